@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds Quorvin in ./build (installs missing packages first).
+set -euo pipefail
+raiz="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$raiz/scripts/setup.sh"
+cmake -S "$raiz" -B "$raiz/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$raiz/build" -j"$(nproc)"

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "table/grade.h"
+
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+
+// The table operations. A CLNegGrid owns no table: every operation takes the
+// grid it works on, so one instance serves any number of grids. Its only
+// state is the interaction state of the grid attached with configGGrid.
+class CLNegGrid {
+public:
+    Grade* gGridMaster = nullptr;
+    int gMouseX = 0;
+    int gMouseDownRow = 0;
+    int gMouseDownCol = 0;
+    int gSortedColumn = 0;
+    bool gDesc = false;
+    bool gEditou = false;
+
+    // Look-up and values.
+    int colunabyNameGetIndice(const Grade& grid, const QString& nomeColuna) const;
+    QString colunaByNameGetValue(const Grade& grid, const QString& nomeColuna, int linha) const;
+    int valorLocalizar(const Grade& grid, const QString& valor, const QString& coluna) const;
+    int ColunaCriarSeNaoExistir(Grade& grid, const QString& nomeColuna, int largura);
+    void colunaSetValue(Grade& grid, int linha, const QString& nomeColuna, const QString& valor);
+    QString linhaGetValues(const Grade& grid, int indiceLinha) const;
+    QString colunaGetDistinctValues(const Grade& grid, int indiceColuna) const;
+    bool gridVazio(const Grade& grid) const;
+
+    // Structure.
+    void colunaSetName(Grade& grid, int colunaIndice, const QString& nome);
+    void colunaRenomear(Grade& grid, int coluna);
+    bool colunaMover(Grade& grid, int fromIndex, int toIndex);
+    bool colunaMoverPeloNome(Grade& grid, const QString& nomeColuna, int toIndex);
+    bool linhaMover(Grade& grid, int fromIndex, int toIndex);
+    void colunaExcluir(Grade& grid, int coluna);
+    void novaColuna(Grade& grid);
+    int newLine(Grade& grid);
+    int novalinha(Grade& grid, bool irColuna1);
+    bool registroAdicionar(Grade& grid, const QStringList& aLista, const QString& colunaPk);
+
+    // Whole table.
+    void zerarGrid(Grade& grid);
+    void NomearColunasVazias(Grade& grid);
+    void setColunaPrimeiraLinha(Grade& grid);
+    void eliminarColunasEmBranco(Grade& grid);
+    void selecionarTudo(Grade& grid);
+    void AutoSizeGrid(Grade& grid);
+    void povoaColunas(const Grade& grid, QComboBox* combo) const;
+    // The items povoaColunas puts in the list, one per column.
+    QStringList itensColunas(const Grade& grid) const;
+    int colunaSelecionar(const Grade& grid, const QString& titulo, int indiceDefault);
+    void SortStringGrid(Grade& grid, int ThatCol, bool desc);
+
+    // Files and clipboard.
+    void abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador);
+    bool salvarComo(Grade& grid, const QString& arquivo, bool silent);
+    void executarColar(Grade& grid, const QString& texto);
+    QString copiarSelecionados(const Grade& grid, bool retornarValor);
+    void deletarConteudoSelecionado(Grade& grid);
+    void deletarLinhasSelecionados(Grade& grid);
+    void configGGrid(Grade& grid);
+
+    // File chooser and save-as dialog.
+    QString getFileSelect(const QString& aPath, const QString& aExtension, const QString& aFiltro,
+                          bool multiselect);
+    QString getFileSave(const QString& aPastaPadrao, const QString& aFilePath, const QString& aExtension);
+};

@@ -1,0 +1,581 @@
+#include "table/grade.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr quint32 kTamanhoBloco = 4u << 20;
+
+inline size_t tamanhoVarint(size_t v)
+{
+    size_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+inline char* escreverVarint(char* p, size_t v)
+{
+    while (v >= 0x80) {
+        *p++ = char((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    *p++ = char(v);
+    return p;
+}
+
+inline const char* lerVarint(const char* p, size_t& v)
+{
+    v = 0;
+    int desloc = 0;
+    for (;;) {
+        const auto b = static_cast<unsigned char>(*p++);
+        v |= size_t(b & 0x7F) << desloc;
+        if (!(b & 0x80))
+            return p;
+        desloc += 7;
+    }
+}
+
+inline bool emBranco(std::string_view s)
+{
+    // UTF-8 continuation and lead bytes are >= 0x80, so a byte test is exact.
+    for (char c : s)
+        if (static_cast<unsigned char>(c) > 0x20)
+            return false;
+    return true;
+}
+
+} // namespace
+
+Grade::Grade(int colunas, int linhas)
+{
+    m_colCount = std::max(1, colunas);
+    m_larguras.assign(size_t(m_colCount), 64);
+    m_linhas.assign(size_t(std::max(1, linhas)), kVazia);
+}
+
+Grade::~Grade() = default;
+
+void Grade::decodificar(quint64 ref, Registro& out) const
+{
+    out.campos.clear();
+    if (ref == kVazia)
+        return;
+    const Bloco& b = m_blocos[size_t(ref >> 32)];
+    const char* p = b.dados.get() + quint32(ref);
+    size_t n;
+    p = lerVarint(p, n);
+    out.campos.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t len;
+        p = lerVarint(p, len);
+        out.campos.emplace_back(p, len);
+        p += len;
+    }
+}
+
+std::string_view Grade::campo(quint64 ref, int col) const
+{
+    if (ref == kVazia || col < 0)
+        return {};
+    const Bloco& b = m_blocos[size_t(ref >> 32)];
+    const char* p = b.dados.get() + quint32(ref);
+    size_t n;
+    p = lerVarint(p, n);
+    if (size_t(col) >= n)
+        return {};
+    for (int i = 0;; ++i) {
+        size_t len;
+        p = lerVarint(p, len);
+        if (i == col)
+            return std::string_view(p, len);
+        p += len;
+    }
+}
+
+quint64 Grade::gravar(const std::string_view* campos, int n)
+{
+    // Trailing empty cells are not stored: a short record reads as empty.
+    while (n > 0 && campos[n - 1].empty())
+        --n;
+    if (n == 0)
+        return kVazia;
+    size_t tam = tamanhoVarint(size_t(n));
+    for (int i = 0; i < n; ++i)
+        tam += tamanhoVarint(campos[i].size()) + campos[i].size();
+
+    if (m_blocos.empty() || m_blocos.back().capacidade - m_blocos.back().usado < tam) {
+        Bloco novo;
+        novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
+        novo.dados.reset(new char[novo.capacidade]);
+        m_blocos.push_back(std::move(novo));
+    }
+    Bloco& b = m_blocos.back();
+    const quint64 ref = (quint64(m_blocos.size() - 1) << 32) | b.usado;
+    char* p = b.dados.get() + b.usado;
+    p = escreverVarint(p, size_t(n));
+    for (int i = 0; i < n; ++i) {
+        p = escreverVarint(p, campos[i].size());
+        if (!campos[i].empty())
+            memcpy(p, campos[i].data(), campos[i].size());
+        p += campos[i].size();
+    }
+    b.usado += quint32(tam);
+    m_bytesVivos += tam;
+    m_bytesTotais += tam;
+    return ref;
+}
+
+void Grade::liberar(quint64 ref)
+{
+    if (ref == kVazia)
+        return;
+    const Bloco& b = m_blocos[size_t(ref >> 32)];
+    const char* ini = b.dados.get() + quint32(ref);
+    const char* p = ini;
+    size_t n;
+    p = lerVarint(p, n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t len;
+        p = lerVarint(p, len);
+        p += len;
+    }
+    m_bytesVivos -= size_t(p - ini);
+}
+
+void Grade::compactarSeNecessario()
+{
+    // Rewrites replace records in place by appending; reclaim the garbage
+    // once it outweighs the live text.
+    const size_t lixo = m_bytesTotais - m_bytesVivos;
+    if (lixo < (size_t(16) << 20) || lixo < m_bytesVivos)
+        return;
+    std::vector<Bloco> antigos;
+    antigos.swap(m_blocos);
+    m_bytesVivos = 0;
+    m_bytesTotais = 0;
+    Registro r;
+    for (quint64& ref : m_linhas) {
+        if (ref == kVazia)
+            continue;
+        const Bloco& b = antigos[size_t(ref >> 32)];
+        const char* p = b.dados.get() + quint32(ref);
+        size_t n;
+        p = lerVarint(p, n);
+        r.campos.clear();
+        for (size_t i = 0; i < n; ++i) {
+            size_t len;
+            p = lerVarint(p, len);
+            r.campos.emplace_back(p, len);
+            p += len;
+        }
+        ref = gravar(r.campos.data(), int(r.campos.size()));
+    }
+}
+
+size_t Grade::bytesArmazenados() const
+{
+    size_t total = 0;
+    for (const Bloco& b : m_blocos)
+        total += b.capacidade;
+    return total + m_linhas.capacity() * sizeof(quint64);
+}
+
+void Grade::notificar()
+{
+    if (m_visao)
+        m_visao->gradeMudou();
+}
+
+void Grade::notificarCursor()
+{
+    if (m_visao)
+        m_visao->gradeCursorMudou();
+}
+
+void Grade::setColCount(int n)
+{
+    n = std::max(1, n);
+    if (n == m_colCount)
+        return;
+    if (n < m_colCount) {
+        // Shrinking discards the cells of the removed columns for good.
+        Registro r;
+        for (quint64& ref : m_linhas) {
+            if (ref == kVazia)
+                continue;
+            decodificar(ref, r);
+            if (int(r.campos.size()) > n) {
+                const quint64 antigo = ref;
+                ref = gravar(r.campos.data(), n);
+                liberar(antigo);
+            }
+        }
+        ++m_geracao;
+    }
+    m_colCount = n;
+    m_larguras.resize(size_t(n), 64);
+    ajustarCursor();
+    compactarSeNecessario();
+    notificar();
+}
+
+void Grade::setRowCount(int n)
+{
+    n = std::max(1, n);
+    const int atual = rowCount();
+    if (n == atual)
+        return;
+    if (n < atual) {
+        for (int r = n; r < atual; ++r)
+            liberar(m_linhas[size_t(r)]);
+        m_linhas.resize(size_t(n));
+        ++m_geracao;
+        ajustarCursor();
+        compactarSeNecessario();
+    } else {
+        m_linhas.resize(size_t(n), kVazia);
+    }
+    notificar();
+}
+
+int Grade::anexarLinha()
+{
+    m_linhas.push_back(kVazia);
+    notificar();
+    return rowCount() - 1;
+}
+
+QString Grade::celula(int col, int row) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= m_colCount)
+        return QString();
+    const std::string_view v = campo(m_linhas[size_t(row)], col);
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+bool Grade::celulaVazia(int col, int row) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= m_colCount)
+        return true;
+    return campo(m_linhas[size_t(row)], col).empty();
+}
+
+void Grade::reescreverLinha(int row, const std::vector<std::string>& campos)
+{
+    std::vector<std::string_view> vistas(campos.begin(), campos.end());
+    const int n = std::min<int>(int(vistas.size()), m_colCount);
+    const quint64 antigo = m_linhas[size_t(row)];
+    m_linhas[size_t(row)] = gravar(vistas.data(), n);
+    liberar(antigo);
+}
+
+void Grade::setCelula(int col, int row, const QString& valor)
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= m_colCount)
+        return;
+    Registro r;
+    decodificar(m_linhas[size_t(row)], r);
+    std::vector<std::string> campos(r.campos.begin(), r.campos.end());
+    if (int(campos.size()) <= col)
+        campos.resize(size_t(col) + 1);
+    campos[size_t(col)] = valor.toStdString();
+    reescreverLinha(row, campos);
+    compactarSeNecessario();
+    notificar();
+}
+
+QStringList Grade::linha(int row) const
+{
+    QStringList out;
+    if (row < 0 || row >= rowCount())
+        return out;
+    Registro r;
+    decodificar(m_linhas[size_t(row)], r);
+    out.reserve(m_colCount);
+    for (int c = 0; c < m_colCount; ++c) {
+        if (c < int(r.campos.size()))
+            out << QString::fromUtf8(r.campos[size_t(c)].data(), qsizetype(r.campos[size_t(c)].size()));
+        else
+            out << QString();
+    }
+    return out;
+}
+
+void Grade::setLinha(int row, const QStringList& valores)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const int n = std::min<int>(int(valores.size()), m_colCount);
+    std::vector<std::string> campos;
+    campos.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        campos.push_back(valores[i].toStdString());
+    reescreverLinha(row, campos);
+    compactarSeNecessario();
+    notificar();
+}
+
+void Grade::setLinhaUtf8(int row, const std::string_view* campos, int n)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    n = std::min(n, m_colCount);
+    const quint64 antigo = m_linhas[size_t(row)];
+    m_linhas[size_t(row)] = gravar(campos, n);
+    liberar(antigo);
+    compactarSeNecessario();
+    notificar();
+}
+
+QStringList Grade::coluna(int col) const
+{
+    QStringList out;
+    out.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r)
+        out << celula(col, r);
+    return out;
+}
+
+void Grade::limparColuna(int col)
+{
+    if (col < 0 || col >= m_colCount)
+        return;
+    Registro r;
+    for (quint64& ref : m_linhas) {
+        if (ref == kVazia)
+            continue;
+        decodificar(ref, r);
+        if (col >= int(r.campos.size()) || r.campos[size_t(col)].empty())
+            continue;
+        std::vector<std::string_view> campos = r.campos;
+        campos[size_t(col)] = {};
+        const quint64 antigo = ref;
+        ref = gravar(campos.data(), int(campos.size()));
+        liberar(antigo);
+    }
+    compactarSeNecessario();
+    notificar();
+}
+
+QString Grade::textoLinha(int row) const
+{
+    QString out;
+    if (row < 0 || row >= rowCount())
+        return out;
+    Registro r;
+    decodificar(m_linhas[size_t(row)], r);
+    for (int c = 0; c < m_colCount; ++c) {
+        if (c < int(r.campos.size()))
+            out += QString::fromUtf8(r.campos[size_t(c)].data(), qsizetype(r.campos[size_t(c)].size()));
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+QString Grade::textoColuna(int col) const
+{
+    QString out;
+    for (int r = 0; r < rowCount(); ++r) {
+        out += celula(col, r);
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+bool Grade::linhaEmBranco(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return true;
+    Registro r;
+    decodificar(m_linhas[size_t(row)], r);
+    for (const auto& c : r.campos)
+        if (!emBranco(c))
+            return false;
+    return true;
+}
+
+bool Grade::colunaEmBranco(int col) const
+{
+    for (quint64 ref : m_linhas)
+        if (!emBranco(campo(ref, col)))
+            return false;
+    return true;
+}
+
+bool Grade::setCelulaAtual(int col, int row)
+{
+    if (row < 1 || row >= rowCount() || col < 0 || col >= m_colCount)
+        return false;
+    m_col = col;
+    m_row = row;
+    m_selecao = Selecao{col, row, col, row};
+    notificarCursor();
+    return true;
+}
+
+void Grade::setSelecao(const Selecao& s)
+{
+    Selecao n = s;
+    if (n.left > n.right)
+        std::swap(n.left, n.right);
+    if (n.top > n.bottom)
+        std::swap(n.top, n.bottom);
+    n.left = std::clamp(n.left, 0, m_colCount - 1);
+    n.right = std::clamp(n.right, 0, m_colCount - 1);
+    n.top = std::clamp(n.top, 1, std::max(1, rowCount() - 1));
+    n.bottom = std::clamp(n.bottom, 1, std::max(1, rowCount() - 1));
+    m_selecao = n;
+    notificarCursor();
+}
+
+void Grade::ajustarCursor()
+{
+    const int ultimaLinha = std::max(1, rowCount() - 1);
+    const int ultimaColuna = m_colCount - 1;
+    const int col = std::min(m_col, ultimaColuna);
+    const int row = std::min(m_row, ultimaLinha);
+    if (col != m_col || row != m_row || m_selecao.right > ultimaColuna || m_selecao.bottom > ultimaLinha) {
+        m_col = col;
+        m_row = row;
+        m_selecao = Selecao{col, row, col, row};
+        notificarCursor();
+    }
+}
+
+int Grade::largura(int col) const
+{
+    if (col < 0 || col >= m_colCount)
+        return 0;
+    return m_larguras[size_t(col)];
+}
+
+void Grade::setLargura(int col, int largura)
+{
+    if (col < 0 || col >= m_colCount)
+        return;
+    m_larguras[size_t(col)] = std::max(0, largura);
+    notificar();
+}
+
+int Grade::larguraTexto(const QString& texto) const
+{
+    if (m_visao)
+        return m_visao->gradeLarguraTexto(texto);
+    // Without a view: the width of the default 9-point grid font's average
+    // character, which is what the view's font measures for plain text.
+    return int(texto.size()) * 7;
+}
+
+void Grade::setEditorMode(bool aberto)
+{
+    if (m_editorMode == aberto)
+        return;
+    m_editorMode = aberto;
+    if (!aberto && m_visao)
+        m_visao->gradeFecharEditor();
+}
+
+void Grade::setVisivel(bool visivel)
+{
+    m_visivel = visivel;
+    if (m_visao)
+        m_visao->gradeVisibilidade(visivel);
+}
+
+bool Grade::focar() { return m_visao ? m_visao->gradeFocar() : false; }
+
+void Grade::repintar()
+{
+    if (m_visao)
+        m_visao->gradeRepintar();
+}
+
+bool Grade::excluirLinha(int row)
+{
+    if (row < 0 || row >= rowCount() || rowCount() <= 1)
+        return false;
+    liberar(m_linhas[size_t(row)]);
+    m_linhas.erase(m_linhas.begin() + row);
+    ++m_geracao;
+    ajustarCursor();
+    compactarSeNecessario();
+    notificar();
+    return true;
+}
+
+bool Grade::excluirColuna(int col)
+{
+    if (col < 0 || col >= m_colCount || m_colCount <= 1)
+        return false;
+    Registro r;
+    for (quint64& ref : m_linhas) {
+        if (ref == kVazia)
+            continue;
+        decodificar(ref, r);
+        if (col >= int(r.campos.size()))
+            continue;
+        std::vector<std::string_view> campos = r.campos;
+        campos.erase(campos.begin() + col);
+        const quint64 antigo = ref;
+        ref = gravar(campos.data(), int(campos.size()));
+        liberar(antigo);
+    }
+    m_larguras.erase(m_larguras.begin() + col);
+    --m_colCount;
+    ++m_geracao;
+    ajustarCursor();
+    compactarSeNecessario();
+    notificar();
+    return true;
+}
+
+bool Grade::moverLinha(int de, int para)
+{
+    if (de < 0 || de >= rowCount() || para < 0 || para >= rowCount())
+        return false;
+    if (de == para)
+        return true;
+    if (de < para)
+        std::rotate(m_linhas.begin() + de, m_linhas.begin() + de + 1, m_linhas.begin() + para + 1);
+    else
+        std::rotate(m_linhas.begin() + para, m_linhas.begin() + de, m_linhas.begin() + de + 1);
+    ++m_geracao;
+    notificar();
+    return true;
+}
+
+bool Grade::moverColuna(int de, int para)
+{
+    if (de < 0 || de >= m_colCount || para < 0 || para >= m_colCount)
+        return false;
+    if (de == para)
+        return true;
+    Registro r;
+    for (quint64& ref : m_linhas) {
+        if (ref == kVazia)
+            continue;
+        decodificar(ref, r);
+        std::vector<std::string_view> campos = r.campos;
+        campos.resize(size_t(m_colCount));
+        if (de < para)
+            std::rotate(campos.begin() + de, campos.begin() + de + 1, campos.begin() + para + 1);
+        else
+            std::rotate(campos.begin() + para, campos.begin() + de, campos.begin() + de + 1);
+        const quint64 antigo = ref;
+        ref = gravar(campos.data(), int(campos.size()));
+        liberar(antigo);
+    }
+    if (de < para)
+        std::rotate(m_larguras.begin() + de, m_larguras.begin() + de + 1, m_larguras.begin() + para + 1);
+    else
+        std::rotate(m_larguras.begin() + para, m_larguras.begin() + de, m_larguras.begin() + de + 1);
+    ++m_geracao;
+    compactarSeNecessario();
+    notificar();
+    return true;
+}

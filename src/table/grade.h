@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// A rectangle of data cells; without a range selection it is the current
+// cell alone. Left <= Right and Top <= Bottom.
+struct Selecao {
+    int left = 0;
+    int top = 1;
+    int right = 0;
+    int bottom = 1;
+    bool operator==(const Selecao&) const = default;
+};
+
+// The window side of a grid: a view that shows it and mirrors its state.
+// Every callback is optional work for the view; the grid works without one.
+class GradeVisao {
+public:
+    virtual ~GradeVisao() = default;
+    // Cells, counts or structure changed. Views coalesce these.
+    virtual void gradeMudou() = 0;
+    // Current cell or selection changed from logic.
+    virtual void gradeCursorMudou() = 0;
+    virtual void gradeVisibilidade(bool visivel) = 0;
+    virtual bool gradeFocar() = 0;
+    virtual void gradeRepintar() = 0;
+    virtual void gradeFecharEditor() = 0;
+    virtual int gradeLarguraTexto(const QString& texto) const = 0;
+};
+
+// The grid contract: an in-memory string table whose row 0 holds the column
+// titles. Cells are stored compactly as UTF-8 records in a byte arena (one
+// record per row, no heap block per cell), so a million rows of short cells
+// cost little more than their text.
+class Grade {
+public:
+    explicit Grade(int colunas = 1, int linhas = 2);
+    ~Grade();
+    Grade(const Grade&) = delete;
+    Grade& operator=(const Grade&) = delete;
+
+    int colCount() const { return m_colCount; }
+    int rowCount() const { return int(m_linhas.size()); }
+    void setColCount(int n);
+    void setRowCount(int n);
+    // Row 0 is always the single fixed row; kept for callers that set it.
+    int fixedRows() const { return 1; }
+
+    QString celula(int col, int row) const;
+    void setCelula(int col, int row, const QString& valor);
+    bool celulaVazia(int col, int row) const;
+
+    QStringList linha(int row) const;
+    // Value k goes into column k; extra values are dropped, missing ones
+    // leave empty cells.
+    void setLinha(int row, const QStringList& valores);
+    // Fast path for loaders: the fields already encoded as UTF-8.
+    void setLinhaUtf8(int row, const std::string_view* campos, int n);
+    // Appends one row; returns its index.
+    int anexarLinha();
+
+    QStringList coluna(int col) const;
+    void limparColuna(int col);
+
+    // Each cell followed by CR LF.
+    QString textoLinha(int row) const;
+    QString textoColuna(int col) const;
+    // Blank: every cell is empty or holds only characters up to U+0020.
+    bool linhaEmBranco(int row) const;
+    bool colunaEmBranco(int col) const;
+
+    int col() const { return m_col; }
+    int row() const { return m_row; }
+    // Refused (false) for the title row or an index out of range.
+    bool setCelulaAtual(int col, int row);
+    bool setRow(int row) { return setCelulaAtual(m_col, row); }
+    bool setCol(int col) { return setCelulaAtual(col, m_row); }
+
+    Selecao selecao() const { return m_selecao; }
+    void setSelecao(const Selecao& s);
+
+    int largura(int col) const;
+    void setLargura(int col, int largura);
+    // Pixel width of a text in the grid's font (the view's, when attached).
+    int larguraTexto(const QString& texto) const;
+
+    bool editorMode() const { return m_editorMode; }
+    void setEditorMode(bool aberto);
+
+    bool visivel() const { return m_visivel; }
+    void setVisivel(bool visivel);
+    bool focar();
+    void repintar();
+
+    bool excluirLinha(int row);
+    bool excluirColuna(int col);
+    bool moverLinha(int de, int para);
+    bool moverColuna(int de, int para);
+
+    void anexarVisao(GradeVisao* visao) { m_visao = visao; }
+    GradeVisao* visao() const { return m_visao; }
+    // Bumped by every change that is not a plain append or cell edit
+    // (deletes, moves, shrinking), so a view knows to rebuild.
+    quint64 geracaoEstrutura() const { return m_geracao; }
+
+    // Bytes held by the cell arena (for benchmarks and tests of compactness).
+    size_t bytesArmazenados() const;
+
+private:
+    static constexpr quint64 kVazia = ~0ULL;
+
+    // Decoded view of one row record.
+    struct Registro {
+        std::vector<std::string_view> campos;
+    };
+    void decodificar(quint64 ref, Registro& out) const;
+    std::string_view campo(quint64 ref, int col) const;
+    quint64 gravar(const std::string_view* campos, int n);
+    void liberar(quint64 ref);
+    void compactarSeNecessario();
+    void reescreverLinha(int row, const std::vector<std::string>& campos);
+    void ajustarCursor();
+    void notificar();
+    void notificarCursor();
+
+    std::vector<quint64> m_linhas;
+    std::vector<int> m_larguras;
+    int m_colCount = 1;
+
+    struct Bloco {
+        std::unique_ptr<char[]> dados;
+        quint32 capacidade = 0;
+        quint32 usado = 0;
+    };
+    std::vector<Bloco> m_blocos;
+    size_t m_bytesVivos = 0;
+    size_t m_bytesTotais = 0;
+
+    int m_col = 0;
+    int m_row = 1;
+    Selecao m_selecao;
+    bool m_editorMode = false;
+    bool m_visivel = true;
+    quint64 m_geracao = 0;
+    GradeVisao* m_visao = nullptr;
+};

@@ -1,0 +1,142 @@
+#include "table/grade.h"
+
+#include <QTest>
+
+class TstGrade : public QObject {
+    Q_OBJECT
+private slots:
+    void contagensNuncaAbaixoDeUm();
+    void linhaAtribuidaPorInteiro();
+    void encolherDescartaCelulas();
+    void moverLinhaEColuna_data();
+    void moverLinhaEColuna();
+    void excluirLinhaEColuna();
+    void linhaDeTitulosNaoViraAtual();
+    void textoEmBranco();
+    void reescritasCompactam();
+};
+
+void TstGrade::contagensNuncaAbaixoDeUm()
+{
+    Grade g;
+    QCOMPARE(g.colCount(), 1);
+    QCOMPARE(g.rowCount(), 2);
+    g.setRowCount(0);
+    g.setColCount(-3);
+    QCOMPARE(g.rowCount(), 1);
+    QCOMPARE(g.colCount(), 1);
+}
+
+void TstGrade::linhaAtribuidaPorInteiro()
+{
+    Grade g(3, 3);
+    g.setLinha(1, {QStringLiteral("a"), QStringLiteral("ção"), QStringLiteral("c"), QStringLiteral("extra")});
+    QCOMPARE(g.linha(1), (QStringList{"a", "ção", "c"}));
+    g.setLinha(1, {QStringLiteral("x")});
+    QCOMPARE(g.linha(1), (QStringList{"x", "", ""}));
+    g.setCelula(2, 2, QStringLiteral("z"));
+    QCOMPARE(g.celula(2, 2), QStringLiteral("z"));
+    QCOMPARE(g.celula(0, 2), QString());
+    QCOMPARE(g.celula(5, 9), QString());
+}
+
+void TstGrade::encolherDescartaCelulas()
+{
+    Grade g(3, 3);
+    g.setLinha(2, {"a", "b", "c"});
+    g.setColCount(1);
+    g.setRowCount(2);
+    g.setColCount(3);
+    g.setRowCount(3);
+    QCOMPARE(g.linha(2), (QStringList{"", "", ""}));
+    QCOMPARE(g.celula(1, 1), QString());
+}
+
+void TstGrade::moverLinhaEColuna_data()
+{
+    QTest::addColumn<bool>("linhas");
+    QTest::addColumn<int>("de");
+    QTest::addColumn<int>("para");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("linha para baixo") << true << 1 << 3 << "BCAD";
+    QTest::newRow("linha para cima") << true << 3 << 1 << "CABD";
+    QTest::newRow("coluna para a direita") << false << 0 << 2 << "BCAD";
+    QTest::newRow("coluna para a esquerda") << false << 3 << 0 << "DABC";
+}
+
+void TstGrade::moverLinhaEColuna()
+{
+    QFETCH(bool, linhas);
+    QFETCH(int, de);
+    QFETCH(int, para);
+    QFETCH(QString, esperado);
+    Grade g(4, 5);
+    const QString letras = QStringLiteral("?ABCD");
+    for (int i = 0; i < 4; ++i) {
+        if (linhas)
+            g.setLinha(i + 1, {QString(letras[i + 1])});
+        else
+            g.setCelula(i, 1, QString(letras[i + 1]));
+    }
+    g.setLargura(de, 123);
+    QVERIFY(linhas ? g.moverLinha(de, para) : g.moverColuna(de, para));
+    QString obtido;
+    for (int i = 0; i < 4; ++i)
+        obtido += linhas ? g.celula(0, i + 1) : g.celula(i, 1);
+    QCOMPARE(obtido, esperado);
+    if (!linhas)
+        QCOMPARE(g.largura(para), 123);
+    QVERIFY(!(linhas ? g.moverLinha(0, 9) : g.moverColuna(-1, 0)));
+}
+
+void TstGrade::excluirLinhaEColuna()
+{
+    Grade g(3, 4);
+    for (int r = 0; r < 4; ++r)
+        g.setLinha(r, {QString::number(r) + "a", QString::number(r) + "b", QString::number(r) + "c"});
+    QVERIFY(g.excluirLinha(1));
+    QCOMPARE(g.rowCount(), 3);
+    QCOMPARE(g.celula(0, 1), QStringLiteral("2a"));
+    QVERIFY(g.excluirColuna(0));
+    QCOMPARE(g.colCount(), 2);
+    QCOMPARE(g.linha(2), (QStringList{"3b", "3c"}));
+    QVERIFY(!g.excluirColuna(5));
+}
+
+void TstGrade::linhaDeTitulosNaoViraAtual()
+{
+    Grade g(2, 3);
+    QVERIFY(!g.setCelulaAtual(0, 0));
+    QVERIFY(g.setCelulaAtual(1, 2));
+    QCOMPARE(g.selecao(), (Selecao{1, 2, 1, 2}));
+    g.setRowCount(2);
+    QCOMPARE(g.row(), 1);
+}
+
+void TstGrade::textoEmBranco()
+{
+    Grade g(2, 2);
+    g.setLinha(1, {QStringLiteral(" \t"), QStringLiteral("\x01")});
+    QVERIFY(g.linhaEmBranco(1));
+    QCOMPARE(g.textoLinha(1), QStringLiteral(" \t\r\n\x01\r\n"));
+    g.setCelula(1, 1, QStringLiteral("\u00a0"));
+    QVERIFY(!g.linhaEmBranco(1));
+    QVERIFY(!g.colunaEmBranco(1));
+    QVERIFY(g.colunaEmBranco(0));
+}
+
+void TstGrade::reescritasCompactam()
+{
+    Grade g(2, 1001);
+    const QString longo(200, QLatin1Char('x'));
+    for (int volta = 0; volta < 200; ++volta)
+        for (int r = 1; r <= 1000; ++r)
+            g.setCelula(volta % 2, r, longo + QString::number(volta));
+    // 200 rewrites of 1000 rows would hold ~40 MB without reclaiming.
+    QVERIFY2(g.bytesArmazenados() < (size_t(24) << 20), qPrintable(QString::number(g.bytesArmazenados())));
+    QCOMPARE(g.celula(1, 500), longo + QString::number(199));
+    QCOMPARE(g.celula(0, 500), longo + QString::number(198));
+}
+
+QTEST_GUILESS_MAIN(TstGrade)
+#include "tst_grade.moc"
