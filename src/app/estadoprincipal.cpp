@@ -1,0 +1,7 @@
+#include "app/estadoprincipal.h"
+
+EstadoPrincipal& estadoPrincipal()
+{
+    static EstadoPrincipal estado;
+    return estado;
+}
