@@ -110,6 +110,7 @@ private slots:
     void loadConfigSemSnapshotOuComLinhas();
     void loadConfigIlegivelNaoApaga();
     void saveConfigGravaTudoMesmoFiltrado();
+    void configPadraoTemTodasAsChaves();
 
     void nomeBackup_data();
     void nomeBackup();
@@ -477,6 +478,28 @@ void TstStorage::saveConfigGravaTudoMesmoFiltrado()
     QCOMPARE(s.linhas[0].mid(0, 3), (QVariantList{"whatsapp", "campo de pesquisa", "7,8"}));
     QVERIFY(s.linhas[0][3].isNull());
     QCOMPARE(configs().first(), QString("whatsapp|campo de pesquisa|7,8"));
+}
+
+void TstStorage::configPadraoTemTodasAsChaves()
+{
+    QVERIFY(QFile::copy(QStringLiteral(QUORVIN_DATA "/config.db"), caminhoSnapshotConfig()));
+    DadosConfig config;
+    config.loadConfig(false);
+    const QStringList pontos{"campo de pesquisa", "primeiro resultado", "botão pesquisa limpar",
+                             "filtros de pesquisa", "menu grupos", "menu listas", "barra do contato",
+                             "botão voltar pesquisa"};
+    for (const QString& nome : pontos) {
+        const QStringList xy = getConfig("whatsapp", nome).split(',');
+        QCOMPARE(xy.size(), 2);
+        bool okX = false, okY = false;
+        const int x = xy[0].toInt(&okX), y = xy[1].toInt(&okY);
+        QVERIFY2(okX && okY, qPrintable(nome));
+        // Inside the page area of the browser fixed at 850 by 700.
+        QVERIFY2(x > 0 && x < 850 && y > 0 && y < 700 - 30 - 25, qPrintable(nome));
+    }
+    QVERIFY(!getConfig("whatsapp", "texto campo mensagem").isEmpty());
+    QCOMPARE(config.linhasVisiveis(), 9);
+    QVERIFY(m_msg->exibidas.isEmpty());
 }
 
 void TstStorage::nomeBackup_data()
