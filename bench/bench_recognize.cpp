@@ -1,0 +1,48 @@
+#include "bench.h"
+
+#include "recognize/dtmextrator.h"
+#include "table/texto.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+bool lerTexto(const QStringList& args, QString& texto)
+{
+    if (args.size() != 1) {
+        std::fprintf(stderr, "falta o arquivo de entrada\n");
+        return false;
+    }
+    QFile f(args.first());
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(args.first()), qPrintable(f.errorString()));
+        return false;
+    }
+    texto = decodificarTexto(f.readAll());
+    return true;
+}
+
+void imprimir(const QString& texto)
+{
+    const QByteArray saida = texto.toUtf8();
+    std::fwrite(saida.constData(), 1, size_t(saida.size()), stdout);
+}
+
+// The scan alone is timed; reading and decoding the file are not.
+RegistroBench telefones({"telefones", "ENTRADA  (números reconhecidos no texto, um por linha)",
+                         [](const QStringList& args) {
+                             QString texto;
+                             if (!lerTexto(args, texto))
+                                 return 1;
+                             QString resultado;
+                             {
+                                 CronometroBench cronometro;
+                                 resultado = dtmExtrator().getTelefones(texto, false);
+                             }
+                             imprimir(resultado);
+                             return 0;
+                         }});
+
+} // namespace

@@ -1,0 +1,147 @@
+#include "whatsapp/telefones.h"
+
+#include "recognize/formatotelefone.h"
+#include "table/texto.h"
+
+namespace {
+
+bool ehDigito(QChar c) { return c >= u'0' && c <= u'9'; }
+bool pontoOuHifen(QChar c) { return c == u'.' || c == u'-'; }
+int contar(const QString& s, char16_t c) { return int(s.count(QChar(c))); }
+
+// A digit between two dots, as in dates and versions (".1.").
+bool temDigitoEntrePontos(const QString& s)
+{
+    for (qsizetype i = 0; i + 2 < s.size(); ++i)
+        if (s[i] == u'.' && ehDigito(s[i + 1]) && s[i + 2] == u'.')
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString GetNumbersFromString(const QString& texto)
+{
+    QString digitos;
+    digitos.reserve(texto.size());
+    for (const QChar c : texto)
+        if (ehDigito(c))
+            digitos.append(c);
+    return digitos;
+}
+
+QString TelefoneAdd9(const QString& telefone)
+{
+    QString d = GetNumbersFromString(telefone);
+    if (d.size() == 12 && d[4] > u'5')
+        d.insert(4, u'9');
+    else if (d.size() == 10 && d[2] > u'5')
+        d.insert(2, u'9');
+    return d;
+}
+
+QString TelefoneRemove9(const QString& telefone)
+{
+    QString d = GetNumbersFromString(telefone);
+    if (d.size() == 13 && d[4] == u'9')
+        d.remove(4, 1);
+    else if (d.size() == 11 && d[2] == u'9')
+        d.remove(2, 1);
+    return d;
+}
+
+QString TelefoneAddCodPais(const QString& telefone, const QString& padrao)
+{
+    if (telefone.contains(u'+'))
+        return telefone;
+    const QString d = GetNumbersFromString(telefone);
+    return d.startsWith(padrao) ? d : padrao + d;
+}
+
+QString TelefoneMascara(const QString& numero, const QString& mascara)
+{
+    QString d = GetNumbersFromString(numero);
+    if (d.isEmpty())
+        return numero;
+    if (d.startsWith(u'0'))
+        d.remove(0, 1);
+    QString resultado = mascara;
+    // Digits never turn into places, so the next place lies after the last.
+    qsizetype lugar = 0;
+    for (const QChar digito : std::as_const(d)) {
+        while (lugar < resultado.size() && resultado[lugar] != u'X' && resultado[lugar] != u'x')
+            ++lugar;
+        if (lugar < resultado.size())
+            resultado[lugar] = digito;
+        else
+            resultado.append(digito);
+    }
+    resultado.remove(u'X').remove(u'x');
+    return resultado;
+}
+
+QString verificarTelefone(const QString& telefone)
+{
+    QString t = aparar(telefone);
+    if (contar(t, u' ') > 2 || contar(t, u'.') > 1 || contar(t, u'-') > 1)
+        return QString();
+
+    t.replace(QLatin1String("  "), QLatin1String(" "));
+    t.remove(QLatin1String(".."));
+    t.replace(QLatin1String(" -"), QLatin1String("-"));
+    t.replace(QLatin1String("- "), QLatin1String("-"));
+    t.remove(u'"');
+    t = aparar(t);
+    if (t.isEmpty())
+        return QString();
+
+    if (t.endsWith(u'('))
+        t.chop(1);
+    if (t.isEmpty() || t.endsWith(u'.') || t.endsWith(u'-'))
+        return QString();
+    const QStringView aparado = aparar(QStringView(t));
+    if (aparado.startsWith(u'.') || aparado.startsWith(u'-'))
+        return QString();
+
+    if (temDigitoEntrePontos(t))
+        return QString();
+    for (qsizetype k = qMax<qsizetype>(0, t.size() - 4); k < t.size(); ++k)
+        if (pontoOuHifen(t[k]))
+            return QString();
+    if (t.size() >= 2 && t[1] == u'.')
+        return QString();
+
+    const qsizetype ponto = t.indexOf(u'.');
+    const qsizetype hifen = t.indexOf(u'-');
+    if ((ponto >= 0 && ponto < 4) || (hifen >= 0 && hifen < 4))
+        return QString();
+
+    t = aparar(t);
+    const QString resto = semSinaisDeTelefone(t);
+    if (resto.isEmpty())
+        return t;
+    const QString formatado = formatarDigitosTelefone(resto);
+    if (localComecaComZero(formatado))
+        return QString();
+    return formatado;
+}
+
+bool EhNumeroTelefone(const QString& valor)
+{
+    for (const QChar c : valor) {
+        if (ehDigito(c))
+            continue;
+        switch (c.unicode()) {
+        case u' ':
+        case u'(':
+        case u')':
+        case u'+':
+        case u'-':
+        case u'.':
+            continue;
+        default:
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,182 @@
+#include "whatsapp/varredura.h"
+
+#include "app/estadoprincipal.h"
+#include "table/texto.h"
+
+namespace {
+
+// 1-based position of termo in texto at or after the 1-based position de;
+// 0 when absent. An empty term is never found.
+qsizetype acharDesde(const QString& termo, const QString& texto, qsizetype de = 1)
+{
+    if (termo.isEmpty())
+        return 0;
+    return texto.indexOf(termo, qMax<qsizetype>(de, 1) - 1) + 1;
+}
+
+// The text from the 1-based position de to the end (from the start when de
+// is below 1).
+QString restoDesde(const QString& texto, qsizetype de) { return texto.mid(qMax<qsizetype>(de, 1) - 1); }
+
+QString substituirNbsp(QString texto)
+{
+    return texto.replace(QLatin1String("&nbsp;"), QLatin1String(" "), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+int posicaoTermoAtual(int posInicio, const QString& termoAtual, const QString& codigoFonte)
+{
+    if (codigoFonte.size() < posInicio)
+        return 0;
+    const qsizetype p = acharDesde(termoAtual, codigoFonte, posInicio);
+    return p == 0 ? 0 : int(p + termoAtual.size());
+}
+
+int copiarAte(int posInicio, const QString& termoAtual, const QString& codigoFonte, QString& valorObtido)
+{
+    if (codigoFonte.size() < posInicio)
+        return 0;
+    const qsizetype inicio = qMax(posInicio, 1);
+    const qsizetype p = acharDesde(termoAtual, codigoFonte, inicio);
+    if (p == 0)
+        return 0;
+    valorObtido = codigoFonte.mid(inicio - 1, p - inicio);
+    return int(p + termoAtual.size());
+}
+
+QString removeTag(const QString& texto, const QString& tag)
+{
+    const int fimTag = posicaoTermoAtual(0, tag, texto);
+    if (fimTag == 0)
+        return texto;
+    QString fragmento;
+    if (copiarAte(fimTag - int(tag.size()), QStringLiteral(">"), texto, fragmento) == 0 || fragmento.isEmpty())
+        return texto;
+    QString resultado = texto;
+    return resultado.remove(fragmento, Qt::CaseInsensitive);
+}
+
+QString removeAllTags(const QString& texto)
+{
+    QString limpo = aparar(texto);
+    limpo.remove(QChar(0x202A)).remove(QChar(0x202C)).remove(QChar(0));
+    limpo = substituirNbsp(limpo);
+    if (aparar(QStringView(limpo)).isEmpty())
+        return limpo;
+
+    QString fora;
+    fora.reserve(limpo.size());
+    bool foraDeTag = true;
+    for (const QChar c : std::as_const(limpo)) {
+        if (c == u'<')
+            foraDeTag = false;
+        else if (c == u'>')
+            foraDeTag = true;
+        if (foraDeTag)
+            fora.append(c);
+    }
+    fora.remove(u'>');
+    fora.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    return aparar(substituirNbsp(fora));
+}
+
+int getConteudo(const QString& aFonte, int posI, const QString& blocoI, const QString& blocoF, const QString& tagI,
+                const QString& tagF, QString& aValor)
+{
+    aValor.clear();
+    QString resto = restoDesde(aFonte, qsizetype(posI) + 1);
+    qsizetype desloc = 0;
+    QString bloco;
+    if (!blocoI.isEmpty()) {
+        const qsizetype p = acharDesde(blocoI, resto);
+        if (p == 0) {
+            estadoPrincipal().gLastBloco = resto;
+            return 0;
+        }
+        desloc = p + blocoI.size();
+        resto = restoDesde(resto, desloc);
+        estadoPrincipal().gLastBloco = resto;
+        const qsizetype q = acharDesde(blocoF, resto);
+        if (q > 0) {
+            bloco = resto.left(q - 1);
+            desloc += q + blocoF.size() - 1;
+        } else {
+            bloco = resto;
+            desloc += resto.size();
+        }
+    } else {
+        bloco = resto;
+    }
+
+    const qsizetype t = acharDesde(tagI, bloco);
+    if (t == 0)
+        return 0;
+    const qsizetype inicioValor = t + tagI.size();
+    const QString depois = restoDesde(bloco, inicioValor);
+    const qsizetype f = acharDesde(tagF, depois);
+    if (f > 0)
+        aValor = depois.left(f - 1);
+
+    if (!blocoI.isEmpty())
+        return int(posI + desloc);
+    // Without a block only "found" matters; answer the position after the
+    // value's end marker (or after tagI), which is at least 1.
+    return int(qMax(posI, 0) + inicioValor + (f > 0 ? f - 1 + tagF.size() : 0));
+}
+
+int getConteudo2(const QString& aFonte, int posI, const QString& blocoI, const QString& tagI, const QString& tagF,
+                 QString& aValor)
+{
+    aValor.clear();
+    const QString resto = restoDesde(aFonte, qsizetype(posI) + 1);
+    qsizetype proxima = posI;
+    QString bloco;
+    if (!blocoI.isEmpty()) {
+        const qsizetype p = acharDesde(blocoI, resto);
+        if (p == 0)
+            return 0;
+        // The character right after the marker is skipped; the block ends
+        // with the first character of the next marker.
+        bloco = restoDesde(resto, p + blocoI.size() + 1);
+        const qsizetype seguinte = acharDesde(blocoI, bloco);
+        if (seguinte > 0)
+            bloco.truncate(seguinte);
+        estadoPrincipal().gLastBloco = bloco;
+        proxima = posI + blocoI.size() + p + bloco.size();
+    } else {
+        bloco = resto;
+    }
+
+    const qsizetype t = acharDesde(tagI, bloco);
+    if (t == 0)
+        return 0;
+    if (blocoI.isEmpty())
+        proxima += t + tagI.size();
+    const QString depois = restoDesde(bloco, t + tagI.size());
+    const qsizetype f = acharDesde(tagF, depois);
+    if (f > 0)
+        aValor = depois.left(f - 1);
+    if (blocoI.isEmpty())
+        proxima += f;
+    return int(proxima - 1);
+}
+
+bool ehNumero(const QString& valor)
+{
+    for (const QChar c : valor) {
+        switch (c.unicode()) {
+        case u'(':
+        case u')':
+        case u'+':
+        case u' ':
+        case u'-':
+        case u'.':
+            continue;
+        default:
+            if (c < u'0' || c > u'9')
+                return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+// Cutting values out of a page source between fixed marker texts, and
+// cleaning them. Positions are 1-based character (UTF-16) indexes; 0 means
+// not found, or nothing more. Searches are exact and case-sensitive unless
+// said otherwise. The main window and the contact manager window expose
+// these as their own methods by forwarding here.
+
+// Position just after the first occurrence of termoAtual that begins at or
+// after posInicio (0 counts as 1); 0 when there is none or posInicio lies
+// past the end.
+int posicaoTermoAtual(int posInicio, const QString& termoAtual, const QString& codigoFonte);
+
+// Like posicaoTermoAtual from posInicio (at least 1), and sets valorObtido to
+// the text from posInicio up to the occurrence. Leaves valorObtido unchanged
+// when it returns 0.
+int copiarAte(int posInicio, const QString& termoAtual, const QString& codigoFonte, QString& valorObtido);
+
+// Removes every copy (ignoring case) of the first opening fragment of tag, up
+// to but not including its ">".
+QString removeTag(const QString& texto, const QString& tag);
+
+// Markup to plain text: tags, directional marks, NULs and &nbsp; go.
+QString removeAllTags(const QString& texto);
+
+// Cuts the value between tagI and tagF, inside the block between blocoI and
+// blocoF when blocoI is given; the search starts at posI + 1. With a block
+// marker the result is the position in aFonte just past blocoF (past the end
+// when blocoF is missing) and estadoPrincipal().gLastBloco holds the text
+// that followed blocoI; 0 when nothing was found.
+int getConteudo(const QString& aFonte, int posI, const QString& blocoI, const QString& blocoF, const QString& tagI,
+                const QString& tagF, QString& aValor);
+
+// Steps through repeated blocks that each begin with blocoI: cuts the value
+// of one block and returns the position from which the next call finds the
+// next block; 0 when there is no further block or the block lacks tagI.
+int getConteudo2(const QString& aFonte, int posI, const QString& blocoI, const QString& tagI, const QString& tagF,
+                 QString& aValor);
+
+// True when, ignoring "(", ")", "+", " ", "-" and ".", only digits remain
+// (also when nothing remains).
+bool ehNumero(const QString& valor);
