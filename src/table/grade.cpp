@@ -579,3 +579,81 @@ bool Grade::moverColuna(int de, int para)
     notificar();
     return true;
 }
+
+void Grade::reservarLinhas(int n)
+{
+    if (n > 0)
+        m_linhas.reserve(size_t(n));
+}
+
+void Grade::camposUtf8(int row, std::vector<std::string_view>& out) const
+{
+    if (row < 0 || row >= rowCount()) {
+        out.clear();
+        return;
+    }
+    Registro r;
+    r.campos.swap(out);
+    decodificar(m_linhas[size_t(row)], r);
+    if (int(r.campos.size()) > m_colCount)
+        r.campos.resize(size_t(m_colCount));
+    out.swap(r.campos);
+}
+
+bool Grade::excluirLinhas(int de, int n)
+{
+    if (de < 0 || de >= rowCount() || n <= 0)
+        return false;
+    n = std::min(n, rowCount() - de);
+    if (rowCount() - n < 1)
+        n = rowCount() - 1;
+    if (n <= 0)
+        return false;
+    for (int r = de; r < de + n; ++r)
+        liberar(m_linhas[size_t(r)]);
+    m_linhas.erase(m_linhas.begin() + de, m_linhas.begin() + de + n);
+    ++m_geracao;
+    ajustarCursor();
+    compactarSeNecessario();
+    notificar();
+    return true;
+}
+
+void Grade::limparIntervalo(const Selecao& s)
+{
+    const int top = std::max(0, s.top);
+    const int bottom = std::min(rowCount() - 1, s.bottom);
+    const int left = std::max(0, s.left);
+    const int right = std::min(m_colCount - 1, s.right);
+    if (top > bottom || left > right)
+        return;
+    Registro r;
+    std::vector<std::string_view> campos;
+    for (int row = top; row <= bottom; ++row) {
+        quint64& ref = m_linhas[size_t(row)];
+        if (ref == kVazia)
+            continue;
+        decodificar(ref, r);
+        if (left >= int(r.campos.size()))
+            continue;
+        campos = r.campos;
+        for (int c = left; c <= right && c < int(campos.size()); ++c)
+            campos[size_t(c)] = {};
+        const quint64 antigo = ref;
+        ref = gravar(campos.data(), int(campos.size()));
+        liberar(antigo);
+    }
+    compactarSeNecessario();
+    notificar();
+}
+
+void Grade::reordenarLinhas(int primeira, const std::vector<int>& ordem)
+{
+    if (primeira < 0 || primeira + qsizetype(ordem.size()) > rowCount())
+        return;
+    std::vector<quint64> antigas(m_linhas.begin() + primeira, m_linhas.begin() + primeira + qsizetype(ordem.size()));
+    for (size_t k = 0; k < ordem.size(); ++k)
+        m_linhas[size_t(primeira) + k] = antigas[size_t(ordem[k])];
+    ++m_geracao;
+    notificar();
+}

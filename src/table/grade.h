@@ -63,6 +63,11 @@ public:
     void setLinhaUtf8(int row, const std::string_view* campos, int n);
     // Appends one row; returns its index.
     int anexarLinha();
+    // Room for n rows in all, so bulk loaders append without reallocating.
+    void reservarLinhas(int n);
+    // The cells of a row as UTF-8, without copying: valid until the grid
+    // next changes. Trailing empty cells may be missing.
+    void camposUtf8(int row, std::vector<std::string_view>& out) const;
 
     QStringList coluna(int col) const;
     void limparColuna(int col);
@@ -98,6 +103,13 @@ public:
     void repintar();
 
     bool excluirLinha(int row);
+    // Deletes n rows from row de on in one step (n clamped to the rows left).
+    bool excluirLinhas(int de, int n);
+    // Empties every cell of the rectangle, one rewrite per row.
+    void limparIntervalo(const Selecao& s);
+    // Rows primeira.. become the rows found at primeira + ordem[k] before;
+    // ordem is a permutation of 0..ordem.size()-1. Rows travel whole.
+    void reordenarLinhas(int primeira, const std::vector<int>& ordem);
     bool excluirColuna(int col);
     bool moverLinha(int de, int para);
     bool moverColuna(int de, int para);

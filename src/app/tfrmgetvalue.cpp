@@ -1,0 +1,87 @@
+#include "app/tfrmgetvalue.h"
+
+#include "app/icones.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TfrmGetValue::TfrmGetValue(QWidget* parent) : QDialog(parent, Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmGetValue"));
+    setWindowTitle(QStringLiteral("Entrada de valor"));
+    setStyleSheet(QStringLiteral("TfrmGetValue{background:white;}"));
+    resize(707, 231);
+
+    auto* raiz = new QHBoxLayout(this);
+    raiz->setContentsMargins(16, 16, 16, 12);
+    raiz->setSpacing(16);
+    auto* figura = new QLabel;
+    figura->setFixedSize(64, 64);
+    figura->setPixmap(iconeTema("document-edit", QStyle::SP_FileDialogDetailedView).pixmap(64, 64));
+    raiz->addWidget(figura, 0, Qt::AlignTop);
+
+    auto* coluna = new QVBoxLayout;
+    lbtitle = new QLabel;
+    lbtitle->setObjectName(QStringLiteral("lbtitle"));
+    lbtitle->setWordWrap(true);
+    lbtitle->setFixedWidth(500);
+    QFont negrito = lbtitle->font();
+    negrito.setBold(true);
+    lbtitle->setFont(negrito);
+    coluna->addWidget(lbtitle);
+    mmoValor = new QPlainTextEdit;
+    mmoValor->setObjectName(QStringLiteral("mmoValor"));
+    mmoValor->setFixedSize(512, 77);
+    mmoValor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    coluna->addWidget(mmoValor);
+    coluna->addStretch();
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    btnOk = new QPushButton(QStringLiteral("&Ok"));
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancelar = new QPushButton(QStringLiteral("&Cancelar"));
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    for (QPushButton* b : {btnOk, btnCancelar}) {
+        b->setAutoDefault(false);
+        b->setMinimumSize(100, 30);
+        botoes->addWidget(b);
+    }
+    coluna->addLayout(botoes);
+    raiz->addLayout(coluna, 1);
+
+    connect(btnOk, &QPushButton::clicked, this, [this] { done(1); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { done(2); });
+
+    auto* frente = new QTimer(this);
+    frente->setSingleShot(true);
+    connect(frente, &QTimer::timeout, this, [this] {
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        show();
+        raise();
+        activateWindow();
+    });
+    frente->start(1000);
+}
+
+QString TfrmGetValue::valor() const
+{
+    QString t = mmoValor->toPlainText();
+    if (t.endsWith(QLatin1Char('\n')))
+        t.chop(1);
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+void TfrmGetValue::reject() { done(2); }
+
+void TfrmGetValue::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    raise();
+    activateWindow();
+    mmoValor->setFocus();
+}

@@ -1,0 +1,339 @@
+#include "table/clneggrid.h"
+
+#include "app/mensagens.h"
+#include "app/progresso.h"
+#include "platform/pastas.h"
+#include "table/leitortexto.h"
+#include "table/texto.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstring>
+
+namespace {
+
+inline std::string_view apararUtf8(std::string_view s)
+{
+    // Multi-byte UTF-8 units are all >= 0x80, so trimming bytes is exact.
+    size_t ini = 0, fim = s.size();
+    while (ini < fim && static_cast<unsigned char>(s[ini]) <= 0x20)
+        ++ini;
+    while (fim > ini && static_cast<unsigned char>(s[fim - 1]) <= 0x20)
+        --fim;
+    return s.substr(ini, fim - ini);
+}
+
+// Splits a file line into fields: a delimiter followed by one blank counts
+// as the delimiter with that blank. The views point into linha.
+void dividirLinha(std::string_view linha, std::string_view delim, std::vector<std::string_view>& campos)
+{
+    campos.clear();
+    if (delim.empty()) {
+        campos.push_back(linha);
+        return;
+    }
+    size_t ini = 0;
+    for (;;) {
+        const size_t p = linha.find(delim, ini);
+        if (p == std::string_view::npos) {
+            campos.push_back(linha.substr(ini));
+            return;
+        }
+        campos.push_back(linha.substr(ini, p - ini));
+        ini = p + delim.size();
+        if (ini < linha.size() && linha[ini] == ' ')
+            ++ini;
+    }
+}
+
+std::string_view semAspas(std::string_view linha, std::string& area)
+{
+    if (!memchr(linha.data(), '"', linha.size()))
+        return linha;
+    area.clear();
+    for (char c : linha)
+        if (c != '"')
+            area.push_back(c);
+    return area;
+}
+
+bool tabelaVazia(const Grade& grid) { return grid.rowCount() == 2 && grid.linhaEmBranco(1); }
+
+bool temPalavraDeTitulo(const QString& textoLinha)
+{
+    static const QStringList palavras = {QStringLiteral("whatsapp"), QStringLiteral("nome"),
+                                         QStringLiteral("número"), QStringLiteral("email"),
+                                         QStringLiteral("e-mail")};
+    const QString minusc = minusculas(textoLinha);
+    for (const QString& p : palavras)
+        if (minusc.contains(p))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador)
+{
+    Progresso& progresso = frmProgress();
+    if (grid.colCount() < 4)
+        grid.setColCount(4);
+    auto terminar = [&] {
+        grid.setRow(1);
+        grid.setVisivel(true);
+        progresso.fechar();
+    };
+    const QFileInfo info(filename);
+    if (filename.isEmpty() || !info.exists()) {
+        msgErro(QStringLiteral("Não foi possível abrir o arquivo: ")
+                + QDir::toNativeSeparators(filename.isEmpty() ? filename : info.absoluteFilePath()));
+        terminar();
+        return;
+    }
+    LeitorTexto leitor;
+    std::string_view lida;
+    if (!leitor.abrir(filename) || (leitor.linhas() > 0 && !leitor.proximaLinha(lida))) {
+        msgErro(leitor.erro());
+        terminar();
+        return;
+    }
+    const qint64 total = leitor.linhas();
+    if (total == 0) {
+        msgErro(QStringLiteral("O arquivo ") + info.fileName() + QStringLiteral(" está vazio"));
+        terminar();
+        return;
+    }
+    // The first line is read before anything else: it decides the delimiter
+    // and the width. The whole text is trimmed, so a lone line loses its
+    // trailing blanks too.
+    std::string primeira(total == 1 ? apararUtf8(lida) : lida);
+    std::string delim = delimitador.toStdString();
+    if (delim.empty())
+        delim = primeira.find('\t') != std::string::npos ? "\t" : (primeira.find(';') != std::string::npos ? ";" : ",");
+
+    std::vector<std::string_view> campos;
+    dividirLinha(apararUtf8(primeira), delim, campos);
+    int largura = int(campos.size());
+    if (largura > 1 && campos.back().empty())
+        --largura;
+    if (largura > grid.colCount())
+        grid.setColCount(largura);
+
+    const bool vaziaAntes = tabelaVazia(grid);
+    progresso.setProgress(QStringLiteral("Carregando dados..."), int(total / 1000),
+                          QStringLiteral("Total de linhas: ") + formatarContagem(total),
+                          QStringLiteral("Processados: 0"));
+    grid.setVisivel(false);
+    grid.reservarLinhas(int(std::min<qint64>(qint64(grid.rowCount()) + total, INT_MAX)));
+
+    bool linha1Livre = vaziaAntes;
+    std::string area;
+    for (qint64 i = 0; i < total; ++i) {
+        if (progresso.cancelou()) {
+            msgInfo(QStringLiteral("Procedimento cancelado"));
+            terminar();
+            return;
+        }
+        if (i % 1000 == 0)
+            progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
+        std::string_view linha;
+        if (i == 0) {
+            linha = primeira;
+        } else if (!leitor.proximaLinha(linha)) {
+            if (!leitor.erro().isEmpty())
+                msgErro(leitor.erro());
+            terminar();
+            return;
+        }
+        dividirLinha(semAspas(apararUtf8(linha), area), delim, campos);
+        if (linha1Livre) {
+            grid.setLinhaUtf8(1, campos.data(), int(campos.size()));
+            linha1Livre = tabelaVazia(grid);
+        } else {
+            const int nova = grid.anexarLinha();
+            grid.setLinhaUtf8(nova, campos.data(), int(campos.size()));
+        }
+    }
+    if (vaziaAntes && temPalavraDeTitulo(grid.textoLinha(1)))
+        setColunaPrimeiraLinha(grid);
+    terminar();
+}
+
+bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
+{
+    Progresso& progresso = frmProgress();
+    QDir().mkpath(caminhoPrograma(QStringLiteral("dados")));
+    grid.setVisivel(false);
+    const int registros = grid.rowCount() - 1;
+    progresso.setProgress(QStringLiteral("Preparando dados..."), registros / 100,
+                          QStringLiteral("Total de registros: ") + formatarContagem(registros));
+    auto terminar = [&](bool resultado) {
+        progresso.fechar();
+        grid.setVisivel(true);
+        return resultado;
+    };
+
+    // The lines go to a temporary file beside the target in pieces; only the
+    // final commit replaces the old file, so a cancel, a "no" or a failure
+    // leaves it untouched.
+    const bool existia = QFileInfo::exists(arquivo);
+    QSaveFile saida(arquivo);
+    if (arquivo.isEmpty() || QFileInfo(arquivo).isDir() || !saida.open(QIODevice::WriteOnly))
+        return terminar(false);
+    constexpr size_t kPedaco = 4 << 20;
+    std::string buffer;
+    buffer.reserve(kPedaco + 4096);
+    buffer.append("\xEF\xBB\xBF");
+    bool falhou = false;
+    std::vector<std::string_view> campos;
+    const int colunas = grid.colCount();
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        if (r % 100 == 0)
+            progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(r));
+        grid.camposUtf8(r, campos);
+        for (int c = 0; c < colunas; ++c) {
+            if (c > 0)
+                buffer.push_back(';');
+            if (c < int(campos.size()) && !campos[size_t(c)].empty()) {
+                buffer.push_back('"');
+                buffer.append(campos[size_t(c)]);
+                buffer.push_back('"');
+            }
+        }
+        buffer.append("\r\n");
+        const int construidas = r + 1;
+        if (construidas % 100 == 0)
+            progresso.setLegenda(3, QStringLiteral("Copiados: ") + formatarContagem(construidas));
+        if (progresso.cancelou()) {
+            saida.cancelWriting();
+            msgInfo(QStringLiteral("Procedimento cancelado"));
+            return terminar(false);
+        }
+        if (buffer.size() >= kPedaco && !falhou) {
+            falhou = saida.write(buffer.data(), qint64(buffer.size())) != qint64(buffer.size());
+            buffer.clear();
+        }
+    }
+    progresso.setLegenda(3, QStringLiteral("Copiados: ") + formatarContagem(grid.rowCount()));
+    if (!silent && existia && msgPergunta(QStringLiteral("O arquivo já existe. Deseja sobrepor?")) != 6) {
+        saida.cancelWriting();
+        return terminar(false);
+    }
+    if (!falhou)
+        falhou = saida.write(buffer.data(), qint64(buffer.size())) != qint64(buffer.size());
+    if (falhou) {
+        saida.cancelWriting();
+        return terminar(false);
+    }
+    return terminar(saida.commit());
+}
+
+void CLNegGrid::executarColar(Grade& grid, const QString& texto)
+{
+    Progresso& progresso = frmProgress();
+    auto terminar = [&] {
+        progresso.fechar();
+        // Shown, hidden and shown again with events processed in between:
+        // a full repaint of a grid that changed while hidden.
+        grid.setVisivel(true);
+        QCoreApplication::processEvents();
+        grid.setVisivel(false);
+        QCoreApplication::processEvents();
+        grid.setVisivel(true);
+        eliminarColunasEmBranco(grid);
+    };
+    if (aparar(texto).isEmpty()) {
+        terminar();
+        return;
+    }
+    grid.setVisivel(false);
+    static const QRegularExpression quebras(QStringLiteral("\r\n|\n|\r"));
+    const QStringList linhas = texto.split(quebras);
+    const QString& primeira = linhas.first();
+    QString delim;
+    if (primeira.contains(QLatin1Char(';')))
+        delim = QStringLiteral(";");
+    else if (primeira.contains(QLatin1Char('\t')))
+        delim = QStringLiteral("\t");
+    else if (primeira.contains(QLatin1Char(',')))
+        delim = QStringLiteral(",");
+
+    progresso.setProgress(QStringLiteral("Carregando dados..."), int(linhas.size() / 10),
+                          QStringLiteral("Total de registros: ") + formatarContagem(linhas.size()));
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        QStringList campos = delim.isEmpty() ? QStringList{linhas[i]} : linhas[i].split(delim);
+        for (QString& campo : campos)
+            campo = aparar(campo.remove(QLatin1Char('"')));
+        const int nova = grid.anexarLinha();
+        if (campos.size() > grid.colCount())
+            grid.setColCount(int(campos.size()));
+        grid.setLinha(nova, campos);
+        if (i % 10 == 0)
+            progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
+        if (progresso.cancelou()) {
+            msgInfo(QStringLiteral("Operação cancelada"));
+            progresso.setCancelou(false);
+            terminar();
+            return;
+        }
+    }
+    if (grid.rowCount() > 2 && grid.linhaEmBranco(1))
+        grid.excluirLinha(1);
+    grid.setRow(1);
+    terminar();
+}
+
+QString CLNegGrid::copiarSelecionados(const Grade& grid, bool retornarValor)
+{
+    const Selecao s = grid.selecao();
+    QString texto;
+    for (int r = s.top; r <= s.bottom; ++r) {
+        for (int c = s.left; c <= s.right; ++c) {
+            if (c > s.left)
+                texto += QLatin1Char('\t');
+            texto += grid.celula(c, r);
+        }
+        texto += QLatin1String("\r\n");
+    }
+    if (retornarValor)
+        return texto;
+    // Without a GUI application (a command-line run) there is no clipboard.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::clipboard()->setText(texto);
+    return QString();
+}
+
+void CLNegGrid::deletarConteudoSelecionado(Grade& grid)
+{
+    const Selecao s = grid.selecao();
+    if (s.left == 0 && s.right == grid.colCount() - 1) {
+        deletarLinhasSelecionados(grid);
+        return;
+    }
+    grid.limparIntervalo(s);
+}
+
+void CLNegGrid::deletarLinhasSelecionados(Grade& grid)
+{
+    const Selecao s = grid.selecao();
+    const int quantas = s.bottom - s.top + 1;
+    if (quantas <= 0)
+        return;
+    // Deleting at Top until two rows are left, then emptying row 1, is one
+    // bulk delete plus at most one clear.
+    const int apagaveis = std::min(quantas, grid.rowCount() - 2);
+    if (apagaveis > 0)
+        grid.excluirLinhas(s.top, apagaveis);
+    if (quantas > apagaveis)
+        grid.setLinha(1, {});
+    if (!grid.setRow(s.top - 1))
+        grid.setRow(s.top);
+    if (grid.row() == 0)
+        grid.setRow(1);
+}

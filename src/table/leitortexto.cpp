@@ -1,0 +1,292 @@
+#include "table/leitortexto.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+namespace {
+
+// Counts the lines of the trimmed text as units (bytes or UTF-16 code units)
+// go by: breaks between the first and the last non-blank unit, plus one.
+struct ContadorLinhas {
+    qint64 quebras = 0;
+    qint64 pendentes = 0;
+    bool vistoTexto = false;
+    bool crAnterior = false;
+
+    inline void unidade(quint32 u)
+    {
+        if (u > 0x20) {
+            vistoTexto = true;
+            quebras += pendentes;
+            pendentes = 0;
+            crAnterior = false;
+            return;
+        }
+        if (u == '\n') {
+            if (!crAnterior && vistoTexto)
+                ++pendentes;
+            crAnterior = false;
+        } else if (u == '\r') {
+            if (vistoTexto)
+                ++pendentes;
+            crAnterior = true;
+        } else {
+            crAnterior = false;
+        }
+    }
+    qint64 linhas() const { return vistoTexto ? quebras + 1 : 0; }
+};
+
+// Length of the incomplete UTF-8 sequence at the end of a piece (0..3).
+int sequenciaCortada(const unsigned char* p, qsizetype n)
+{
+    for (int volta = 1; volta <= 3 && volta <= n; ++volta) {
+        const unsigned char c = p[n - volta];
+        if ((c & 0xC0) == 0x80)
+            continue;
+        int precisa = 1;
+        if (c >= 0xF0)
+            precisa = 4;
+        else if (c >= 0xE0)
+            precisa = 3;
+        else if (c >= 0xC0)
+            precisa = 2;
+        return precisa > volta ? volta : 0;
+    }
+    return 0;
+}
+
+void anexarUtf8(std::string& out, quint32 cp)
+{
+    if (cp < 0x80) {
+        out.push_back(char(cp));
+    } else if (cp < 0x800) {
+        out.push_back(char(0xC0 | (cp >> 6)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(char(0xE0 | (cp >> 12)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (cp >> 18)));
+        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+}
+
+} // namespace
+
+void LeitorTexto::falhar(const QString& texto)
+{
+    if (m_erro.isEmpty())
+        m_erro = texto + QDir::toNativeSeparators(QFileInfo(m_caminho).absoluteFilePath());
+    m_fim = true;
+}
+
+bool LeitorTexto::abrir(const QString& caminho)
+{
+    m_caminho = caminho;
+    m_erro.clear();
+    if (QFileInfo(caminho).isDir()) {
+        falhar(QStringLiteral("Não foi possível abrir o arquivo: "));
+        return false;
+    }
+    m_arquivo.setFileName(caminho);
+    if (!m_arquivo.open(QIODevice::ReadOnly)) {
+        falhar(QStringLiteral("Não foi possível abrir o arquivo: "));
+        return false;
+    }
+    if (!varrer())
+        return false;
+    if (!m_arquivo.seek(m_bom)) {
+        falhar(QStringLiteral("Não foi possível ler o arquivo: "));
+        return false;
+    }
+    return true;
+}
+
+bool LeitorTexto::varrer()
+{
+    ContadorLinhas contador;
+    bool utf8 = true;
+    bool primeiro = true;
+    QByteArray cortado;
+    QByteArray pedaco;
+    for (;;) {
+        pedaco.resize(kTamanhoPedaco);
+        const qint64 lidos = m_arquivo.read(pedaco.data(), kTamanhoPedaco);
+        if (lidos < 0) {
+            falhar(QStringLiteral("Não foi possível ler o arquivo: "));
+            return false;
+        }
+        pedaco.resize(lidos);
+        if (primeiro) {
+            primeiro = false;
+            m_codificacao = detectarCodificacao(pedaco.left(3), &m_bom);
+            // Only a byte-order mark is decided by the first bytes; the rest
+            // of the file settles between UTF-8 and Windows-1252.
+            if (m_bom == 0)
+                m_codificacao = Codificacao::Utf8;
+            pedaco.remove(0, m_bom);
+        }
+        if (lidos == 0)
+            break;
+        const auto* u = reinterpret_cast<const unsigned char*>(pedaco.constData());
+        const qsizetype n = pedaco.size();
+        if (m_codificacao == Codificacao::Utf16LE || m_codificacao == Codificacao::Utf16BE) {
+            const bool le = m_codificacao == Codificacao::Utf16LE;
+            qsizetype i = 0;
+            if (!cortado.isEmpty() && n > 0) {
+                const auto a = static_cast<unsigned char>(cortado[0]);
+                contador.unidade(le ? quint32(a | (u[0] << 8)) : quint32((a << 8) | u[0]));
+                cortado.clear();
+                i = 1;
+            }
+            for (; i + 1 < n; i += 2)
+                contador.unidade(le ? quint32(u[i] | (u[i + 1] << 8)) : quint32((u[i] << 8) | u[i + 1]));
+            if (i < n)
+                cortado = QByteArray(1, char(u[i]));
+        } else {
+            for (qsizetype i = 0; i < n; ++i)
+                contador.unidade(u[i]);
+            if (utf8) {
+                QByteArray junto = cortado + pedaco;
+                const int corte = sequenciaCortada(reinterpret_cast<const unsigned char*>(junto.constData()),
+                                                   junto.size());
+                utf8 = utf8Valido(junto.constData(), junto.size() - corte);
+                cortado = junto.right(corte);
+            }
+        }
+    }
+    if (m_codificacao == Codificacao::Utf8 && m_bom == 0 && (!utf8 || !cortado.isEmpty()))
+        m_codificacao = Codificacao::Windows1252;
+    m_linhas = contador.linhas();
+    return true;
+}
+
+bool LeitorTexto::encher()
+{
+    if (m_fim)
+        return false;
+    m_bruto.resize(kTamanhoPedaco);
+    const qint64 lidos = m_arquivo.read(m_bruto.data(), kTamanhoPedaco);
+    if (lidos < 0) {
+        falhar(QStringLiteral("Não foi possível ler o arquivo: "));
+        return false;
+    }
+    if (lidos == 0) {
+        m_fim = true;
+        return false;
+    }
+    m_bruto.resize(lidos);
+    // Drop what the lines already handed out, then append the new piece.
+    if (m_pos > 0) {
+        m_buffer.erase(0, m_pos);
+        m_pos = 0;
+    }
+    const auto* u = reinterpret_cast<const unsigned char*>(m_bruto.constData());
+    const qsizetype n = m_bruto.size();
+    switch (m_codificacao) {
+    case Codificacao::Utf8:
+        m_buffer.append(m_bruto.constData(), size_t(n));
+        break;
+    case Codificacao::Windows1252:
+        m_buffer.reserve(m_buffer.size() + size_t(n) * 2);
+        for (qsizetype i = 0; i < n; ++i)
+            anexarUtf8(m_buffer, cp1252ParaUnicode(u[i]));
+        break;
+    case Codificacao::Utf16LE:
+    case Codificacao::Utf16BE: {
+        const bool le = m_codificacao == Codificacao::Utf16LE;
+        QByteArray junto = m_resto + m_bruto;
+        m_resto.clear();
+        const auto* b = reinterpret_cast<const unsigned char*>(junto.constData());
+        const qsizetype m = junto.size();
+        m_buffer.reserve(m_buffer.size() + size_t(m) * 3 / 2);
+        qsizetype i = 0;
+        for (; i + 1 < m; i += 2) {
+            const quint32 w = le ? quint32(b[i] | (b[i + 1] << 8)) : quint32((b[i] << 8) | b[i + 1]);
+            if (w >= 0xD800 && w <= 0xDBFF) {
+                if (i + 3 >= m) {
+                    break; // the pair continues in the next piece
+                }
+                const quint32 w2 = le ? quint32(b[i + 2] | (b[i + 3] << 8)) : quint32((b[i + 2] << 8) | b[i + 3]);
+                if (w2 >= 0xDC00 && w2 <= 0xDFFF) {
+                    anexarUtf8(m_buffer, 0x10000 + ((w - 0xD800) << 10) + (w2 - 0xDC00));
+                    i += 2;
+                } else {
+                    anexarUtf8(m_buffer, 0xFFFD);
+                }
+            } else if (w >= 0xDC00 && w <= 0xDFFF) {
+                anexarUtf8(m_buffer, 0xFFFD);
+            } else {
+                anexarUtf8(m_buffer, w);
+            }
+        }
+        m_resto = junto.mid(i);
+        break;
+    }
+    }
+    return true;
+}
+
+bool LeitorTexto::proximaLinha(std::string_view& linha)
+{
+    if (m_emitidas >= m_linhas)
+        return false;
+    if (!m_inicioPulado) {
+        for (;;) {
+            while (m_pos < m_buffer.size() && static_cast<unsigned char>(m_buffer[m_pos]) <= 0x20)
+                ++m_pos;
+            if (m_pos < m_buffer.size() || !encher())
+                break;
+        }
+        m_inicioPulado = true;
+    }
+    size_t busca = m_pos;
+    for (;;) {
+        const char* fim = m_buffer.data() + m_buffer.size();
+        const char* ini = m_buffer.data() + busca;
+        // The first LF, then any CR before it: both searches run at memchr speed.
+        const char* lf = static_cast<const char*>(memchr(ini, '\n', size_t(fim - ini)));
+        const char* ate = lf ? lf : fim;
+        const char* cr = static_cast<const char*>(memchr(ini, '\r', size_t(ate - ini)));
+        const char* p = cr ? cr : ate;
+        if (p == fim) {
+            const size_t rel = m_buffer.size() - m_pos;
+            if (encher()) {
+                busca = m_pos + rel;
+                continue;
+            }
+            if (!m_erro.isEmpty())
+                return false;
+            // The last line runs to the end of the file.
+            linha = std::string_view(m_buffer.data() + m_pos, m_buffer.size() - m_pos);
+            m_pos = m_buffer.size();
+            ++m_emitidas;
+            return true;
+        }
+        size_t q = size_t(p - m_buffer.data());
+        if (*p == '\r' && q + 1 == m_buffer.size() && !m_fim) {
+            // A CR at the end of the piece: its LF may start the next one.
+            const size_t rel = q - m_pos;
+            if (encher()) {
+                busca = m_pos + rel;
+                continue;
+            }
+            if (!m_erro.isEmpty())
+                return false;
+            q = m_pos + rel;
+        }
+        linha = std::string_view(m_buffer.data() + m_pos, q - m_pos);
+        size_t depois = q + 1;
+        if (m_buffer[q] == '\r' && depois < m_buffer.size() && m_buffer[depois] == '\n')
+            ++depois;
+        m_pos = depois;
+        ++m_emitidas;
+        return true;
+    }
+}

@@ -1,0 +1,441 @@
+#include "support/fakemensagens.h"
+#include "support/fakeprogresso.h"
+#include "platform/pastas.h"
+#include "table/clneggrid.h"
+#include "table/leitortexto.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList conteudo(const Grade& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.rowCount(); ++r)
+        out << g.linha(r).join(QLatin1Char('|'));
+    return out;
+}
+
+QByteArray utf16(const QString& s, bool le)
+{
+    QByteArray out = le ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (le)
+            out.append(char(u & 0xFF)).append(char(u >> 8));
+        else
+            out.append(char(u >> 8)).append(char(u & 0xFF));
+    }
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Selecao)
+
+class TstArquivos : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void carregar_data();
+    void carregar();
+    void carregarFalhas_data();
+    void carregarFalhas();
+    void carregarAnexaSemTitulos();
+    void carregarCancelado();
+    void linhaEnormeECrNaFronteira();
+    void salvarFormato();
+    void salvarIdaEVolta();
+    void salvarSobreExistente();
+    void salvarCanceladoOuFalho();
+    void colar_data();
+    void colar();
+    void colarCancelado();
+    void copiar();
+    void apagar_data();
+    void apagar();
+
+private:
+    QString gravar(const QByteArray& bytes, const QString& nome = QStringLiteral("entrada.txt"));
+    QTemporaryDir m_dir;
+};
+
+void TstArquivos::init() { definirPastaPrograma(m_dir.path()); }
+
+QString TstArquivos::gravar(const QByteArray& bytes, const QString& nome)
+{
+    const QString caminho = m_dir.filePath(nome);
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("no temp file");
+    f.write(bytes);
+    return caminho;
+}
+
+void TstArquivos::carregar_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("delimitador");
+    QTest::addColumn<QStringList>("esperado");
+    const QString cedilha = QStringLiteral("ção");
+    QTest::newRow("titulos nome e whatsapp")
+        << QByteArray("nome;whatsapp\r\nAna;5511\r\n") << "" << QStringList{"nome|whatsapp||", "Ana|5511||"};
+    QTest::newRow("numeros sem titulo")
+        << QByteArray("5511\n5522\n") << "" << QStringList{"whatsapp|||", "5511|||", "5522|||"};
+    QTest::newRow("tab vence virgula")
+        << QByteArray("a,b\tc\nd,e\tf") << "" << QStringList{"whatsapp|||", "a,b|c||", "d,e|f||"};
+    QTest::newRow("campos a mais caem")
+        << QByteArray("a;b;c;d;e\n1;2;3;4;5;6;7") << ""
+        << QStringList{"whatsapp||||", "a|b|c|d|e", "1|2|3|4|5"};
+    QTest::newRow("branco apos delimitador")
+        << QByteArray("a; b\na ;b\na;  b") << "" << QStringList{"whatsapp|||", "a|b||", "a |b||", "a| b||"};
+    QTest::newRow("aspas somem e o delimitador divide")
+        << QByteArray("\"a;b\";\"c\"\n") << "" << QStringList{"whatsapp|||", "a|b|c|"};
+    QTest::newRow("linha em branco no meio")
+        << QByteArray("\n\n x;y \r\n\r\n z;w\n\n\n") << "" << QStringList{"whatsapp|||", "x|y||", "|||", "z|w||"};
+    QTest::newRow("so CR")
+        << QByteArray("a;1\rb;2\rc;3") << "" << QStringList{"whatsapp|||", "a|1||", "b|2||", "c|3||"};
+    QTest::newRow("delimitador dado")
+        << QByteArray("a;b|c\n") << "|" << QStringList{"whatsapp|||", "a;b|c||"};
+    QTest::newRow("delimitador final nao alarga")
+        << QByteArray("a;b;c;d;e;\n") << "" << QStringList{"whatsapp||||", "a|b|c|d|e"};
+    QTest::newRow("utf-8 com bom")
+        << (QByteArray("\xEF\xBB\xBF") + QStringLiteral("Nome;João\n").toUtf8()) << ""
+        << QStringList{"Nome|João||", "|||"};
+    QTest::newRow("windows-1252")
+        << QByteArray("x;Jo\xE3o \x80\r\n") << "" << QStringList{"whatsapp|||", "x|João €||"};
+    QTest::newRow("utf-16 le")
+        << utf16(QStringLiteral("e-mail\tx\r\n") + cedilha + QStringLiteral("\t\U0001F600\r\n"), true) << ""
+        << QStringList{"e-mail|x||", cedilha + QStringLiteral("|\U0001F600||")};
+    QTest::newRow("utf-16 be")
+        << utf16(QStringLiteral("a;") + cedilha, false) << "" << QStringList{"whatsapp|||", "a|" + cedilha + "||"};
+    QTest::newRow("nul e utf-8 invalido misturados")
+        << QByteArray("a\0b;\xC3\n", 6) << "" << QStringList{QStringLiteral("whatsapp|||"),
+                                                       QStringLiteral("a") + QChar(0) + QStringLiteral("b|Ã||")};
+}
+
+void TstArquivos::carregar()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, delimitador);
+    QFETCH(QStringList, esperado);
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    g.setVisivel(true);
+    n.abrirCSVTurbo(g, gravar(bytes), delimitador);
+    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(msg.exibidas.size(), 0);
+    QVERIFY(g.visivel());
+    QVERIFY(!progresso.aberto);
+    QCOMPARE(progresso.inicios.size(), 1);
+    QCOMPARE(progresso.inicios[0].operacao, QStringLiteral("Carregando dados..."));
+    QCOMPARE(g.row(), 1);
+}
+
+void TstArquivos::carregarFalhas_data()
+{
+    QTest::addColumn<QString>("qual");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("ausente") << "ausente" << "Não foi possível abrir o arquivo: ";
+    QTest::newRow("pasta") << "pasta" << "Não foi possível abrir o arquivo: ";
+    QTest::newRow("vazio") << "vazio" << "O arquivo entrada.txt está vazio";
+    QTest::newRow("em branco") << "branco" << "O arquivo entrada.txt está vazio";
+    QTest::newRow("sem leitura") << "sem leitura" << "Não foi possível abrir o arquivo: ";
+}
+
+void TstArquivos::carregarFalhas()
+{
+    QFETCH(QString, qual);
+    QFETCH(QString, mensagem);
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    g.setCelula(0, 1, QStringLiteral("antes"));
+    QString caminho;
+    if (qual == "ausente") {
+        caminho = m_dir.filePath("sumiu.txt");
+    } else if (qual == "pasta") {
+        caminho = m_dir.filePath("uma pasta");
+        QDir().mkpath(caminho);
+    } else if (qual == "vazio") {
+        caminho = gravar(QByteArray());
+    } else if (qual == "branco") {
+        caminho = gravar(QByteArray(" \r\n\t\r\n \x01"));
+    } else {
+        caminho = gravar("a;b");
+        QFile::setPermissions(caminho, QFileDevice::Permissions());
+        if (QFile(caminho).open(QIODevice::ReadOnly))
+            QSKIP("running as root: every file is readable");
+    }
+    n.abrirCSVTurbo(g, caminho, QString());
+    QCOMPARE(msg.textos(2).size(), 1);
+    QVERIFY2(msg.textos(2).first().startsWith(mensagem), qPrintable(msg.textos(2).first()));
+    if (mensagem.endsWith(": "))
+        QVERIFY(msg.textos(2).first().endsWith(QFileInfo(caminho).fileName()));
+    QCOMPARE(conteudo(g), (QStringList{"whatsapp|||", "antes|||"}));
+    QVERIFY(g.visivel());
+    QVERIFY(!progresso.aberto);
+}
+
+void TstArquivos::carregarAnexaSemTitulos()
+{
+    FakeMensagens msg;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    const QString caminho = gravar("nome;whatsapp\r\nAna;5511\r\n");
+    n.abrirCSVTurbo(g, caminho, QString());
+    n.abrirCSVTurbo(g, caminho, QString());
+    QCOMPARE(conteudo(g), (QStringList{"nome|whatsapp||", "Ana|5511||", "nome|whatsapp||", "Ana|5511||"}));
+}
+
+void TstArquivos::carregarCancelado()
+{
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    progresso.cancelarNoPasso = 2; // raised at the step of line 1000
+    QByteArray bytes("nome;whatsapp\n");
+    for (int i = 0; i < 2500; ++i)
+        bytes += "x;" + QByteArray::number(i) + "\n";
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    n.abrirCSVTurbo(g, gravar(bytes), QString());
+    QCOMPARE(msg.textos(1), QStringList{"Procedimento cancelado"});
+    // Line 1000 was stored before the flag was seen; no header promotion.
+    QCOMPARE(g.rowCount(), 1002);
+    QCOMPARE(g.celula(0, 0), QStringLiteral("whatsapp"));
+    QCOMPARE(g.celula(0, 1), QStringLiteral("nome"));
+    QCOMPARE(progresso.inicios[0].valorMax, 2);
+    QCOMPARE(progresso.inicios[0].legendas[0], QStringLiteral("Total de linhas: 2.501"));
+    QCOMPARE(progresso.legendas[1], QStringLiteral("Processados: 1.000"));
+    QVERIFY(g.visivel());
+    QVERIFY(!progresso.aberto);
+}
+
+void TstArquivos::linhaEnormeECrNaFronteira()
+{
+    // A CR LF cut by the reader's piece boundary, then one 20 MB line.
+    const qint64 pedaco = LeitorTexto::kTamanhoPedaco;
+    QByteArray bytes = "x;" + QByteArray(pedaco - 3, 'a');
+    bytes += "\r\nb;c\r\n";
+    bytes += QByteArray(20 << 20, 'z');
+    bytes += "\r\n";
+    FakeMensagens msg;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    n.abrirCSVTurbo(g, gravar(bytes), QString());
+    QCOMPARE(g.rowCount(), 4);
+    QCOMPARE(g.celula(1, 1).size(), pedaco - 3);
+    QCOMPARE(g.linha(2), (QStringList{"b", "c", "", ""}));
+    QCOMPARE(g.celula(0, 3).size(), qsizetype(20 << 20));
+    QCOMPARE(msg.exibidas.size(), 0);
+}
+
+void TstArquivos::salvarFormato()
+{
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g(2, 3);
+    g.setLinha(0, {"nome", "whatsapp"});
+    g.setLinha(1, {"", "5511"});
+    g.setLinha(2, {"diz \"oi\"", ""});
+    const QString caminho = m_dir.filePath("saida.txt");
+    QVERIFY(n.salvarComo(g, caminho, true));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF\"nome\";\"whatsapp\"\r\n;\"5511\"\r\n\"diz \"oi\"\";\r\n"));
+    QCOMPARE(progresso.inicios[0].operacao, QStringLiteral("Preparando dados..."));
+    QCOMPARE(progresso.inicios[0].legendas[0], QStringLiteral("Total de registros: 2"));
+    QCOMPARE(progresso.legendas[2], QStringLiteral("Copiados: 3"));
+    QVERIFY(!progresso.aberto);
+    QVERIFY(g.visivel());
+    QVERIFY(QFileInfo(m_dir.filePath("dados")).isDir());
+}
+
+void TstArquivos::salvarIdaEVolta()
+{
+    FakeMensagens msg;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    g.setColCount(3);
+    g.setLinha(0, {"nome", "whatsapp", "cidade"});
+    g.setRowCount(4);
+    g.setLinha(1, {"Ângela", "+55 (11) 9", ""});
+    g.setLinha(3, {"", "", "São Paulo"});
+    const QString caminho = m_dir.filePath("ida.txt");
+    QVERIFY(n.salvarComo(g, caminho, true));
+    Grade volta;
+    n.zerarGrid(volta);
+    n.abrirCSVTurbo(volta, caminho, QString());
+    volta.setColCount(3);
+    QCOMPARE(conteudo(volta), conteudo(g));
+}
+
+void TstArquivos::salvarSobreExistente()
+{
+    FakeMensagens msg;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    const QString caminho = gravar("antigo", "existe.txt");
+    msg.responder(7);
+    QVERIFY(!n.salvarComo(g, caminho, false));
+    QCOMPARE(msg.textos(4), QStringList{"O arquivo já existe. Deseja sobrepor?"});
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("antigo"));
+    f.close();
+    msg.responder(6);
+    QVERIFY(n.salvarComo(g, caminho, false));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF\"whatsapp\"\r\n\r\n"));
+    QCOMPARE(QDir(m_dir.path()).entryList({"existe.txt*"}, QDir::Files), QStringList{"existe.txt"});
+}
+
+void TstArquivos::salvarCanceladoOuFalho()
+{
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g(1, 500);
+    const QString caminho = gravar("antigo", "cancelar.txt");
+    progresso.cancelarNoPasso = 2;
+    QVERIFY(!n.salvarComo(g, caminho, true));
+    QCOMPARE(msg.textos(1), QStringList{"Procedimento cancelado"});
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("antigo"));
+    QVERIFY(!progresso.aberto);
+    QVERIFY(g.visivel());
+
+    progresso.cancelarNoPasso = 0;
+    msg.limpar();
+    QVERIFY(!n.salvarComo(g, m_dir.filePath("nao/existe/x.txt"), true));
+    QVERIFY(!n.salvarComo(g, m_dir.path(), true));
+    QCOMPARE(msg.exibidas.size(), 0);
+    QVERIFY(!progresso.aberto);
+    QVERIFY(g.visivel());
+}
+
+void TstArquivos::colar_data()
+{
+    QTest::addColumn<QStringList>("antes");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("esperado");
+    const QStringList vazia{"whatsapp", ""};
+    QTest::newRow("tres linhas com tab na tabela vazia")
+        << vazia << "a\t\"b\"\r\nc\td\ne\tf" << QStringList{"whatsapp|", "a|b", "c|d", "e|f"};
+    QTest::newRow("anexa a dados")
+        << QStringList{"whatsapp", "1"} << "2\n3" << QStringList{"whatsapp", "1", "2", "3"};
+    QTest::newRow("linha sem delimitador") << vazia << " x y " << QStringList{"whatsapp", "x y"};
+    QTest::newRow("virgula por ultimo") << vazia << " x, y " << QStringList{"whatsapp|", "x|y"};
+    QTest::newRow("ponto e virgula vence tab")
+        << vazia << "a;b\tc\nd\te;f" << QStringList{"whatsapp|", "a|b\tc", "d\te|f"};
+    QTest::newRow("linha em branco no meio")
+        << vazia << "1\n\n2" << QStringList{"whatsapp", "1", "", "2"};
+    QTest::newRow("texto em branco") << QStringList{"whatsapp|", "|"} << " \r\n " << QStringList{"whatsapp", ""};
+}
+
+void TstArquivos::colar()
+{
+    QFETCH(QStringList, antes);
+    QFETCH(QString, texto);
+    QFETCH(QStringList, esperado);
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    g.setColCount(int(antes[0].split('|').size()));
+    g.setRowCount(int(antes.size()));
+    for (int r = 0; r < antes.size(); ++r)
+        g.setLinha(r, antes[r].split('|'));
+    n.executarColar(g, texto);
+    QCOMPARE(conteudo(g), esperado);
+    QVERIFY(g.visivel());
+    QVERIFY(!progresso.aberto);
+    QCOMPARE(msg.exibidas.size(), 0);
+}
+
+void TstArquivos::colarCancelado()
+{
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    progresso.cancelarNoPasso = 2; // at line 10
+    QString texto;
+    for (int i = 0; i < 40; ++i)
+        texto += QString::number(i) + "\n";
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    n.executarColar(g, texto);
+    QCOMPARE(msg.textos(1), QStringList{"Operação cancelada"});
+    QVERIFY(!progresso.cancelou());
+    // The placeholder row 1 stays: the clean-up after the loop is skipped.
+    QCOMPARE(g.rowCount(), 13);
+    QCOMPARE(g.celula(0, 12), QStringLiteral("10"));
+}
+
+void TstArquivos::copiar()
+{
+    CLNegGrid n;
+    Grade g(3, 3);
+    g.setLinha(1, {"", "b", "c"});
+    g.setLinha(2, {"d", "", "f"});
+    g.setSelecao({0, 1, 2, 2});
+    QCOMPARE(n.copiarSelecionados(g, true), QStringLiteral("\tb\tc\r\nd\t\tf\r\n"));
+    g.setSelecao({1, 2, 1, 2});
+    QCOMPARE(n.copiarSelecionados(g, false), QString());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\r\n"));
+}
+
+void TstArquivos::apagar_data()
+{
+    QTest::addColumn<int>("colunas");
+    QTest::addColumn<Selecao>("selecao");
+    QTest::addColumn<bool>("soLinhas");
+    QTest::addColumn<QStringList>("esperado");
+    QTest::addColumn<int>("linhaAtual");
+    QTest::newRow("parcial esvazia") << 2 << Selecao{1, 1, 1, 2} << false << QStringList{"t|t", "a|", "b|", "c|3"} << 1;
+    QTest::newRow("linhas inteiras apagam") << 2 << Selecao{0, 2, 1, 3} << false << QStringList{"t|t", "a|1"} << 1;
+    QTest::newRow("uma coluna sempre apaga linhas") << 1 << Selecao{0, 2, 0, 2} << false << QStringList{"t", "a", "c"} << 1;
+    QTest::newRow("todas as linhas") << 2 << Selecao{0, 1, 0, 3} << true << QStringList{"t|t", "|"} << 1;
+    QTest::newRow("linha do meio") << 2 << Selecao{1, 2, 1, 2} << true << QStringList{"t|t", "a|1", "c|3"} << 1;
+    QTest::newRow("ultima linha") << 2 << Selecao{0, 3, 0, 3} << true << QStringList{"t|t", "a|1", "b|2"} << 2;
+}
+
+void TstArquivos::apagar()
+{
+    QFETCH(int, colunas);
+    QFETCH(Selecao, selecao);
+    QFETCH(bool, soLinhas);
+    QFETCH(QStringList, esperado);
+    QFETCH(int, linhaAtual);
+    CLNegGrid n;
+    Grade g(colunas, 4);
+    const QStringList linhas{"t|t", "a|1", "b|2", "c|3"};
+    for (int r = 0; r < 4; ++r)
+        g.setLinha(r, linhas[r].split('|'));
+    g.setSelecao(selecao);
+    if (soLinhas)
+        n.deletarLinhasSelecionados(g);
+    else
+        n.deletarConteudoSelecionado(g);
+    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(g.row(), linhaAtual);
+}
+
+QTEST_MAIN(TstArquivos)
+#include "tst_arquivos.moc"

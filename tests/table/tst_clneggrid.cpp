@@ -1,0 +1,340 @@
+#include "support/fakemensagens.h"
+#include "support/fakeprogresso.h"
+#include "table/clneggrid.h"
+#include "table/ordenacao.h"
+#include "table/texto.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+// A table from rows written as "a|b|c", row 0 first.
+void preencher(Grade& g, const QStringList& linhas)
+{
+    int colunas = 1;
+    for (const QString& l : linhas)
+        colunas = std::max(colunas, int(l.split(QLatin1Char('|')).size()));
+    g.setColCount(colunas);
+    g.setRowCount(std::max(2, int(linhas.size())));
+    for (int r = 0; r < linhas.size(); ++r)
+        g.setLinha(r, linhas[r].split(QLatin1Char('|')));
+}
+
+QStringList conteudo(const Grade& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.rowCount(); ++r)
+        out << g.linha(r).join(QLatin1Char('|'));
+    return out;
+}
+
+} // namespace
+
+class TstCLNegGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void localizarColuna();
+    void valorLocalizar_data();
+    void valorLocalizar();
+    void criarColuna();
+    void colunaSetValueForaDasLinhas();
+    void linhaGetValues();
+    void valoresDistintos();
+    void registroAdicionar();
+    void tabelaInteira();
+    void linhasNovas();
+    void ordenar();
+    void ordenarProgresso();
+    void chavesRapidasIguaisAoColador();
+    void ordenarTextoAcentuado();
+    void ajustarLarguras();
+    void renomearESelecionar();
+};
+
+void TstCLNegGrid::localizarColuna()
+{
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"x|Nome|nome", "1|2|3"});
+    QCOMPARE(n.colunabyNameGetIndice(g, " nome "), 1);
+    QCOMPARE(n.colunaByNameGetValue(g, "NOME", 1), QStringLiteral("2"));
+    QCOMPARE(n.colunabyNameGetIndice(g, "falta"), -1);
+    QCOMPARE(n.colunaByNameGetValue(g, "falta", 1), QString());
+    // Creating does not trim: the padded name is a new column.
+    QCOMPARE(n.ColunaCriarSeNaoExistir(g, " nome ", 80), 3);
+    QCOMPARE(g.celula(3, 0), QStringLiteral(" nome "));
+    QCOMPARE(g.largura(3), 80);
+    QVERIFY(n.colunaMoverPeloNome(g, "NOME", 0));
+    QCOMPARE(g.linha(0), (QStringList{"Nome", "x", "nome", " nome "}));
+    QVERIFY(!n.colunaMoverPeloNome(g, "falta", 0));
+    QVERIFY(!n.colunaMover(g, 0, 9));
+    QVERIFY(!n.linhaMover(g, 1, 5));
+}
+
+void TstCLNegGrid::valorLocalizar_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("celula ignorando caixa") << "ÚRSULA" << "nome" << 2;
+    QTest::newRow("titulo conta") << "NOME" << "nome" << 0;
+    QTest::newRow("vazio acha celula vazia") << "" << "nome" << 3;
+    QTest::newRow("parte da celula nao") << "urs" << "nome" << -1;
+    QTest::newRow("coluna ausente") << "ana" << "email" << -1;
+    QTest::newRow("texto da linha") << "RSUL" << "" << 2;
+    QTest::newRow("texto da linha sem titulo") << "whatsapp" << "" << -1;
+    QTest::newRow("vazio sem coluna") << "" << "" << -1;
+}
+
+void TstCLNegGrid::valorLocalizar()
+{
+    QFETCH(QString, valor);
+    QFETCH(QString, coluna);
+    QFETCH(int, esperado);
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"nome|whatsapp", "Ana|1", "úrsula|2", "|3"});
+    QCOMPARE(n.valorLocalizar(g, valor, coluna), esperado);
+}
+
+void TstCLNegGrid::criarColuna()
+{
+    CLNegGrid n;
+    Grade fresca; // a form's grid: everything empty
+    QCOMPARE(n.ColunaCriarSeNaoExistir(fresca, "nome", 120), 0);
+    QCOMPARE(fresca.colCount(), 1);
+    QCOMPARE(fresca.largura(0), 120);
+
+    Grade g;
+    n.zerarGrid(g);
+    QCOMPARE(n.ColunaCriarSeNaoExistir(g, "nome", 100), 1);
+    QCOMPARE(n.ColunaCriarSeNaoExistir(g, "WhatsApp", 100), 0);
+    QCOMPARE(g.colCount(), 2);
+}
+
+void TstCLNegGrid::colunaSetValueForaDasLinhas()
+{
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    n.colunaSetValue(g, g.rowCount(), "nome", "x");
+    QCOMPARE(g.colCount(), 1);
+    n.colunaSetValue(g, 1, "nome", "x");
+    QCOMPARE(g.linha(1), (QStringList{"", "x"}));
+}
+
+void TstCLNegGrid::linhaGetValues()
+{
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"nome|whatsapp", "|5511", "Ana|5522"});
+    QCOMPARE(n.linhaGetValues(g, 1), QStringLiteral("whatsapp=5511\r\n"));
+    preencher(g, {"nome|x|NOME|y|Y", "Ana|1|Bia|2|"});
+    // The repeated title replaces in place; an empty repeat removes the line.
+    QCOMPARE(n.linhaGetValues(g, 1), QStringLiteral("nome=Bia\r\nx=1\r\n"));
+}
+
+void TstCLNegGrid::valoresDistintos()
+{
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"t", "b", "A", "a", ""});
+    QCOMPARE(n.colunaGetDistinctValues(g, 0), QStringLiteral("\r\nA\r\nb\r\n"));
+}
+
+void TstCLNegGrid::registroAdicionar()
+{
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    QVERIFY(n.gridVazio(g));
+    QVERIFY(n.registroAdicionar(g, {"whatsapp=5511AB", "nome=Ana", "nome=Ana Maria"}, "whatsapp"));
+    QCOMPARE(conteudo(g), (QStringList{"whatsapp|nome", "5511AB|Ana Maria"}));
+    QVERIFY(!n.registroAdicionar(g, {"nome=Outra", "whatsapp=5511ab"}, "WhatsApp"));
+    QCOMPARE(g.rowCount(), 2);
+    // A key equal to the column's title is not a repeat.
+    QVERIFY(n.registroAdicionar(g, {"whatsapp=whatsapp"}, "whatsapp"));
+    QCOMPARE(g.rowCount(), 3);
+    QVERIFY(!n.registroAdicionar(g, {}, QString()));
+    QCOMPARE(g.rowCount(), 4);
+}
+
+void TstCLNegGrid::tabelaInteira()
+{
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"a|b|c", "1|2|3", "4|5|6"});
+    n.zerarGrid(g);
+    QCOMPARE(conteudo(g), (QStringList{"whatsapp", ""}));
+    g.setColCount(3);
+    g.setRowCount(3);
+    QCOMPARE(conteudo(g), (QStringList{"whatsapp||", "||", "||"}));
+
+    preencher(g, {"| |x", "1|2|3"});
+    n.NomearColunasVazias(g);
+    QCOMPARE(g.linha(0), (QStringList{"Coluna 1", " ", "x"}));
+
+    preencher(g, {"a|b", "nome|whatsapp"});
+    n.setColunaPrimeiraLinha(g);
+    QCOMPARE(conteudo(g), (QStringList{"nome|whatsapp", "|"}));
+    preencher(g, {"a|b", "nome|whatsapp", "Ana|1"});
+    n.setColunaPrimeiraLinha(g);
+    QCOMPARE(conteudo(g), (QStringList{"nome|whatsapp", "Ana|1"}));
+    QCOMPARE(g.row(), 1);
+
+    preencher(g, {" | |\t", "||", " ||"});
+    n.eliminarColunasEmBranco(g);
+    QCOMPARE(g.colCount(), 1);
+    preencher(g, {"|a||b|", "|||1|"});
+    n.eliminarColunasEmBranco(g);
+    QCOMPARE(conteudo(g), (QStringList{"a|b", "|1"}));
+
+    preencher(g, {"so", "1"});
+    n.colunaExcluir(g, 0);
+    QCOMPARE(conteudo(g), (QStringList{"", ""}));
+
+    preencher(g, {"a|b|c", "1|2|3", "4|5|6"});
+    n.selecionarTudo(g);
+    QCOMPARE(g.selecao(), (Selecao{0, 1, 2, 2}));
+}
+
+void TstCLNegGrid::linhasNovas()
+{
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    QCOMPARE(n.newLine(g), 1);
+    QCOMPARE(n.novalinha(g, true), 1);
+    QCOMPARE(g.rowCount(), 2);
+    g.setCelula(0, 1, "x");
+    n.novaColuna(g);
+    QCOMPARE(g.col(), 1);
+    QCOMPARE(n.novalinha(g, true), 2);
+    QCOMPARE(g.row(), 2);
+    QCOMPARE(g.col(), 0);
+    QCOMPARE(n.newLine(g), 3);
+    QCOMPARE(g.row(), 2);
+}
+
+void TstCLNegGrid::ordenar()
+{
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"v|resto", "Bruno|a", "ana|z", "9|a", "Ana|b", "10|%x%", "ana|b2"});
+    n.SortStringGrid(g, 0, false);
+    const QStringList asc{"v|resto", "10|%x%", "9|a", "Ana|b", "ana|b2", "ana|z", "Bruno|a"};
+    QCOMPARE(conteudo(g), asc);
+    n.SortStringGrid(g, 0, true);
+    QStringList desc{asc.first()};
+    for (qsizetype i = asc.size() - 1; i >= 1; --i)
+        desc << asc[i];
+    QCOMPARE(conteudo(g), desc);
+    QVERIFY(!progresso.aberto);
+}
+
+void TstCLNegGrid::ordenarProgresso()
+{
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g(1, 5001);
+    for (int r = 1; r < 5001; ++r)
+        g.setCelula(0, r, QString::number(r % 97));
+    n.SortStringGrid(g, 0, false);
+    QCOMPARE(progresso.inicios.size(), 1);
+    QCOMPARE(progresso.inicios[0].operacao, QStringLiteral("Ordenando coluna..."));
+    QCOMPARE(progresso.inicios[0].valorMax, 5001 * 3 / 10);
+    QCOMPARE(progresso.inicios[0].legendas[0], QStringLiteral("Aguarde..."));
+    // 500 + 500 + 50 steps; the last one names row 5000.
+    QCOMPARE(progresso.passos, 1050);
+    QCOMPARE(progresso.legendas[0], QStringLiteral("Etapa 3/3 5000 de 5001"));
+    for (int r = 2; r < 5001; ++r)
+        QVERIFY(compararIgnorandoCaixa(g.celula(0, r - 1), g.celula(0, r)) <= 0);
+}
+
+void TstCLNegGrid::chavesRapidasIguaisAoColador()
+{
+    // The byte keys of ASCII texts must order exactly as the collator does.
+    QRandomGenerator rng(20261221);
+    const QByteArray alfabeto = QByteArray("aAbBzZ09 \t-+()./;,%_@#!?~'\x01\x7f\x1f", 33);
+    QStringList textos;
+    std::vector<std::string> chaves;
+    for (int i = 0; i < 1500; ++i) {
+        QByteArray t;
+        const int len = int(rng.bounded(6));
+        for (int k = 0; k < len; ++k)
+            t.append(alfabeto[int(rng.bounded(alfabeto.size()))]);
+        textos << QString::fromLatin1(t);
+        std::string chave;
+        QVERIFY(ChavesOrdenacao::chaveAscii(std::string_view(t.constData(), size_t(t.size())), chave));
+        chaves.push_back(chave);
+    }
+    for (int c = 0; c < 128; ++c) {
+        textos << QString(QChar(char16_t(c)));
+        std::string chave;
+        const char ch = char(c);
+        QVERIFY(ChavesOrdenacao::chaveAscii(std::string_view(&ch, 1), chave));
+        chaves.push_back(chave);
+    }
+    int divergencias = 0;
+    for (qsizetype a = 0; a < textos.size(); ++a)
+        for (qsizetype b = 0; b < textos.size(); b += 7) {
+            const int esperado = compararIgnorandoCaixa(textos[a], textos[b]);
+            const int obtido = chaves[size_t(a)].compare(chaves[size_t(b)]);
+            if ((esperado < 0) != (obtido < 0) || (esperado > 0) != (obtido > 0)) {
+                if (++divergencias < 5)
+                    qWarning() << textos[a] << textos[b] << esperado << obtido;
+            }
+        }
+    QCOMPARE(divergencias, 0);
+    std::string nada;
+    QVERIFY(!ChavesOrdenacao::chaveAscii("João", nada));
+}
+
+void TstCLNegGrid::ordenarTextoAcentuado()
+{
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"nome", "Érica", "eva", "Ana", "Ângela", "andré"});
+    n.SortStringGrid(g, 0, false);
+    QCOMPARE(conteudo(g), (QStringList{"nome", "Ana", "andré", "Ângela", "Érica", "eva"}));
+}
+
+void TstCLNegGrid::ajustarLarguras()
+{
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"|" + QString(300, 'x') + "||", "|||a"});
+    n.AutoSizeGrid(g);
+    QCOMPARE(g.largura(0), 70);
+    QCOMPARE(g.largura(1), 410);
+    QCOMPARE(g.largura(2), 100);
+    QCOMPARE(g.largura(3), 100);
+}
+
+void TstCLNegGrid::renomearESelecionar()
+{
+    FakeMensagens msg;
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"a| ", "1|2"});
+    msg.responder(QStringLiteral("Novo nome"));
+    n.colunaRenomear(g, 0);
+    QCOMPARE(msg.ultimoPrompt, QStringLiteral("Renomear coluna|Defina o nome desta coluna"));
+    QCOMPARE(g.celula(0, 0), QStringLiteral("Novo nome"));
+    msg.responder(QString());
+    n.colunaRenomear(g, 0);
+    msg.responder(QStringLiteral(""));
+    n.colunaRenomear(g, 0);
+    QCOMPARE(g.celula(0, 0), QStringLiteral("Novo nome"));
+
+    msg.responder(1);
+    QCOMPARE(n.colunaSelecionar(g, "Copiar coluna:", 0), 1);
+    QCOMPARE(msg.ultimoPrompt, QStringLiteral("Copiar coluna:"));
+    QCOMPARE(msg.ultimosItens, (QStringList{"Novo nome", "Coluna 2"}));
+    QCOMPARE(msg.pendentes(), 0);
+}
+
+QTEST_GUILESS_MAIN(TstCLNegGrid)
+#include "tst_clneggrid.moc"
