@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
+
+class CLNegGrid;
+class Grade;
 
 // Keeping the embedded browser on WhatsApp Web and operating it: the session
 // operations of the contact manager window, as plain functions over the
@@ -23,6 +27,20 @@ void travarJanelaWhatsapp();
 // Whether the page text contains texto; with caseInsensitive both are
 // lower-cased by the locale's rules first.
 bool navegadorTemTexto(const QString& texto, bool caseInsensitive);
+
+// Presses and releases Esc through the desktop input, then processes events.
+void hitEsc();
+
+// Clicks the stored point of that name (category "whatsapp"): the setting
+// is read (a missing one ends the action), parsed with setPoint and clicked
+// in the browser.
+void clicarPontoWhatsapp(QStringView nome);
+
+// Opens the chat of the table's current row: straight through the
+// direct-chat address when the row has a number and did not come from the
+// chat list, otherwise by searching for the number or the name. True when
+// the chat was reached.
+bool irParaContatoWhatsapp(const Grade& grid, const CLNegGrid& neg);
 
 // The digits the direct-chat address gets for a number: the first "+", the
 // first "-", every blank, the first "(" and the first ")" removed, and "55"
