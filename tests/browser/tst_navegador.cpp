@@ -163,7 +163,8 @@ void TstNavegador::getFonteEsticadaLeTodasAsLinhas()
     QVERIFY(esticada.contains(QStringLiteral("title=\"Contato 0000\"")));
     QVERIFY(esticada.contains(QStringLiteral("title=\"Contato 2999\"")));
     QVERIFY(esticada.contains(QStringLiteral("title=\"+55 11 98765-2998\"")));
-    qInfo("pico de memória com a vista esticada: %.2f GiB (processo e auxiliares)", memoria.picoGiB());
+    qInfo("memória (PSS do processo e auxiliares): %.2f GiB antes, pico de %.2f GiB com a vista esticada a %d px",
+          memoria.inicialGiB(), memoria.picoGiB(), 230000);
 
     QVERIFY(scroll->widgetResizable());
     QTRY_COMPARE_WITH_TIMEOUT(scroll->widget()->height(), scroll->viewport()->height(), 5000);
