@@ -3,6 +3,8 @@
 #include "app/mensagens.h"
 #include "app/tratamentoexcecao.h"
 #include "browser/navegador.h"
+#include "browser/pontos.h"
+#include "script/erroconversao.h"
 #include "storage/dadosconfig.h"
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
@@ -23,25 +25,6 @@
 namespace {
 
 TfrmConfig* g_frmConfig = nullptr;
-
-// A click point as the settings hold it: "x,y", or "x;y".
-bool lerPonto(QString texto, QPoint* ponto)
-{
-    const qsizetype pv = texto.indexOf(QLatin1Char(';'));
-    if (pv >= 0)
-        texto[pv] = QLatin1Char(',');
-    const qsizetype virgula = texto.indexOf(QLatin1Char(','));
-    if (virgula < 0)
-        return false;
-    bool okX = false;
-    bool okY = false;
-    const int x = texto.left(virgula).trimmed().toInt(&okX);
-    const int y = texto.mid(virgula + 1).trimmed().toInt(&okY);
-    if (!okX || !okY)
-        return false;
-    *ponto = QPoint(x, y);
-    return true;
-}
 
 } // namespace
 
@@ -259,8 +242,11 @@ void TfrmConfig::exibirPonto(const QString& valor)
     if (!nav->visible())
         return;
     QPoint ponto;
-    if (!lerPonto(valor, &ponto))
-        return;
+    try {
+        setPoint(ponto, valor);
+    } catch (const ErroConversao&) {
+        return; // not a point: nothing to show
+    }
     nav->moverMarcador(ponto);
 }
 
