@@ -8,6 +8,7 @@
 #include "storage/tdtmprincipal.h"
 #include "table/texto.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -169,6 +170,11 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
             atualizarStatus();
     });
     tmMonitores->start();
+    // Closing the main window ends the program without closing its children.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_layoutCarregado)
+            salvarLayoutGrid();
+    });
 
     auto comErro = [this](auto acao) {
         return [this, acao] {
@@ -354,12 +360,13 @@ void PaginaNumeros::salvarLayoutGrid()
 void PaginaNumeros::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (QWidget* janela = window(); janela != m_janelaObservada) {
-        if (m_janelaObservada)
-            m_janelaObservada->removeEventFilter(this);
-        m_janelaObservada = janela;
-        janela->installEventFilter(this);
-    }
+    // The holding window may be a child window of the frame: every ancestor
+    // is watched, whichever of them is closed.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (!m_janelasObservadas.contains(w)) {
+            m_janelasObservadas.append(w);
+            w->installEventFilter(this);
+        }
     if (!m_layoutCarregado) {
         m_layoutCarregado = true;
         carregarLayoutGrid();
@@ -369,7 +376,7 @@ void PaginaNumeros::showEvent(QShowEvent* e)
 
 bool PaginaNumeros::eventFilter(QObject* alvo, QEvent* e)
 {
-    if (alvo == m_janelaObservada && e->type() == QEvent::Close) {
+    if (e->type() == QEvent::Close && m_janelasObservadas.contains(alvo)) {
         salvarLayoutGrid();
     } else if (alvo == edtFiltroNumeros && e->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(e)->key();

@@ -61,7 +61,7 @@ private:
     void irParaPrimeiro();
 
     bool m_layoutCarregado = false;
-    QWidget* m_janelaObservada = nullptr;
+    QList<QObject*> m_janelasObservadas;
     int m_editoresAbertos = 0;
     friend class DelegadoNumeros;
 };
