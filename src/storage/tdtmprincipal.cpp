@@ -77,20 +77,33 @@ TdtmPrincipal::TdtmPrincipal(QObject* parent) : QObject(parent)
     m_tbNumeros->setCamposData({QStringLiteral("data_cadastro")});
     m_dsNumeros = new FiltroNumeros(&gFiltroTexto, this);
     m_dsNumeros->setTabela(m_tbNumeros);
-    g_dtm = this;
-    abrirBD();
+    try {
+        abrirBD();
+    } catch (...) {
+        // No half-built module stays registered or holds the connection name.
+        liberar();
+        throw;
+    }
     tbNumerosAbrir();
+    g_dtm = this;
+}
+
+void TdtmPrincipal::liberar()
+{
+    delete m_dsNumeros;
+    m_dsNumeros = nullptr;
+    delete m_tbNumeros;
+    m_tbNumeros = nullptr;
+    m_banco.close();
+    m_banco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(kConexao);
 }
 
 TdtmPrincipal::~TdtmPrincipal()
 {
     if (g_dtm == this)
         g_dtm = nullptr;
-    delete m_dsNumeros;
-    delete m_tbNumeros;
-    m_banco.close();
-    m_banco = QSqlDatabase();
-    QSqlDatabase::removeDatabase(kConexao);
+    liberar();
 }
 
 QString TdtmPrincipal::caminhoBanco() { return caminhoPrograma(QStringLiteral("kestrum.bd")); }

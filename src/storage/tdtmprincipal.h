@@ -72,6 +72,7 @@ public:
     QString gFiltroTexto;
 
 private:
+    void liberar();
     QSqlDatabase m_banco;
     TabelaSql* m_tbNumeros = nullptr;
     DatasetOrdenado* m_dsNumeros = nullptr;
