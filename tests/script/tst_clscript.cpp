@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 class TstClScript : public QObject {
@@ -63,6 +66,8 @@ private slots:
     void pausaPadraoDepoisDeCadaComando();
     void setPoint_data();
     void setPoint();
+    void executarComandoAbreSemShell();
+    void entregaNoAplicativoSemDesktop();
 };
 
 void TstClScript::divisaoParametros_data()
@@ -726,6 +731,63 @@ void TstClScript::setPoint()
         QCOMPARE(QString::fromUtf8(e.what()), erro);
         QCOMPARE(p, QPoint(-1, -1));
     }
+}
+
+namespace {
+class Capturador : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void abrir(const QUrl& url) { urls << url; }
+};
+} // namespace
+
+void TstClScript::executarComandoAbreSemShell()
+{
+    Capturador c;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &c, "abrir");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &c, "abrir");
+    CLScript s;
+    s.valorDefinir(QStringLiteral("d"), QStringLiteral("exemplo.com"));
+    s.execFunction(QStringLiteral("&ExecutarComando(https://[d]/busca?q=a)."));
+    // Carriage returns become %0D%0A; the line feed stays (and is encoded).
+    s.execFunction(QStringLiteral("&ExecutarComando(mailto:a@b.com?body=um\\ndois)."));
+    // Not a document nor an address: nothing opens, nothing runs.
+    s.execFunction(QStringLiteral("&ExecutarComando(rm -rf /tmp/x)."));
+    QTemporaryDir dir;
+    const QString programa = dir.filePath(QStringLiteral("programa.sh"));
+    QFile f(programa);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    s.execFunction(QStringLiteral("&ExecutarComando(%1).").arg(programa));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(c.urls.size(), 2);
+    QCOMPARE(c.urls[0], QUrl(QStringLiteral("https://exemplo.com/busca?q=a")));
+    QVERIFY2(c.urls[1].toString(QUrl::FullyEncoded).contains(QLatin1String("um%0D%0A%0Adois")),
+             qPrintable(c.urls[1].toString(QUrl::FullyEncoded)));
+}
+
+void TstClScript::entregaNoAplicativoSemDesktop()
+{
+    // Offscreen there is no desktop: keys still reach Quorvin's own widget.
+    QLineEdit edit;
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    QVERIFY(!entrada().disponivel());
+    CLScript s;
+    QCOMPARE(s.execFunction(QStringLiteral("&TextoColar(Olá, João).")), QStringLiteral("OK"));
+    s.execFunction(QStringLiteral("&TextoDigitar( Ab!)."));
+    QCOMPARE(edit.text(), QStringLiteral("Olá, JoãoAb1"));
+    s.execFunction(QStringLiteral("&TeclarControlMais(\"a\")."));
+    QCOMPARE(edit.selectedText(), edit.text());
+    s.execFunction(QStringLiteral("&JanelaAtivar(x)."));
+    QCOMPARE(s.gResultado, QStringLiteral("FALHA"));
 }
 
 QTEST_MAIN(TstClScript)
