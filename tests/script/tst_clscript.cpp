@@ -67,6 +67,7 @@ private slots:
     void setPoint_data();
     void setPoint();
     void executarComandoAbreSemShell();
+    void imagemParaAreaDeTransferencia();
     void entregaNoAplicativoSemDesktop();
 };
 
@@ -563,7 +564,7 @@ void TstClScript::mouse_data()
     QTest::newRow("rolar_cima") << "&MouseRolarCima(120)." << QStringList{"rolar 240"};
     QTest::newRow("rolar_baixo") << "&MouseRolarBaixo(abc)." << QStringList{"rolar -120"};
     QTest::newRow("pergunta_com_ponto") << "&MouseCliquePerguntar(x;-10;-20)."
-                                        << QStringList{canto, "mover -10,-20", "primario+", "primario-", canto};
+                                        << QStringList{canto, canto, "primario+", "primario-", canto};
 }
 
 void TstClScript::mouse()
@@ -769,6 +770,40 @@ void TstClScript::executarComandoAbreSemShell()
     QCOMPARE(c.urls[0], QUrl(QStringLiteral("https://exemplo.com/busca?q=a")));
     QVERIFY2(c.urls[1].toString(QUrl::FullyEncoded).contains(QLatin1String("um%0D%0A%0Adois")),
              qPrintable(c.urls[1].toString(QUrl::FullyEncoded)));
+}
+
+void TstClScript::imagemParaAreaDeTransferencia()
+{
+    FakeMensagens m;
+    QTemporaryDir dir;
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(QColor(1, 2, 3));
+    const QString png = dir.filePath(QStringLiteral("foto.png"));
+    QVERIFY(img.save(png, "PNG"));
+    // Qt reads GIF but cannot write it: a 1x1 red GIF by hand.
+    const QString gif = dir.filePath(QStringLiteral("foto.GIF"));
+    QFile f(gif);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("47494638396101000100800000ff000000000021f90400000000002c00000000010001000002024401003b"));
+    f.close();
+    const struct {
+        QString arquivo;
+        QSize tamanho;
+        QColor cor;
+    } casos[] = {{png, QSize(4, 3), QColor(1, 2, 3)}, {gif, QSize(1, 1), QColor(255, 0, 0)}};
+    for (const auto& caso : casos) {
+        QGuiApplication::clipboard()->clear();
+        CLScript s;
+        QCOMPARE(s.execFunction(QStringLiteral("&ImagemArquivoCopiar(%1).").arg(caso.arquivo)), QStringLiteral("OK"));
+        const QImage lida = QGuiApplication::clipboard()->image();
+        QCOMPARE(lida.size(), caso.tamanho);
+        QCOMPARE(QColor(lida.pixel(0, 0)), caso.cor);
+    }
+    CLScript s;
+    QCOMPARE(s.execFunction(QStringLiteral("&ImagemArquivoCopiar(%1).").arg(dir.filePath(QStringLiteral("nada.png")))),
+             QStringLiteral("FALHA"));
+    QCOMPARE(m.textos(2).size(), 1);
+    QVERIFY(m.textos(2)[0].startsWith(QStringLiteral("Falha ao copiar a imagem: ")));
 }
 
 void TstClScript::entregaNoAplicativoSemDesktop()
