@@ -18,6 +18,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <dlfcn.h>
+
 namespace {
 
 class Roda : public QWidget {
@@ -80,6 +82,7 @@ private slots:
     void colarNoAplicativo();
     void teclaEscNoAplicativo();
     void cliqueNoBotao();
+    void botoesTrocados();
     void ativarPorTituloEPrograma();
     void janelaAtivaAguardarEPosicionar();
     void aguardarCorDoPixel();
@@ -192,6 +195,51 @@ void TstEntrada::cliqueNoBotao()
     s.execFunction(QStringLiteral("&MouseClicarMenu(%1;%2).").arg(alvo.x()).arg(alvo.y()));
     QTest::qWait(100);
     QCOMPARE(j.cliques, 1);
+}
+
+void TstEntrada::botoesTrocados()
+{
+    // Xlib is already loaded by libxdo; the test reaches it the same way.
+    struct Display;
+    using FnAbrir = Display* (*)(const char*);
+    using FnFechar = int (*)(Display*);
+    using FnLer = int (*)(Display*, unsigned char*, int);
+    using FnTrocar = int (*)(Display*, const unsigned char*, int);
+    using FnSync = int (*)(Display*, int);
+    auto abrir = reinterpret_cast<FnAbrir>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    auto fechar = reinterpret_cast<FnFechar>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    auto ler = reinterpret_cast<FnLer>(dlsym(RTLD_DEFAULT, "XGetPointerMapping"));
+    auto trocar = reinterpret_cast<FnTrocar>(dlsym(RTLD_DEFAULT, "XSetPointerMapping"));
+    auto sync = reinterpret_cast<FnSync>(dlsym(RTLD_DEFAULT, "XSync"));
+    QVERIFY(abrir && fechar && ler && trocar && sync);
+    Display* dpy = abrir(nullptr);
+    QVERIFY(dpy);
+    unsigned char original[32];
+    const int n = ler(dpy, original, int(sizeof original));
+    QVERIFY(n >= 3);
+    unsigned char canhoto[32];
+    std::copy(original, original + n, canhoto);
+    std::swap(canhoto[0], canhoto[2]);
+    QCOMPARE(trocar(dpy, canhoto, n), 0);
+    sync(dpy, 0);
+
+    Janela j(QStringLiteral("Canhoto"), QPoint(40, 60));
+    const bool ativa = j.ativar();
+    instalarEntrada(m_x11);
+    const QPoint alvo = j.botao->mapToGlobal(j.botao->rect().center());
+    CLScript s;
+    s.execFunction(QStringLiteral("&MouseClicarAcao(%1;%2).").arg(alvo.x()).arg(alvo.y()));
+    QTest::qWait(100);
+    const int comPrimario = j.cliques;
+    s.execFunction(QStringLiteral("&MouseClicarMenu(%1;%2).").arg(alvo.x()).arg(alvo.y()));
+    QTest::qWait(100);
+    const int comSecundario = j.cliques - comPrimario;
+    trocar(dpy, original, n);
+    sync(dpy, 0);
+    fechar(dpy);
+    QVERIFY(ativa);
+    QCOMPARE(comPrimario, 1);
+    QCOMPARE(comSecundario, 0);
 }
 
 void TstEntrada::ativarPorTituloEPrograma()
