@@ -22,6 +22,16 @@
 
 namespace {
 
+class Arrasto : public QWidget {
+public:
+    QPoint pressionou;
+    QPoint soltou;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { pressionou = e->globalPosition().toPoint(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { soltou = e->globalPosition().toPoint(); }
+};
+
 class Roda : public QWidget {
 public:
     int delta = 0;
@@ -87,6 +97,8 @@ private slots:
     void janelaAtivaAguardarEPosicionar();
     void aguardarCorDoPixel();
     void rolarRoda();
+    void arrastar();
+    void copiarELerAreaDeTransferencia();
     void faixaDePassos();
     void semDisplayNaoQuebra();
     void janelaInexistenteNaoQuebra();
@@ -306,6 +318,42 @@ void TstEntrada::rolarRoda()
     s.execFunction(QStringLiteral("&MouseRolarBaixo(120)."));
     QTRY_VERIFY(a.roda->delta < -120);
     QVERIFY(!s.gErroFatal);
+}
+
+void TstEntrada::arrastar()
+{
+    Arrasto a;
+    a.setWindowTitle(QStringLiteral("Arrasto"));
+    a.setGeometry(60, 80, 300, 200);
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    instalarEntrada(m_x11);
+    const QPoint de = a.mapToGlobal(QPoint(20, 30));
+    const QPoint para = a.mapToGlobal(QPoint(250, 150));
+    CLScript s;
+    s.execFunction(QStringLiteral("&MouseArrastar(%1;%2;%3;%4).").arg(de.x()).arg(de.y()).arg(para.x()).arg(para.y()));
+    QTRY_COMPARE(a.soltou, para);
+    QCOMPARE(a.pressionou, de);
+    QPoint agora;
+    QVERIFY(m_x11->posicaoPonteiro(&agora));
+    QCOMPARE(agora, para);
+}
+
+void TstEntrada::copiarELerAreaDeTransferencia()
+{
+    Janela j(QStringLiteral("Copiar"), QPoint(40, 60));
+    QVERIFY(j.ativar());
+    j.edit->setText(QStringLiteral("copiado & colado"));
+    j.edit->selectAll();
+    QGuiApplication::clipboard()->clear();
+    instalarEntrada(m_x11);
+    CLScript s;
+    s.execFunction(QStringLiteral("&MemoriaCopiar()."));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copiado & colado"));
+    // A clipboard text with "&" is not evaluated again.
+    QCOMPARE(s.execFunction(QStringLiteral("&TextoProcessar(&MemoriaLer()).")), QStringLiteral("copiado & colado"));
+    s.execFunction(QStringLiteral("&MemoriaDefinir(outro [x])."));
+    QCOMPARE(s.execFunction(QStringLiteral("&MemoriaLer().")), QStringLiteral("outro [x]"));
 }
 
 void TstEntrada::faixaDePassos()
