@@ -109,7 +109,8 @@ TfrmMsg::TfrmMsg(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOn
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (!isVisible())
+            return;
         raise();
         activateWindow();
     });
