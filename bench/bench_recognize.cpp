@@ -2,6 +2,7 @@
 
 #include "recognize/dtmextrator.h"
 #include "table/texto.h"
+#include "whatsapp/telefones.h"
 
 #include <QFile>
 
@@ -44,5 +45,29 @@ RegistroBench telefones({"telefones", "ENTRADA  (números reconhecidos no texto,
                              imprimir(resultado);
                              return 0;
                          }});
+
+RegistroBench formatar({"formatar", "ENTRADA  (verificarTelefone de cada linha, um resultado por linha)",
+                        [](const QStringList& args) {
+                            QString texto;
+                            if (!lerTexto(args, texto))
+                                return 1;
+                            QStringList linhas = texto.split(u'\n');
+                            if (!linhas.isEmpty() && linhas.last().isEmpty())
+                                linhas.removeLast();
+                            QString resultado;
+                            {
+                                CronometroBench cronometro;
+                                resultado.reserve(linhas.size() * 20);
+                                for (const QString& linha : std::as_const(linhas)) {
+                                    const QStringView semCr = QStringView(linha).endsWith(u'\r')
+                                                                  ? QStringView(linha).chopped(1)
+                                                                  : QStringView(linha);
+                                    resultado += verificarTelefone(semCr.toString());
+                                    resultado += u'\n';
+                                }
+                            }
+                            imprimir(resultado);
+                            return 0;
+                        }});
 
 } // namespace
