@@ -565,6 +565,12 @@ void TfrmWhatsBasic::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     pnTopo->setVisible(sub && sub->isMaximized());
+    if (sub && !m_vigiandoEstado) {
+        // The frame changes state after the resize; follow the state itself.
+        m_vigiandoEstado = true;
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates, Qt::WindowStates agora) { pnTopo->setVisible(agora & Qt::WindowMaximized); });
+    }
 }
 
 void TfrmWhatsBasic::keyPressEvent(QKeyEvent* e)
