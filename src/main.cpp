@@ -1,7 +1,16 @@
-#include <QApplication>
+#include "app/inicio.h"
+#include "app/modulos.h"
+#include "app/tratamentoexcecao.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    Modulos::prepararMotorNavegador(argc, argv);
+    int codigo = 0;
+    {
+        QuorvinApp app(argc, argv);
+        iniciarQuorvin();
+        codigo = app.exec();
+    }
+    Modulos::encerrar();
+    return codigo;
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+class TForm1;
+
+// The start-up in its fixed order, up to the message loop: modules, the
+// main window, the splash, the shared windows, the first contact manager.
+// The application object must exist. Returns the main window.
+TForm1* iniciarQuorvin();
+// Runs once at the end of the start-up: the first contact manager, maximized.
+void operacoesIniciais();

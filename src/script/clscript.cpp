@@ -1,0 +1,460 @@
+#include "script/clscript.h"
+
+#include "platform/relogio.h"
+#include "table/texto.h"
+
+#include <QHash>
+#include <QLocale>
+
+// Keyword -> command. Names are matched lower-cased.
+struct TabelaComandos {
+    QHash<QString, CLScript::Comando> mapa;
+    TabelaComandos()
+    {
+        auto add = [this](const char* nome, CLScript::Comando c) { mapa.insert(QString::fromLatin1(nome), c); };
+        add("textocolar", &CLScript::cmdTextoColar);
+        add("textodigitar", &CLScript::cmdTextoDigitar);
+        add("textoprocessar", &CLScript::cmdTextoProcessar);
+        add("entradatexto", &CLScript::cmdEntradaTexto);
+        add("memoriadefinir", &CLScript::cmdMemoriaDefinir);
+        add("memoriacopiar", &CLScript::cmdMemoriaCopiar);
+        add("memorialer", &CLScript::cmdMemoriaLer);
+        add("memoriacolar", &CLScript::cmdMemoriaColar);
+        add("imagemarquivocopiar", &CLScript::cmdImagemArquivoCopiar);
+        add("pausar", &CLScript::cmdPausar);
+        add("pausar100", &CLScript::cmdPausar100);
+        add("pausapadrao", &CLScript::cmdPausaPadrao);
+        add("janelaativaaguardar", &CLScript::cmdJanelaAtivaAguardar);
+        add("janelaativamaximizar", &CLScript::cmdJanelaAtivaMaximizar);
+        add("janelaativaposicionar", &CLScript::cmdJanelaAtivaPosicionar);
+        add("janelaativar", &CLScript::cmdJanelaAtivar);
+        add("janelaativarexe", &CLScript::cmdJanelaAtivarExe);
+        add("janelaativatexto", &CLScript::cmdJanelaAtivaTexto);
+        add("executarcomando", &CLScript::cmdExecutarComando);
+        add("mousenormal", &CLScript::cmdMouseNormal);
+        add("mousecentro", &CLScript::cmdMouseCentro);
+        add("mousequadrante", &CLScript::cmdMouseQuadrante);
+        add("mouseclicaracao", &CLScript::cmdMouseClicarAcao);
+        add("mouseclicarmenu", &CLScript::cmdMouseClicarMenu);
+        add("mousearrastar", &CLScript::cmdMouseArrastar);
+        add("mouserolarcima", &CLScript::cmdMouseRolarCima);
+        add("mouserolarbaixo", &CLScript::cmdMouseRolarBaixo);
+        add("mouseaguardarcor", &CLScript::cmdMouseAguardarCor);
+        add("mouseaguardarcorponto", &CLScript::cmdMouseAguardarCorPonto);
+        add("mousecliqueperguntar", &CLScript::cmdMouseCliquePerguntar);
+        add("teclar", &CLScript::cmdTeclar);
+        add("teclarid", &CLScript::cmdTeclarId);
+        add("teclarenter", &CLScript::cmdTeclarEnter);
+        add("teclaresc", &CLScript::cmdTeclarEsc);
+        add("teclarcima", &CLScript::cmdTeclarCima);
+        add("teclarbaixo", &CLScript::cmdTeclarBaixo);
+        add("teclaresquerda", &CLScript::cmdTeclarEsquerda);
+        add("teclardireita", &CLScript::cmdTeclarDireita);
+        add("teclaralttab", &CLScript::cmdTeclarAltTab);
+        add("teclaraltespaco", &CLScript::cmdTeclarAltEspaco);
+        add("teclaraltf4", &CLScript::cmdTeclarAltF4);
+        add("teclarcontrolenter", &CLScript::cmdTeclarControlEnter);
+        add("teclarshifttab", &CLScript::cmdTeclarShiftTab);
+        add("teclarcontrolmais", &CLScript::cmdTeclarControlMais);
+        add("teclarcontrolmaisid", &CLScript::cmdTeclarControlMaisId);
+        add("teclarcontrolaltmais", &CLScript::cmdTeclarControlAltMais);
+        add("teclaraltmais", &CLScript::cmdTeclarAltMais);
+        add("valordefinir", &CLScript::cmdValorDefinir);
+        add("valor", &CLScript::cmdValor);
+        add("valorpedir", &CLScript::cmdValorPedir);
+        add("valordoarquivo", &CLScript::cmdValorDoArquivo);
+        add("valorinc", &CLScript::cmdValorInc);
+        add("valorsubstituir", &CLScript::cmdValorSubstituir);
+        add("data", &CLScript::cmdData);
+        add("hora", &CLScript::cmdHora);
+        add("msgexibir", &CLScript::cmdMsgExibir);
+        add("msgdica", &CLScript::cmdMsgDica);
+        add("laajustarcolunas", &CLScript::cmdLaAjustarColunas);
+        add("laqtdlinhas", &CLScript::cmdLaQtdLinhas);
+        add("se", &CLScript::cmdSe);
+        add("seresultado", &CLScript::cmdSeResultado);
+        add("resultado", &CLScript::cmdResultado);
+        add("parametrosdesativar", &CLScript::cmdParametrosDesativar);
+        add("parametrosativar", &CLScript::cmdParametrosAtivar);
+        add("marcador", &CLScript::cmdMarcador);
+        add("vaipara", &CLScript::cmdVaiPara);
+        add("blocoexec", &CLScript::cmdBlocoExec);
+        add("blocofim", &CLScript::cmdBlocoFim);
+    }
+};
+
+namespace {
+
+const TabelaComandos& tabela()
+{
+    static const TabelaComandos t;
+    return t;
+}
+
+// A result that keeps producing commands (a variable holding its own
+// command) would otherwise evaluate forever.
+constexpr int kMaxComandosAninhados = 10000;
+
+QString semLinhas(QString s)
+{
+    s.remove(u'\r');
+    s.remove(u'\n');
+    return s;
+}
+
+bool lerNumero(const QString& s, double* v)
+{
+    QLocale local(QLocale::Portuguese, QLocale::Brazil);
+    local.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    *v = local.toDouble(aparar(s), &ok);
+    return ok;
+}
+
+QString semUmParDeAspas(const QString& s)
+{
+    if (s.size() >= 2 && s.startsWith(u'"') && s.endsWith(u'"'))
+        return s.mid(1, s.size() - 2);
+    return s;
+}
+
+} // namespace
+
+CLScript::CLScript()
+    : gGrid(std::make_unique<Grade>(1, 2))
+{
+    gGrid->setCelula(0, 0, QStringLiteral("whatsapp"));
+}
+
+CLScript::~CLScript() = default;
+
+void CLScript::erroUso(const QString& texto)
+{
+    gErroFatal = true;
+    gErroFatalTexto = QStringLiteral("Linha: ") + QString::number(gLine) + QStringLiteral(" | ") + texto;
+}
+
+CLDados* CLScript::valorObter(const QString& nome) const
+{
+    for (const auto& [n, d] : gValores)
+        if (n.compare(nome, Qt::CaseInsensitive) == 0)
+            return d.get();
+    return nullptr;
+}
+
+void CLScript::valorDefinir(const QString& nome, const QString& valor)
+{
+    if (CLDados* d = valorObter(nome)) {
+        d->gValor = valor;
+        return;
+    }
+    gValores.emplace_back(nome, std::make_unique<CLDados>(valor));
+}
+
+QString CLScript::execFunction(const QString& valor)
+{
+    const qsizetype abre = valor.indexOf(u'(');
+    if (abre < 0)
+        return {};
+    const QString nome = minusculas(aparar(valor.mid(1, abre - 1)));
+    if (nome.isEmpty())
+        return {};
+
+    QString texto = valor;
+    while (texto.contains(QLatin1String("  ")))
+        texto.replace(QLatin1String("  "), QLatin1String(" "));
+    texto.replace(QLatin1String(" ;"), QLatin1String(";"));
+    texto.replace(QLatin1String("; "), QLatin1String(";"));
+    texto = aparar(texto);
+
+    QString parametros = texto;
+    if (texto.startsWith(u'&')) {
+        parametros = texto.mid(texto.indexOf(u'(') + 1);
+        if (!parametros.endsWith(u'.'))
+            parametros += u'.';
+        if (parametros.endsWith(QLatin1String(").")))
+            parametros.chop(2);
+    }
+
+    QString resultado;
+    if (nome.contains(QLatin1String("bloco[")))
+        pularBloco();
+
+    const auto it = tabela().mapa.constFind(nome);
+    if (it != tabela().mapa.constEnd())
+        resultado = (this->*(it.value()))(parametros);
+    if (nome == QLatin1String("marcador"))
+        return resultado;
+
+    gResultado = resultado;
+    if (gPausaPadrao > 0)
+        cmdPausar(QString::number(gPausaPadrao));
+    return resultado;
+}
+
+void CLScript::pularBloco()
+{
+    if (gScript.isEmpty())
+        return;
+    int i = gLine + 1;
+    while (i < gScript.size() && !gScript[i].contains(QLatin1String("&blocofim("), Qt::CaseInsensitive))
+        ++i;
+    gLine = qMin(i, int(gScript.size()) - 1);
+}
+
+QStringList CLScript::getParams2(const QString& parametros)
+{
+    QString texto = parametros;
+    texto.remove(QLatin1String("\r\n"));
+    QStringList lista;
+    QString atual;
+    int abertos = 0;
+    int fechados = 0;
+    bool contando = false;
+    auto fechar = [&]() {
+        const QString p = aparar(atual);
+        if (p != QLatin1String(";"))
+            lista.append(p);
+        atual.clear();
+        abertos = fechados = 0;
+        contando = false;
+    };
+    for (const QChar c : texto) {
+        if (c == u'&') {
+            ++abertos;
+            ++fechados;
+            contando = true;
+        } else if (contando && c == u'(') {
+            --abertos;
+        } else if (contando && c == u')') {
+            --fechados;
+        }
+        if (c == u';' && abertos == 0 && fechados == 0 && !atual.isEmpty()) {
+            fechar();
+            continue;
+        }
+        atual += c;
+    }
+    if (!aparar(atual).isEmpty())
+        fechar();
+    return lista;
+}
+
+QString CLScript::getParamValue(const QString& parametro)
+{
+    QString s = parametro;
+    if (!aparar(s).isEmpty() && s.size() >= 2 && s.startsWith(u'"') && s.endsWith(u'"'))
+        s = s.mid(1, s.size() - 2);
+    return aparar(s);
+}
+
+QString CLScript::getNextFunctionName(const QString& texto)
+{
+    const QString s = semLinhas(texto);
+    bool aspas = false;
+    bool iniciado = false;
+    int abertos = 0;
+    int fechados = 0;
+    QString coletado;
+    for (const QChar c : s) {
+        if (c == u'"')
+            aspas = !aspas;
+        if (!aspas) {
+            if (c == u'&') {
+                ++abertos;
+                ++fechados;
+                iniciado = true;
+            } else if (c == u'(') {
+                --abertos;
+            } else if (c == u')') {
+                --fechados;
+            }
+        }
+        if (!iniciado)
+            continue;
+        if (abertos == 0 && fechados == 0 && !coletado.isEmpty())
+            return coletado + u')';
+        coletado += c;
+    }
+    return {};
+}
+
+QString CLScript::textoProcessar(const QString& entrada, bool pularVariaveis)
+{
+    if (gParametrosDesativar)
+        return entrada;
+    QString texto = semLinhas(aparar(entrada));
+    texto.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
+
+    for (int rodada = 0; texto.contains(u'&') && rodada < kMaxComandosAninhados; ++rodada) {
+        const QString comando = getNextFunctionName(texto);
+        if (comando.isEmpty())
+            break;
+        const QString r = execFunction(comando);
+        if (r.isEmpty() && comando.contains(QLatin1String("bloco["), Qt::CaseInsensitive))
+            break;
+        const qsizetype pos = texto.indexOf(comando, 0, Qt::CaseInsensitive);
+        if (pos >= 0)
+            texto.replace(pos, comando.size(), r);
+        else
+            break;
+        const qsizetype abre = comando.indexOf(u'(');
+        const QString nome = minusculas(aparar(comando.mid(1, abre < 0 ? -1 : abre - 1)));
+        if (nome == QLatin1String("memorialer") && r.contains(u'&'))
+            break;
+    }
+
+    if (!pularVariaveis) {
+        for (int rodada = 0; texto.contains(u'[') && rodada < kMaxComandosAninhados; ++rodada) {
+            const qsizetype abre = texto.indexOf(u'[');
+            qsizetype fecha = texto.indexOf(u']');
+            if (fecha < 0)
+                return texto;
+            // A "]" ahead of the first "[" closes nothing: use the next one.
+            if (fecha < abre)
+                fecha = texto.indexOf(u']', abre);
+            if (fecha < 0)
+                return texto;
+            const QString nome = texto.mid(abre + 1, fecha - abre - 1);
+            const CLDados* d = valorObter(nome);
+            texto.replace(abre, fecha - abre + 1, d ? d->gValor : QString());
+        }
+    }
+
+    texto.replace(u'|', u'&');
+    texto.replace(u'^', u'&');
+    texto.replace(u'~', u'{');
+    return texto;
+}
+
+bool CLScript::testeLogico(const QString& condicao)
+{
+    static const char* const operadores[] = {"<>", ">=", "<=", "=", ">", "<"};
+    for (const char* op : operadores) {
+        const QString o = QString::fromLatin1(op);
+        const qsizetype pos = condicao.indexOf(o);
+        if (pos < 0)
+            continue;
+        QString esq = textoProcessar(aparar(condicao.left(pos)));
+        QString dir = textoProcessar(aparar(condicao.mid(pos + o.size())));
+        if (o == QLatin1String("<>"))
+            return semUmParDeAspas(esq) != semUmParDeAspas(dir);
+        if (o == QLatin1String("=")) {
+            esq.remove(u'"');
+            dir.remove(u'"');
+            return esq == dir;
+        }
+        double a = 0, b = 0;
+        if (!lerNumero(esq, &a) || !lerNumero(dir, &b))
+            return false;
+        if (o == QLatin1String(">="))
+            return a >= b;
+        if (o == QLatin1String("<="))
+            return a <= b;
+        if (o == QLatin1String(">"))
+            return a > b;
+        return a < b;
+    }
+    return false;
+}
+
+// Conditions and script lines.
+
+QString CLScript::cmdSe(const QString& p)
+{
+    const QStringList ps = getParams2(p);
+    if (ps.size() < 2) {
+        erroUso(QStringLiteral("Se - Verifique a sintaxe de uso da função Se()."));
+        return {};
+    }
+    const QString condicao = getParamValue(ps[0]);
+    const QString seVerdade = getParamValue(ps[1]);
+    const QString seFalso = ps.size() > 2 ? getParamValue(ps[2]) : QString();
+    if (testeLogico(condicao) && !seVerdade.isEmpty())
+        return textoProcessar(seVerdade);
+    if (!seFalso.isEmpty())
+        return textoProcessar(seFalso);
+    return {};
+}
+
+QString CLScript::cmdSeResultado(const QString& p)
+{
+    const QString anterior = gResultado;
+    QString resultado = anterior;
+    const QStringList ps = getParams2(p);
+    if (ps.isEmpty()) {
+        erroUso(QStringLiteral("SeResultado - Verifique a sintaxe de uso desta função."));
+        return resultado;
+    }
+    const QString esperado = minusculas(textoProcessar(getParamValue(ps[0])));
+    if (esperado == minusculas(anterior))
+        resultado = textoProcessar(getParamValue(ps.size() > 1 ? ps[1] : QString()));
+    return resultado;
+}
+
+QString CLScript::cmdResultado(const QString&)
+{
+    return gResultado;
+}
+
+QString CLScript::cmdParametrosDesativar(const QString&)
+{
+    gParametrosDesativar = true;
+    return {};
+}
+
+QString CLScript::cmdParametrosAtivar(const QString&)
+{
+    gParametrosDesativar = false;
+    return {};
+}
+
+QString CLScript::cmdMarcador(const QString&)
+{
+    return {};
+}
+
+QString CLScript::cmdVaiPara(const QString& p)
+{
+    QString nome = getParamValue(p);
+    nome.remove(u'"');
+    const QString simples = QStringLiteral("&marcador(") + nome + u')';
+    const QString comAspas = QStringLiteral("&marcador(\"") + nome + QStringLiteral("\")");
+    int achada = -1;
+    for (int i = 0; i < gScript.size(); ++i) {
+        if (gScript[i].contains(simples, Qt::CaseInsensitive) || gScript[i].contains(comAspas, Qt::CaseInsensitive))
+            achada = i;
+    }
+    if (achada < 0)
+        return QStringLiteral("FALHA");
+    gLine = achada;
+    relogio::processarEventos();
+    return QStringLiteral("OK");
+}
+
+QString CLScript::cmdBlocoExec(const QString& p)
+{
+    QString nome = getParamValue(p);
+    nome.remove(u'"');
+    const QString marca = QStringLiteral("&bloco[") + nome + u']';
+    for (int i = 0; i < gScript.size(); ++i) {
+        if (!gScript[i].contains(marca, Qt::CaseInsensitive))
+            continue;
+        gBlockLine = gLine;
+        gLine = i + 1;
+        if (!gScriptExterno)
+            relogio::processarEventos();
+        return QStringLiteral("OK");
+    }
+    return QStringLiteral("FALHA");
+}
+
+QString CLScript::cmdBlocoFim(const QString& p)
+{
+    const QString r = textoProcessar(getParamValue(p));
+    if (gBlockLine == 0)
+        return QStringLiteral("FALHA");
+    gLine = gBlockLine;
+    gBlockLine = 0;
+    return r;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// The script comment strip: a small borderless window kept above all
+// others, telling what a long workflow is doing, with "(Cancelar)" at its
+// right end raising the main window's stop request.
+class TfrmStep : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfrmStep(QWidget* parent = nullptr);
+
+    // Top of the screen, centred horizontally, visible, showing mensagem.
+    void showStep(const QString& mensagem);
+
+    QLabel* pnComentario() const { return m_comentario; }
+    QLabel* pnCancelar() const { return m_cancelar; }
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override;
+
+private:
+    QLabel* m_comentario;
+    QLabel* m_cancelar;
+};
+
+// The one strip of the process, created on first use and never freed.
+TfrmStep& frmStep();

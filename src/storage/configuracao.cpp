@@ -1,0 +1,103 @@
+#include "storage/configuracao.h"
+
+#include "app/abortosilencioso.h"
+#include "app/mensagens.h"
+#include "platform/pastas.h"
+#include "storage/tdtmprincipal.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSqlQuery>
+
+#include <stdexcept>
+
+namespace {
+const QString kFormato = QStringLiteral("quorvin-config");
+
+[[noreturn]] void ilegivel(const QString& arquivo, const QString& motivo)
+{
+    throw std::runtime_error(
+        QStringLiteral("O arquivo de configurações \"%1\" não pôde ser lido: %2").arg(arquivo, motivo).toStdString());
+}
+} // namespace
+
+QString getConfig(const QString& categoria, const QString& nome)
+{
+    QSqlQuery qryGeral(dtmPrincipal().fdConnection());
+    qryGeral.prepare(
+        QStringLiteral("select valor from tbconfig where categoria like :categoria and nome like :nome"));
+    qryGeral.bindValue(QStringLiteral(":categoria"), categoria);
+    qryGeral.bindValue(QStringLiteral(":nome"), nome);
+    if (!qryGeral.exec() || !qryGeral.next()) {
+        msgErro(QStringLiteral("A configuração \"") + nome +
+                QStringLiteral("\" não foi encontrada. Para evitar inconsistências, a operação será cancelada"));
+        throw AbortoSilencioso();
+    }
+    const QString valor = qryGeral.value(0).toString();
+    qryGeral.finish();
+    return valor.isNull() ? QString(QLatin1String("")) : valor;
+}
+
+QString caminhoSnapshotConfig() { return caminhoPrograma(QStringLiteral("config.db")); }
+
+SnapshotConfig lerSnapshotConfig(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        ilegivel(arquivo, f.errorString());
+    QJsonParseError erro;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &erro);
+    if (erro.error != QJsonParseError::NoError)
+        ilegivel(arquivo, erro.errorString());
+    const QJsonObject raiz = doc.object();
+    if (raiz.value(QLatin1String("formato")).toString() != kFormato || !raiz.value(QLatin1String("colunas")).isArray() ||
+        !raiz.value(QLatin1String("linhas")).isArray())
+        ilegivel(arquivo, QStringLiteral("não é um arquivo de configurações"));
+
+    SnapshotConfig s;
+    for (const QJsonValue& c : raiz.value(QLatin1String("colunas")).toArray())
+        s.colunas.append(c.toString());
+    for (const QJsonValue& l : raiz.value(QLatin1String("linhas")).toArray()) {
+        QVariantList valores;
+        const QJsonArray celulas = l.toArray();
+        for (int i = 0; i < s.colunas.size(); ++i) {
+            const QJsonValue v = i < celulas.size() ? celulas.at(i) : QJsonValue();
+            // A value that is not text (or a number) is left out of the row.
+            if (v.isString())
+                valores.append(v.toString());
+            else if (v.isDouble())
+                valores.append(QString::number(v.toDouble()));
+            else
+                valores.append(QVariant());
+        }
+        s.linhas.push_back(valores);
+    }
+    return s;
+}
+
+void gravarSnapshotConfig(const QString& arquivo, const SnapshotConfig& snapshot)
+{
+    QJsonArray colunas;
+    for (const QString& c : snapshot.colunas)
+        colunas.append(c);
+    QJsonArray linhas;
+    for (const QVariantList& l : snapshot.linhas) {
+        QJsonArray celulas;
+        for (const QVariant& v : l)
+            celulas.append(v.isNull() ? QJsonValue() : QJsonValue(v.toString()));
+        linhas.append(celulas);
+    }
+    QJsonObject raiz;
+    raiz.insert(QLatin1String("formato"), kFormato);
+    raiz.insert(QLatin1String("colunas"), colunas);
+    raiz.insert(QLatin1String("linhas"), linhas);
+
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(raiz).toJson(QJsonDocument::Indented)) < 0 ||
+        !f.commit())
+        throw std::runtime_error(
+            QStringLiteral("O arquivo \"%1\" não pôde ser gravado: %2").arg(arquivo, f.errorString()).toStdString());
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+// The value of the setting (categoria, nome): the first row of tbconfig
+// whose category and name match (letter case ignored). When there is none
+// the user is told which setting is missing and the calling operation ends
+// with AbortoSilencioso; nothing is returned.
+QString getConfig(const QString& categoria, const QString& nome);
+
+// The settings snapshot "config.db" beside the program: a JSON document
+// that names its columns and holds every settings row.
+struct SnapshotConfig {
+    QStringList colunas;
+    std::vector<QVariantList> linhas; // one value per column; null = no value
+};
+QString caminhoSnapshotConfig();
+// Throws std::runtime_error (with a message for the user) when the file
+// cannot be read or is not a settings snapshot.
+SnapshotConfig lerSnapshotConfig(const QString& arquivo);
+// Replaces the file atomically; throws std::runtime_error on failure.
+void gravarSnapshotConfig(const QString& arquivo, const SnapshotConfig& snapshot);

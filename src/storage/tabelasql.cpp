@@ -1,0 +1,64 @@
+#include "storage/tabelasql.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlRecord>
+
+TabelaSql::TabelaSql(const QString& tabela, const QSqlDatabase& banco, QObject* parent)
+    : QSqlTableModel(parent, banco)
+{
+    setTable(tabela);
+    setEditStrategy(QSqlTableModel::OnRowChange);
+}
+
+bool TabelaSql::abrir()
+{
+    // The model learns the table's fields once the connection is open.
+    if (record().isEmpty())
+        setTable(tableName());
+    if (!select())
+        return false;
+    while (canFetchMore())
+        fetchMore();
+    return true;
+}
+
+bool TabelaSql::ehData(int coluna) const
+{
+    return !m_camposData.isEmpty() && m_camposData.contains(record().fieldName(coluna));
+}
+
+QVariant TabelaSql::data(const QModelIndex& idx, int role) const
+{
+    const QVariant v = QSqlTableModel::data(idx, role);
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !ehData(idx.column()))
+        return v;
+    const QString texto = v.toString();
+    if (texto.isEmpty())
+        return QVariant();
+    const QDate d = QDate::fromString(texto.left(10), Qt::ISODate);
+    return d.isValid() ? QVariant(d) : v;
+}
+
+bool TabelaSql::setData(const QModelIndex& idx, const QVariant& valor, int role)
+{
+    if (role == Qt::EditRole && ehData(idx.column()) && valor.metaType().id() == QMetaType::QDate)
+        return QSqlTableModel::setData(idx, valor.toDate().toString(Qt::ISODate), role);
+    return QSqlTableModel::setData(idx, valor, role);
+}
+
+bool TabelaSql::submit()
+{
+    if (QSqlTableModel::submit())
+        return true;
+    emit falhaGravacao(lastError().text());
+    return false;
+}
+
+bool TabelaSql::gravarPendentes()
+{
+    if (submitAll())
+        return true;
+    emit falhaGravacao(lastError().text());
+    return false;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSqlTableModel>
+
+// A table of the database bound to a grid. Edits are written back when the
+// row is confirmed (the view leaves it, or "Salvar"); every row is fetched on
+// select so counts are exact. Date fields read back as QDate and are stored
+// as ISO text. A write the database refuses leaves the row in edit and is
+// announced through falhaGravacao with the database's own text.
+class TabelaSql : public QSqlTableModel {
+    Q_OBJECT
+public:
+    TabelaSql(const QString& tabela, const QSqlDatabase& banco, QObject* parent = nullptr);
+
+    // Re-reads every row; false when the statement failed.
+    bool abrir();
+    // Fields stored as dates (ISO text in the file).
+    void setCamposData(const QStringList& campos) { m_camposData = campos; }
+    // Pending edits or inserts not yet written (the dataset is not browsing).
+    bool editando() const { return isDirty(); }
+
+    QVariant data(const QModelIndex& idx, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& idx, const QVariant& valor, int role = Qt::EditRole) override;
+    bool submit() override;
+    // Writes every pending row; announces a refusal like submit.
+    bool gravarPendentes();
+
+signals:
+    void falhaGravacao(const QString& texto);
+
+private:
+    bool ehData(int coluna) const;
+    QStringList m_camposData;
+};

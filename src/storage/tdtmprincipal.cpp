@@ -1,0 +1,345 @@
+#include "storage/tdtmprincipal.h"
+
+#include "app/progresso.h"
+#include "app/mensagens.h"
+#include "platform/pastas.h"
+#include "storage/dadosconfig.h"
+#include "storage/datasetordenado.h"
+#include "storage/tabelasql.h"
+#include "table/texto.h"
+
+#include <QAbstractItemView>
+#include <QDate>
+#include <QItemSelectionModel>
+#include <QSqlError>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const QString kConexao = QStringLiteral("kestrum");
+TdtmPrincipal* g_dtm = nullptr;
+
+[[noreturn]] void falhar(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
+
+void executar(QSqlQuery& q, const QString& sql)
+{
+    if (!q.exec(sql))
+        falhar(q.lastError().text());
+}
+
+// The record filter of the numbers: the filter text inside the row's fields
+// joined by blanks, lower-cased, the date as the user reads it.
+class FiltroNumeros final : public DatasetOrdenado {
+public:
+    FiltroNumeros(const QString* texto, QObject* parent) : DatasetOrdenado(parent), m_texto(texto) {}
+
+protected:
+    bool registroPassa(int linha) const override
+    {
+        const QAbstractItemModel* m = sourceModel();
+        static const char* const campos[] = {"numero", "nome", "valido", "data_cadastro", "obs"};
+        QString junto;
+        for (const char* campo : campos) {
+            const int c = colunaCampo(QLatin1String(campo));
+            if (c < 0)
+                return false;
+            const QVariant v = m->data(m->index(linha, c), Qt::EditRole);
+            if (!junto.isEmpty() || campo != campos[0])
+                junto += QLatin1Char(' ');
+            junto += v.metaType().id() == QMetaType::QDate ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                                            : v.toString();
+        }
+        return minusculas(junto).contains(*m_texto);
+    }
+
+private:
+    const QString* m_texto;
+};
+
+} // namespace
+
+const char* const TdtmPrincipal::sqlCriarNumeros =
+    "CREATE TABLE IF NOT EXISTS tbnumeros(numero VARCHAR PRIMARY KEY,  valido VARCHAR,  nome VARCHAR,  "
+    "data_cadastro DATE,  obs VARCHAR )";
+const char* const TdtmPrincipal::sqlCriarConfig =
+    "CREATE TABLE IF NOT EXISTS tbconfig(id_config INTEGER PRIMARY KEY,  categoria VARCHAR,  nome VARCHAR,  "
+    "valor VARCHAR,  tipo VARCHAR,  descricao VARCHAR)";
+
+TdtmPrincipal::TdtmPrincipal(QObject* parent) : QObject(parent)
+{
+    m_banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConexao);
+    m_tbNumeros = new TabelaSql(QStringLiteral("tbnumeros"), m_banco, this);
+    m_tbNumeros->setCamposData({QStringLiteral("data_cadastro")});
+    m_dsNumeros = new FiltroNumeros(&gFiltroTexto, this);
+    m_dsNumeros->setTabela(m_tbNumeros);
+    g_dtm = this;
+    abrirBD();
+    tbNumerosAbrir();
+}
+
+TdtmPrincipal::~TdtmPrincipal()
+{
+    if (g_dtm == this)
+        g_dtm = nullptr;
+    delete m_dsNumeros;
+    delete m_tbNumeros;
+    m_banco.close();
+    m_banco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(kConexao);
+}
+
+QString TdtmPrincipal::caminhoBanco() { return caminhoPrograma(QStringLiteral("kestrum.bd")); }
+
+bool TdtmPrincipal::tabelaDoSistema(const QString& nomeTabela)
+{
+    return nomeTabela == QLatin1String("tbnumeros") || nomeTabela == QLatin1String("tbconfig");
+}
+
+void TdtmPrincipal::abrirBD()
+{
+    if (!m_banco.isOpen() || m_banco.databaseName() != caminhoBanco()) {
+        m_banco.close();
+        m_banco.setDatabaseName(caminhoBanco());
+        if (!m_banco.open())
+            falhar(m_banco.lastError().text());
+    }
+    {
+        QSqlQuery qryGeral(m_banco);
+        executar(qryGeral, QStringLiteral("VACUUM;"));
+        executar(qryGeral, QLatin1String(sqlCriarNumeros));
+        executar(qryGeral, QLatin1String(sqlCriarConfig));
+    }
+    tbNumerosAbrir();
+    if (DadosConfig* config = dadosConfigAtual()) {
+        try {
+            config->abrir();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void TdtmPrincipal::fecharBD() { m_banco.close(); }
+
+bool TdtmPrincipal::conectado() const { return m_banco.isOpen(); }
+
+QSqlDatabase TdtmPrincipal::fdConnection()
+{
+    if (!m_banco.isOpen())
+        abrirBD();
+    return m_banco;
+}
+
+void TdtmPrincipal::tbNumerosAbrir()
+{
+    if (m_banco.isOpen())
+        m_tbNumeros->abrir();
+}
+
+bool TdtmPrincipal::numeroAdicionar(const QString& numero, const QString& nome)
+{
+    if (aparar(numero).isEmpty())
+        return false;
+    QSqlQuery qryGeral(fdConnection());
+    qryGeral.prepare(QStringLiteral(
+        "INSERT INTO TBNUMEROS (NUMERO, NOME, DATA_CADASTRO) VALUES (:NUMERO, :NOME, :DATA_CADASTRO)"));
+    qryGeral.bindValue(QStringLiteral(":NUMERO"), numero);
+    qryGeral.bindValue(QStringLiteral(":NOME"), nome.isNull() ? QString(QLatin1String("")) : nome);
+    qryGeral.bindValue(QStringLiteral(":DATA_CADASTRO"), QDate::currentDate().toString(Qt::ISODate));
+    return qryGeral.exec();
+}
+
+QString TdtmPrincipal::getPhoneFromText(const QString& texto)
+{
+    QString digitos;
+    digitos.reserve(texto.size());
+    for (const QChar c : texto)
+        if (c >= u'0' && c <= u'9')
+            digitos += c;
+    QStringView resto(digitos);
+    QStringView prefixo;
+    if (resto.startsWith(u"55")) {
+        prefixo = resto.left(2);
+        resto = resto.mid(2);
+    }
+    if (resto.startsWith(u'0'))
+        resto = resto.mid(1);
+    return prefixo.toString() + resto.toString();
+}
+
+int TdtmPrincipal::importarNumeros(const QString& texto)
+{
+    const QString aparado = aparar(texto);
+    QList<QStringView> linhas;
+    if (!aparado.isEmpty())
+        linhas = QStringView(aparado).split(u'\n');
+    const int total = int(linhas.size());
+    frmProgress().setProgress(QStringLiteral("Inserindo números..."), total / 10,
+                              QStringLiteral("Total: ") + QString::number(total));
+
+    // Closing the progress window and re-reading the grid happen whatever
+    // way the loop ends.
+    struct Fim {
+        TdtmPrincipal* dtm;
+        ~Fim()
+        {
+            frmProgress().fechar();
+            dtm->tbNumerosAbrir();
+        }
+    } fim{this};
+
+    QSqlDatabase banco = fdConnection();
+    if (!banco.transaction())
+        falhar(banco.lastError().text());
+    int inseridos = 0;
+    try {
+        QSqlQuery qryGeral(banco);
+        if (!qryGeral.prepare(QStringLiteral("INSERT INTO TBNUMEROS (NUMERO, NOME, DATA_CADASTRO) "
+                                             "VALUES (:NUMERO, :NOME, :DATA_CADASTRO)")))
+            falhar(qryGeral.lastError().text());
+        qryGeral.bindValue(1, QString(QLatin1String("")));
+        qryGeral.bindValue(2, QDate::currentDate().toString(Qt::ISODate));
+        QString digitos;
+        for (int i = 0; i < total; ++i) {
+            if (i % 10 == 0)
+                frmProgress().stepProgress(QString(), QStringLiteral("Prcessando: ") + QString::number(i));
+            digitos = getPhoneFromText(linhas[i].toString());
+            if (!digitos.isEmpty()) {
+                // A repeated number fails alone; the transaction goes on.
+                qryGeral.bindValue(0, digitos);
+                if (qryGeral.exec())
+                    ++inseridos;
+            }
+            if (frmProgress().cancelou()) {
+                msgInfo(QStringLiteral("Processamento interrompido"));
+                break;
+            }
+        }
+    } catch (...) {
+        banco.rollback();
+        throw;
+    }
+    if (!banco.commit()) {
+        const QString erro = banco.lastError().text();
+        banco.rollback();
+        falhar(erro);
+    }
+    return inseridos;
+}
+
+void TdtmPrincipal::zerarStatus()
+{
+    QSqlQuery qryGeral(fdConnection());
+    executar(qryGeral, QStringLiteral("update tbnumeros set valido = ''"));
+    tbNumerosAbrir();
+}
+
+void TdtmPrincipal::apagarTabela(const QString& nomeTabela)
+{
+    if (!tabelaDoSistema(nomeTabela))
+        throw std::invalid_argument("tabela desconhecida");
+    QSqlQuery qryGeral(fdConnection());
+    executar(qryGeral, QStringLiteral("delete from ") + nomeTabela);
+}
+
+void TdtmPrincipal::dbgSelectAll(QAbstractItemView* grade)
+{
+    QAbstractItemModel* m = grade->model();
+    grade->setUpdatesEnabled(false);
+    grade->clearSelection();
+    if (m->rowCount() > 0) {
+        const int coluna = std::max(0, grade->currentIndex().column());
+        grade->selectionModel()->setCurrentIndex(m->index(0, coluna), QItemSelectionModel::NoUpdate);
+        grade->scrollTo(m->index(0, coluna));
+    }
+    grade->selectAll();
+    grade->setUpdatesEnabled(true);
+}
+
+void TdtmPrincipal::excluirRegistros(QAbstractItemView* grade)
+{
+    auto* ds = qobject_cast<DatasetOrdenado*>(grade->model());
+    if (!ds || !ds->tabela())
+        return;
+    QSqlTableModel* tabela = ds->tabela();
+    QList<int> linhas;
+    for (const QModelIndex& i : grade->selectionModel()->selectedRows())
+        linhas.append(ds->linhaOrigem(i.row()));
+    if (linhas.isEmpty() && grade->currentIndex().isValid())
+        linhas.append(ds->linhaOrigem(grade->currentIndex().row()));
+    linhas.removeAll(-1);
+    if (linhas.isEmpty())
+        return;
+    // Rows typed into the grid but never written go with the deletion.
+    tabela->revertAll();
+
+    const QSqlRecord chave = tabela->primaryKey();
+    const QString campo = chave.isEmpty() ? QString() : chave.fieldName(0);
+    if (campo.isEmpty()) {
+        std::sort(linhas.begin(), linhas.end(), std::greater<int>());
+        for (int r : linhas)
+            tabela->removeRow(r);
+        grade->clearSelection();
+        tabela->select();
+        return;
+    }
+    const int coluna = tabela->fieldIndex(campo);
+    QStringList chaves;
+    chaves.reserve(linhas.size());
+    for (int r : linhas)
+        chaves.append(tabela->data(tabela->index(r, coluna), Qt::EditRole).toString());
+
+    QSqlDatabase banco = fdConnection();
+    banco.transaction();
+    QSqlQuery q(banco);
+    q.prepare(QStringLiteral("delete from ") + tabela->tableName() + QStringLiteral(" where ") + campo +
+              QStringLiteral(" = :chave"));
+    for (const QString& k : chaves) {
+        q.bindValue(0, k);
+        if (!q.exec()) {
+            const QString erro = q.lastError().text();
+            banco.rollback();
+            falhar(erro);
+        }
+    }
+    banco.commit();
+    grade->clearSelection();
+    auto* t = qobject_cast<TabelaSql*>(tabela);
+    if (t)
+        t->abrir();
+    else
+        tabela->select();
+}
+
+void TdtmPrincipal::ordenarConfig(DatasetOrdenado& dataset)
+{
+    for (int c = 0; c < dataset.quantidadeCampos(); ++c) {
+        const QString campo = dataset.nomeCampo(c);
+        if (!dataset.temIndice(campo + QStringLiteral("_index_asc")))
+            dataset.adicionarIndice(campo + QStringLiteral("_index_asc"), campo, Qt::AscendingOrder);
+        if (!dataset.temIndice(campo + QStringLiteral("_index_des")))
+            dataset.adicionarIndice(campo + QStringLiteral("_index_des"), campo, Qt::DescendingOrder);
+    }
+}
+
+void TdtmPrincipal::ordenarColuna(DatasetOrdenado& dataset, int coluna)
+{
+    const QString campo = dataset.nomeCampo(coluna);
+    if (campo.isEmpty())
+        return;
+    const QString des = campo + QStringLiteral("_index_des");
+    dataset.setIndexName(dataset.indexName() != des ? des : campo + QStringLiteral("_index_asc"));
+}
+
+TdtmPrincipal& dtmPrincipal()
+{
+    if (!g_dtm)
+        throw std::logic_error("módulo de dados não criado");
+    return *g_dtm;
+}
+
+bool dtmPrincipalExiste() { return g_dtm != nullptr; }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+class QAbstractItemView;
+class DatasetOrdenado;
+class TabelaSql;
+
+// The database module: the one connection to "kestrum.bd" in the program's
+// folder, the numbers dataset bound to the validator's grid, and the few
+// operations the rest of Quorvin runs on the database. Created first at
+// start-up and living for the whole run; reached through dtmPrincipal().
+class TdtmPrincipal : public QObject {
+    Q_OBJECT
+public:
+    // Opens (creating when needed) the database and the numbers dataset;
+    // a database that cannot be opened throws std::runtime_error.
+    explicit TdtmPrincipal(QObject* parent = nullptr);
+    ~TdtmPrincipal() override;
+
+    // Program folder + "kestrum.bd".
+    static QString caminhoBanco();
+    // The system's own tables, the only ones apagarTabela accepts.
+    static bool tabelaDoSistema(const QString& nomeTabela);
+    static const char* const sqlCriarNumeros;
+    static const char* const sqlCriarConfig;
+
+    // Opens the connection, compacts the file, creates missing tables and
+    // re-reads the numbers and settings datasets. Throws std::runtime_error.
+    void abrirBD();
+    // Closes the connection (reset, replacing the file); the datasets keep
+    // their last rows on screen until abrirBD.
+    void fecharBD();
+    bool conectado() const;
+    // The connection, reopened with abrirBD when something closed it.
+    QSqlDatabase fdConnection();
+
+    // Re-reads the numbers dataset; a failure is ignored.
+    void tbNumerosAbrir();
+    // Inserts a number with today's date; false (without a message) when
+    // it is blank or already in the table.
+    bool numeroAdicionar(const QString& numero, const QString& nome = QString());
+    // The number in a line of text: its digits, without a leading "55"
+    // (kept as prefix) and without one trunk "0" after it.
+    static QString getPhoneFromText(const QString& texto);
+    // "Inserir números": one number per line of texto, in one transaction
+    // with one prepared statement; repeated or empty numbers are skipped.
+    // Steps the progress window every 10 lines and stops at its cancel flag.
+    // Returns the count of rows inserted.
+    int importarNumeros(const QString& texto);
+    // Empties every validation result ("Zerar status").
+    void zerarStatus();
+    // Deletes every row of one of the system's own tables; any other name
+    // throws std::invalid_argument and touches nothing.
+    void apagarTabela(const QString& nomeTabela);
+
+    // Grid helpers for the data-aware grids (a view over a DatasetOrdenado).
+    static void dbgSelectAll(QAbstractItemView* grade);
+    // Deletes the selected rows, or the current one when none is selected.
+    void excluirRegistros(QAbstractItemView* grade);
+    static void ordenarConfig(DatasetOrdenado& dataset);
+    static void ordenarColuna(DatasetOrdenado& dataset, int coluna);
+
+    TabelaSql* tbNumeros() const { return m_tbNumeros; }
+    // The numbers dataset as the grid sees it: named orders and the filter.
+    DatasetOrdenado* dsNumeros() const { return m_dsNumeros; }
+
+    // Text the numbers' record filter looks for (lower case); the filter
+    // applies only while dsNumeros()->filtrado().
+    QString gFiltroTexto;
+
+private:
+    QSqlDatabase m_banco;
+    TabelaSql* m_tbNumeros = nullptr;
+    DatasetOrdenado* m_dsNumeros = nullptr;
+};
+
+// The process-wide database module; throws std::logic_error before one exists.
+TdtmPrincipal& dtmPrincipal();
+bool dtmPrincipalExiste();

@@ -1,0 +1,596 @@
+#include "whatsapp/tfrmwhatsbasic.h"
+
+#include "app/icones.h"
+#include "app/mensagens.h"
+#include "app/progresso.h"
+#include "app/tform1.h"
+#include "platform/pastas.h"
+#include "table/tfrmedit.h"
+#include "table/texto.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <vector>
+
+namespace {
+
+QPointer<TfrmWhatsBasic> g_frmWhatsBasic;
+QPointer<TfrmWhatsBasic> g_gerenciadorDicas;
+
+std::vector<std::function<void(TfrmWhatsBasic&)>>& montagens()
+{
+    static std::vector<std::function<void(TfrmWhatsBasic&)>> m;
+    return m;
+}
+
+void dica(QWidget* w, const QString& texto)
+{
+    w->setToolTip(texto);
+    w->setStatusTip(texto);
+}
+
+QPushButton* botaoEtapa(const QString& nome, const QString& texto, const QString& hint)
+{
+    auto* b = new QPushButton(texto);
+    b->setObjectName(nome);
+    b->setMinimumHeight(34);
+    b->setEnabled(false);
+    b->setStyleSheet(QStringLiteral("QPushButton{text-align:left; padding-left:10px;}"));
+    dica(b, hint);
+    return b;
+}
+
+QLabel* secao(const QString& texto, const QString& hint = QString())
+{
+    auto* l = new QLabel(texto);
+    l->setStyleSheet(QStringLiteral("background:#25a244; color:white; font-weight:bold; padding:6px 8px;"));
+    if (!hint.isEmpty())
+        dica(l, hint);
+    return l;
+}
+
+QToolButton* botaoBarra(const QString& nome, const QString& texto, const char* icone, QStyle::StandardPixmap alt)
+{
+    auto* b = new QToolButton;
+    b->setObjectName(nome);
+    b->setText(texto);
+    b->setIcon(iconeTema(icone, alt));
+    b->setIconSize(QSize(22, 22));
+    b->setToolButtonStyle(texto.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    b->setMinimumHeight(34);
+    return b;
+}
+
+QLabel* rotulo(const QString& texto, bool negrito = false)
+{
+    auto* l = new QLabel(texto);
+    if (negrito)
+        l->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    return l;
+}
+
+} // namespace
+
+TfrmWhatsBasic* frmWhatsBasic() { return g_frmWhatsBasic.data(); }
+TfrmWhatsBasic* TfrmWhatsBasic::gerenciadorDicas()
+{
+    return g_gerenciadorDicas ? g_gerenciadorDicas.data() : g_frmWhatsBasic.data();
+}
+
+void TfrmWhatsBasic::registrarMontagem(std::function<void(TfrmWhatsBasic&)> montagem)
+{
+    montagens().push_back(std::move(montagem));
+}
+
+TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmWhatsBasic"));
+    setWindowTitle(QStringLiteral("Gerenciador"));
+    resize(1048, 842);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+
+    pnTopo = new QWidget;
+    auto* topo = new QHBoxLayout(pnTopo);
+    topo->setContentsMargins(4, 2, 4, 2);
+    topo->addStretch();
+    auto* btnRestaurar = new QToolButton;
+    btnRestaurar->setIcon(style()->standardIcon(QStyle::SP_TitleBarNormalButton));
+    btnRestaurar->setToolTip(QStringLiteral("Restaurar"));
+    auto* btnMinimizar = new QToolButton;
+    btnMinimizar->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
+    btnMinimizar->setToolTip(QStringLiteral("Minimizar"));
+    topo->addWidget(btnMinimizar);
+    topo->addWidget(btnRestaurar);
+    connect(btnRestaurar, &QToolButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->showNormal();
+    });
+    connect(btnMinimizar, &QToolButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->showMinimized();
+    });
+    pnTopo->hide();
+    raiz->addWidget(pnTopo);
+
+    pgcMain = new QStackedWidget;
+    pgcMain->setObjectName(QStringLiteral("pgcMain"));
+    raiz->addWidget(pgcMain, 1);
+    montarPagina0();
+
+    auto* validador = new QWidget;
+    validador->setObjectName(QStringLiteral("tsValidador"));
+    validador->setWindowTitle(QStringLiteral("Validador"));
+    m_layoutValidador = new QVBoxLayout(validador);
+    pgcMain->addWidget(validador);
+
+    pnhint = new QWidget;
+    pnhint->setObjectName(QStringLiteral("pnhint"));
+    pnhint->setAttribute(Qt::WA_StyledBackground, true);
+    pnhint->setStyleSheet(QStringLiteral("#pnhint{background:#fff8dc; border-top:1px solid #e0d8b0;}"));
+    auto* hint = new QHBoxLayout(pnhint);
+    hint->setContentsMargins(8, 4, 8, 4);
+    lbhint = new QLabel;
+    lbhint->setObjectName(QStringLiteral("lbhint"));
+    lbhint->setWordWrap(true);
+    hint->addWidget(lbhint);
+    pnhint->hide();
+    raiz->addWidget(pnhint);
+
+    tmStatus = new QTimer(this);
+    tmStatus->setInterval(2000);
+    connect(tmStatus, &QTimer::timeout, this, &TfrmWhatsBasic::showStatus);
+    tmStatus->start();
+
+    g_frmWhatsBasic = this;
+    for (const auto& m : montagens())
+        m(*this);
+    showStatus();
+}
+
+TfrmWhatsBasic::~TfrmWhatsBasic()
+{
+    gridDados.anexarVisao(nullptr);
+}
+
+void TfrmWhatsBasic::montarPagina0()
+{
+    auto* pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("tsDados"));
+    auto* h = new QHBoxLayout(pagina);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+
+    // Left tool strip, collapsible to a narrow bar.
+    pnEtapas = new QWidget;
+    pnEtapas->setObjectName(QStringLiteral("pnEtapas"));
+    pnEtapas->setFixedWidth(250);
+    auto* etapas = new QVBoxLayout(pnEtapas);
+    etapas->setContentsMargins(6, 6, 6, 6);
+    etapas->setSpacing(4);
+    auto* cabeca = new QHBoxLayout;
+    auto* titulo1 = secao(QStringLiteral("Etapa 1"));
+    auto* btnRecolher = new QToolButton;
+    btnRecolher->setObjectName(QStringLiteral("btnRecolher"));
+    btnRecolher->setArrowType(Qt::LeftArrow);
+    btnRecolher->setToolTip(QStringLiteral("Recolher"));
+    cabeca->addWidget(titulo1, 1);
+    cabeca->addWidget(btnRecolher);
+    etapas->addLayout(cabeca);
+    btnMostrarConversas = botaoEtapa(QStringLiteral("btnMostrarConversas"), QStringLiteral("Mostrar conversas recentes"),
+                                     QStringLiteral("Abre o Whatsapp Web no navegador. Somente após isso você pode executar as outras ações"));
+    etapas->addWidget(btnMostrarConversas);
+    etapas->addSpacing(8);
+    etapas->addWidget(secao(QStringLiteral("Etapa 2"),
+                            QStringLiteral("As funções da Etapa 2 só fazem sentido depois de você abrir o Whatsapp Web por meio da Etapa 1")));
+    btnExtrairRecentes = botaoEtapa(QStringLiteral("btnExtrairRecentes"), QStringLiteral("Extrair contatos recentes"),
+                                    QStringLiteral("Extrai os dados do histórico de conversas do Whatsapp. Consideramos esses os contatos mais valiosos para qualquer ação de marketing. Antes de executar essa função, primeiro execute a Etapa 1"));
+    btnExtracaoForcada = botaoEtapa(QStringLiteral("btnExtracaoForcada"), QStringLiteral("Extração forçada"),
+                                    QStringLiteral("Tenta localizar contatos por caracteres para poder obter mais contatos"));
+    btnExtrairGrupo = botaoEtapa(QStringLiteral("btnExtrairGrupo"), QStringLiteral("Extrair contatos do grupo"),
+                                 QStringLiteral("Para extrair os contatos de um grupo, primeiro vá no navegador e entre no grupo. Clique então nos dados do grupo e expanda a lista para todos os contatos serem listados. Por fim, clique nesse botão para os contatos serem obtidos"));
+    btnExtracaoBruta = botaoEtapa(QStringLiteral("btnExtracaoBruta"), QStringLiteral("Extração bruta de números"),
+                                  QStringLiteral("Faz uma extração visceral no código-fonte, servindo como alternativa de extração, caso esteja enfrentando problemas para obter os contatos pelos outros métodos"));
+    btnListarGrupos = botaoEtapa(QStringLiteral("btnListarGrupos"), QStringLiteral("Listar grupos do Whatsapp"),
+                                 QStringLiteral("Lista rapidamente o nome de todos os seus grupos do Whatsapp"));
+    btnListasTransmissao = botaoEtapa(QStringLiteral("btnListasTransmissao"), QStringLiteral("Obter listas de transmissão"),
+                                      QStringLiteral("Lista rapidamente o nome de todas as listas de transmissão"));
+    btnListasTransmissao->hide();
+    for (QPushButton* b : {btnExtrairRecentes, btnExtracaoForcada, btnExtrairGrupo, btnExtracaoBruta, btnListarGrupos,
+                           btnListasTransmissao})
+        etapas->addWidget(b);
+    etapas->addSpacing(8);
+    etapas->addWidget(secao(QStringLiteral("Ações na tabela de dados"),
+                            QStringLiteral("A tabela de dados (tabela do lado direito) é o local onde os contatos extraídos são colocados. A partir dela você pode realizar ações gerenciais e exportar os dados")));
+    btnCompletarSelecionado = botaoEtapa(QStringLiteral("btnCompletarSelecionado"), QStringLiteral("Completar contato selecionado"),
+                                         QStringLiteral("Clique (selecione) um contato na tabela de dados (lado direito). Clicando nesse botão, o sistema irá tentar completar as informações que estão faltando desse contato (nome ou número)"));
+    btnCompletarTodos = botaoEtapa(QStringLiteral("btnCompletarTodos"), QStringLiteral("Completar todos os contatos"),
+                                   QStringLiteral("Essa função faz a mesma coisa que o botão acima, só que o procedimento será efetuado na tabela toda (lado direito) ou a partir de uma certa posição"));
+    btnIrParaContato = botaoEtapa(QStringLiteral("btnIrParaContato"), QStringLiteral("Ir para contato  selecionado"),
+                                  QStringLiteral("Primeiro selecione um contato na tabela ao lado direito. Clicando nesse botão, o navegador web conectado ao Whatsapp Web vai iniciar uma conversa"));
+    for (QPushButton* b : {btnCompletarSelecionado, btnCompletarTodos, btnIrParaContato})
+        etapas->addWidget(b);
+    etapas->addStretch();
+    h->addWidget(pnEtapas);
+
+    pnEtapasRecolhido = new QWidget;
+    pnEtapasRecolhido->setObjectName(QStringLiteral("pnEtapasRecolhido"));
+    pnEtapasRecolhido->setFixedWidth(28);
+    auto* recolhido = new QVBoxLayout(pnEtapasRecolhido);
+    recolhido->setContentsMargins(2, 6, 2, 6);
+    auto* btnExpandir = new QToolButton;
+    btnExpandir->setObjectName(QStringLiteral("btnExpandir"));
+    btnExpandir->setArrowType(Qt::RightArrow);
+    btnExpandir->setToolTip(QStringLiteral("Expandir"));
+    recolhido->addWidget(btnExpandir);
+    recolhido->addStretch();
+    pnEtapasRecolhido->hide();
+    h->addWidget(pnEtapasRecolhido);
+    connect(btnRecolher, &QToolButton::clicked, this, [this] {
+        pnEtapas->hide();
+        pnEtapasRecolhido->show();
+    });
+    connect(btnExpandir, &QToolButton::clicked, this, [this] {
+        pnEtapasRecolhido->hide();
+        pnEtapas->show();
+    });
+
+    auto* linhaVertical = new QFrame;
+    linhaVertical->setFrameShape(QFrame::VLine);
+    linhaVertical->setStyleSheet(QStringLiteral("color:#d0d0d0;"));
+    h->addWidget(linhaVertical);
+
+    // Right part: the toolbar, the tools side panel and the data table.
+    pgcEnvio = new QStackedWidget;
+    pgcEnvio->setObjectName(QStringLiteral("pgcEnvio"));
+    auto* tsGrade = new QWidget;
+    tsGrade->setObjectName(QStringLiteral("tsGrade"));
+    auto* direita = new QVBoxLayout(tsGrade);
+    direita->setContentsMargins(4, 4, 4, 2);
+    direita->setSpacing(2);
+
+    auto* barra = new QHBoxLayout;
+    barra->setSpacing(2);
+    auto* funcoes = new QWidget;
+    auto* f = new QHBoxLayout(funcoes);
+    f->setContentsMargins(0, 0, 0, 0);
+    btnFuncoes = botaoBarra(QStringLiteral("btnFuncoes"), QStringLiteral("Funções"), "applications-utilities", QStyle::SP_FileDialogListView);
+    f->addWidget(btnFuncoes);
+    m_destaqueFuncoes = funcoes;
+    funcoes->setAttribute(Qt::WA_StyledBackground, true);
+    barra->addWidget(funcoes);
+    btnNova = botaoBarra(QStringLiteral("btnNova"), QStringLiteral("Nova"), "document-new", QStyle::SP_FileIcon);
+    btnAbrir = botaoBarra(QStringLiteral("btnAbrir"), QStringLiteral("Abrir"), "document-open", QStyle::SP_DialogOpenButton);
+    btnNovaLinha = botaoBarra(QStringLiteral("btnNovaLinha"), QString(), "list-add", QStyle::SP_FileDialogNewFolder);
+    dica(btnNovaLinha, QStringLiteral("Nova Linha"));
+    btnEditar = botaoBarra(QStringLiteral("btnEditar"), QStringLiteral("Editar"), "document-edit", QStyle::SP_FileDialogContentsView);
+    btnSalvarGrid = botaoBarra(QStringLiteral("btnSalvarGrid"), QStringLiteral("Salvar"), "document-save", QStyle::SP_DialogSaveButton);
+    btnExportar = botaoBarra(QStringLiteral("btnExportar"), QStringLiteral("Exportar"), "document-send", QStyle::SP_ArrowRight);
+    btnExcluir = botaoBarra(QStringLiteral("btnExcluir"), QStringLiteral("Excluir"), "edit-delete", QStyle::SP_TrashIcon);
+    btnFiltrar = botaoBarra(QStringLiteral("btnFiltrar"), QStringLiteral("Filtrar"), "view-filter", QStyle::SP_FileDialogContentsView);
+    for (QToolButton* b : {btnNova, btnAbrir, btnNovaLinha, btnEditar, btnSalvarGrid, btnExportar, btnExcluir, btnFiltrar})
+        barra->addWidget(b);
+    barra->addStretch();
+    // Export and filter windows belong to other modules; until they lend
+    // their actions these stay disabled, like the tools side panel.
+    btnExportar->setEnabled(false);
+    btnFiltrar->setEnabled(false);
+    btnExportar->setProperty("semAcao", true);
+    btnFiltrar->setProperty("semAcao", true);
+    direita->addLayout(barra);
+
+    auto* meio = new QHBoxLayout;
+    meio->setSpacing(4);
+    pnFerramentas = new QScrollArea;
+    pnFerramentas->setObjectName(QStringLiteral("pnFerramentas"));
+    pnFerramentas->setWidgetResizable(true);
+    pnFerramentas->setFixedWidth(260);
+    auto* ferramentas = new QWidget;
+    m_layoutFerramentas = new QVBoxLayout(ferramentas);
+    m_layoutFerramentas->setContentsMargins(4, 4, 4, 4);
+    m_layoutFerramentas->addStretch();
+    pnFerramentas->setWidget(ferramentas);
+    pnFerramentas->hide();
+    pnFerramentas->installEventFilter(this);
+    pnFerramentas->viewport()->installEventFilter(this);
+    meio->addWidget(pnFerramentas);
+    auto* tabela = new QVBoxLayout;
+    montarTabela(tabela);
+    meio->addLayout(tabela, 1);
+    direita->addLayout(meio, 1);
+
+    auto* status = new QHBoxLayout;
+    status->setContentsMargins(4, 2, 4, 2);
+    lbItens = new QLabel;
+    lbItens->setObjectName(QStringLiteral("lbItens"));
+    lbPosicao = new QLabel;
+    lbPosicao->setObjectName(QStringLiteral("lbPosicao"));
+    lbEditouGrid = new QLabel(QStringLiteral("Não"));
+    lbEditouGrid->setObjectName(QStringLiteral("lbEditouGrid"));
+    lbArquivo = new QLabel(QStringLiteral("Arquivo:"));
+    lbArquivo->setObjectName(QStringLiteral("lbArquivo"));
+    lbArquivo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    dica(lbArquivo, QStringLiteral("Clique para copiar o caminho desse arquivo"));
+    status->addWidget(rotulo(QStringLiteral("Itens:"), true));
+    status->addWidget(lbItens);
+    status->addSpacing(16);
+    status->addWidget(rotulo(QStringLiteral("Posição:"), true));
+    status->addWidget(lbPosicao);
+    status->addSpacing(16);
+    status->addWidget(rotulo(QStringLiteral("Editou:"), true));
+    status->addWidget(lbEditouGrid);
+    status->addSpacing(16);
+    status->addWidget(lbArquivo, 1);
+    direita->addLayout(status);
+
+    pgcEnvio->addWidget(tsGrade);
+    h->addWidget(pgcEnvio, 1);
+    pgcMain->addWidget(pagina);
+
+    connect(btnFuncoes, &QToolButton::clicked, this, &TfrmWhatsBasic::alternarFerramentas);
+    connect(btnNova, &QToolButton::clicked, this, &TfrmWhatsBasic::btnNovaClick);
+    connect(btnAbrir, &QToolButton::clicked, this, &TfrmWhatsBasic::btnAbrirClick);
+    connect(btnSalvarGrid, &QToolButton::clicked, this, &TfrmWhatsBasic::btnSalvarGridClick);
+    connect(btnNovaLinha, &QToolButton::clicked, this, &TfrmWhatsBasic::btnNovaLinhaClick);
+    connect(btnEditar, &QToolButton::clicked, this, &TfrmWhatsBasic::btnEditarClick);
+    connect(btnExcluir, &QToolButton::clicked, this, &TfrmWhatsBasic::btnExcluirClick);
+    connect(btnMostrarConversas, &QPushButton::clicked, this, [] {
+        if (TForm1* f = Form1())
+            f->btnNavegador->click();
+    });
+}
+
+void TfrmWhatsBasic::alternarFerramentas()
+{
+    const bool abrir = pnFerramentas->isHidden();
+    pnFerramentas->setVisible(abrir);
+    m_destaqueFuncoes->setStyleSheet(abrir ? QStringLiteral("background:#c8e6c9; border-radius:3px;") : QString());
+}
+
+bool TfrmWhatsBasic::definirAcao(const QString& nome, std::function<void()> acao)
+{
+    auto* b = findChild<QAbstractButton*>(nome);
+    if (!b)
+        return false;
+    b->setProperty("semAcao", false);
+    b->setEnabled(true);
+    connect(b, &QAbstractButton::clicked, this, [acao] { acao(); });
+    return true;
+}
+
+void TfrmWhatsBasic::showStatus()
+{
+    lbItens->setText(QString::number(gridDados.rowCount() - 1));
+    lbPosicao->setText(QString::number(gridDados.row()));
+    lbEditouGrid->setText(gEditou ? QStringLiteral("Sim") : QStringLiteral("Não"));
+    btnSalvarGrid->setEnabled(gEditou);
+    if (!btnExportar->property("semAcao").toBool())
+        btnExportar->setEnabled(gridDados.rowCount() > 2 || !gridDados.celulaVazia(0, 1));
+    btnEditar->setEnabled(gridDados.row() > 0);
+    lbArquivo->setText(QStringLiteral("Arquivo: ") + gGridFile);
+    if (TForm1* f = Form1())
+        btnMostrarConversas->setEnabled(f->btnNavegador->isEnabled());
+}
+
+void TfrmWhatsBasic::mostrarDica(const QString& texto)
+{
+    lbhint->setText(texto);
+    pnhint->setVisible(!aparar(texto).isEmpty());
+}
+
+void TfrmWhatsBasic::ativarDicas() { g_gerenciadorDicas = this; }
+
+void TfrmWhatsBasic::btnNovaClick()
+{
+    if (gEditou
+        && msgPergunta(QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")) != 6)
+        return;
+    gNegGrid.zerarGrid(gridDados);
+    showStatus();
+}
+
+bool TfrmWhatsBasic::verificarArquivoLegivel(const QString& caminho)
+{
+    const QFileInfo fi(caminho);
+    if (fi.isDir()) {
+        msgAviso(QStringLiteral("\"%1\" é uma pasta, não um arquivo de lista.").arg(caminho));
+        return false;
+    }
+    if (!fi.exists()) {
+        msgAviso(QStringLiteral("O arquivo \"%1\" não foi encontrado. Ele pode ter sido movido ou excluído.").arg(caminho));
+        return false;
+    }
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        msgErro(QStringLiteral("Sem permissão para ler o arquivo \"%1\".").arg(caminho));
+        return false;
+    }
+    return true;
+}
+
+void TfrmWhatsBasic::btnAbrirClick()
+{
+    if (gEditou
+        && msgPergunta(QStringLiteral("Já existem dados na tabela atual. Abrindo outro arquivo, os dados dele serão inseridos no final. Deseja continuar?"))
+               != 6)
+        return;
+    const QString escolha = gNegGrid.getFileSelect(caminhoPrograma(QStringLiteral("dados/listas")),
+                                                   QStringLiteral("*.*"), QString(), true);
+    QStringList arquivos;
+    for (const QString& linha : escolha.split(QLatin1Char('\n'))) {
+        const QString a = aparar(linha);
+        if (!a.isEmpty())
+            arquivos << a;
+    }
+    abrirArquivos(arquivos);
+}
+
+void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
+{
+    QStringList arquivos;
+    for (const QString& a : escolhidos)
+        if (verificarArquivoLegivel(a))
+            arquivos << a;
+    if (arquivos.isEmpty()) {
+        showStatus();
+        return;
+    }
+    gGridFile = arquivos.size() == 1 ? arquivos.first() : QString();
+    gEditou = false;
+    for (const QString& a : arquivos) {
+        gNegGrid.abrirCSVTurbo(gridDados, a, QString());
+        gEditou = true;
+        QApplication::processEvents();
+        if (frmProgress().cancelou()) {
+            msgInfo(QStringLiteral("Processamento cancelado"));
+            showStatus();
+            return;
+        }
+    }
+    gridDados.setCelulaAtual(0, 1);
+    gNegGrid.AutoSizeGrid(gridDados);
+    showStatus();
+    while (gridDados.rowCount() > 2 && gridDados.linhaEmBranco(1))
+        gridDados.excluirLinha(1);
+    if (gridDados.rowCount() < 2)
+        gridDados.setRowCount(2);
+    if (gridDados.colCount() == 1 && aparar(gridDados.celula(0, 0)).isEmpty())
+        gridDados.setCelula(0, 0, QStringLiteral("números"));
+    gNegGrid.NomearColunasVazias(gridDados);
+    gridDados.setRow(1);
+    showStatus();
+}
+
+void TfrmWhatsBasic::carregarArquivoArrastado(const QString& caminho)
+{
+    if (!verificarArquivoLegivel(caminho))
+        return;
+    gNegGrid.zerarGrid(gridDados);
+    gNegGrid.abrirCSVTurbo(gridDados, caminho, QString());
+    showStatus();
+}
+
+void TfrmWhatsBasic::btnSalvarGridClick()
+{
+    const QString pasta = gGridFile.isEmpty() ? caminhoPrograma(QStringLiteral("dados/listas"))
+                                              : QFileInfo(gGridFile).absolutePath();
+    const QString arquivo = gNegGrid.getFileSave(pasta, gGridFile, QStringLiteral(".txt"));
+    if (arquivo.isEmpty())
+        return;
+    const QFileInfo destino(arquivo);
+    const QFileInfo pastaDestino(destino.absolutePath());
+    if (!pastaDestino.isDir()) {
+        msgErro(QStringLiteral("A pasta \"%1\" não existe.").arg(destino.absolutePath()));
+        return;
+    }
+    if (!pastaDestino.isWritable() || (destino.exists() && !destino.isWritable())) {
+        msgErro(QStringLiteral("Sem permissão para gravar em \"%1\".").arg(arquivo));
+        return;
+    }
+    if (gNegGrid.salvarComo(gridDados, arquivo, false)) {
+        gGridFile = arquivo;
+        gEditou = false;
+        showStatus();
+    }
+}
+
+void TfrmWhatsBasic::btnNovaLinhaClick()
+{
+    auto* editor = new TfrmEdit;
+    editor->gGrid = &gridDados;
+    editor->gNovo = true;
+    connect(editor, &TfrmEdit::salvou, this, [this] {
+        gEditou = true;
+        showStatus();
+    });
+    editor->exibirRegistro();
+    editor->show();
+}
+
+void TfrmWhatsBasic::btnEditarClick()
+{
+    if (gridDados.row() < 1)
+        return;
+    auto* editor = new TfrmEdit;
+    editor->gGrid = &gridDados;
+    editor->gLinha = gridDados.row();
+    connect(editor, &TfrmEdit::salvou, this, [this] {
+        gEditou = true;
+        showStatus();
+    });
+    editor->exibirRegistro();
+    editor->show();
+}
+
+void TfrmWhatsBasic::btnExcluirClick()
+{
+    exibirDica(QStringLiteral("211805"),
+               QStringLiteral("Use as teclas SHIFT + DEL para remover as linhas envolvidas no conteúdo selecionado"), 250);
+    gNegGrid.deletarConteudoSelecionado(gridDados);
+    gEditou = true;
+    showStatus();
+}
+
+void TfrmWhatsBasic::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    pgcMain->setCurrentIndex(0);
+    pgcEnvio->setCurrentIndex(0);
+    if (TForm1* f = Form1())
+        f->btnContatos->setChecked(true);
+    ativarDicas();
+}
+
+void TfrmWhatsBasic::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    pnTopo->setVisible(sub && sub->isMaximized());
+}
+
+void TfrmWhatsBasic::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool TfrmWhatsBasic::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == pnFerramentas && e->type() == QEvent::Enter) {
+        pnFerramentas->setFocus();
+    } else if (o == pnFerramentas->viewport() && e->type() == QEvent::Wheel) {
+        QScrollBar* barra = pnFerramentas->verticalScrollBar();
+        const int pos = barra->value() - static_cast<QWheelEvent*>(e)->angleDelta().y() / 10;
+        barra->setValue(qBound(0, pos, barra->maximum()));
+        return true;
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
+{
+    gradeView = new QWidget;
+    destino->addWidget(gradeView, 1);
+}

@@ -1,0 +1,283 @@
+#include "app/dicas.h"
+#include "app/mensagens.h"
+#include "app/mensagensjanelas.h"
+#include "app/tfrmgetvalue.h"
+#include "app/tfrmmsg.h"
+#include "platform/pastas.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace {
+
+// Runs acao on the modal dialog as soon as it is up.
+void quandoAbrir(std::function<void(QWidget*)> acao)
+{
+    QTimer::singleShot(0, [acao] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            quandoAbrir(acao);
+            return;
+        }
+        acao(w);
+    });
+}
+
+// Fails the test if a modal dialog shows up within the current call.
+struct SemDialogo {
+    bool apareceu = false;
+    QTimer t;
+    SemDialogo()
+    {
+        t.setInterval(10);
+        QObject::connect(&t, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                apareceu = true;
+                w->close();
+            }
+        });
+        t.start();
+    }
+};
+
+QString lerDicas()
+{
+    QFile f(Dicas::arquivo());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+class TstDialogos : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_pasta;
+
+private slots:
+    void initTestCase()
+    {
+        definirPastaPrograma(m_pasta.path());
+        instalarMensagensJanelas();
+    }
+    void init() { QFile::remove(Dicas::arquivo()); }
+
+    void resultados_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("info ok") << 1 << "esquerdo" << 6;
+        QTest::newRow("info enter") << 1 << "enter" << 1;
+        QTest::newRow("erro esc") << 2 << "esc" << 2;
+        QTest::newRow("aviso fechar") << 3 << "fechar" << 2;
+        QTest::newRow("pergunta sim") << 4 << "esquerdo" << 6;
+        QTest::newRow("pergunta nao") << 4 << "direito" << 7;
+        QTest::newRow("pergunta esc") << 4 << "esc" << 2;
+        QTest::newRow("pergunta fechar") << 4 << "fechar" << 2;
+        QTest::newRow("pergunta tempo") << 4 << "tempo" << 7;
+        QTest::newRow("ajuda enter") << 6 << "enter" << 1;
+    }
+    void resultados()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, acao);
+        QFETCH(int, esperado);
+        quandoAbrir([acao](QWidget* w) {
+            auto* dlg = qobject_cast<TfrmMsg*>(w);
+            QVERIFY(dlg);
+            if (acao == QLatin1String("esquerdo"))
+                dlg->btnOk->click();
+            else if (acao == QLatin1String("direito"))
+                dlg->btnCancelar->click();
+            else if (acao == QLatin1String("esc"))
+                QTest::keyClick(dlg, Qt::Key_Escape);
+            else if (acao == QLatin1String("enter"))
+                QTest::keyClick(dlg, Qt::Key_Return);
+            else if (acao == QLatin1String("fechar"))
+                dlg->close();
+        });
+        const int tempo = acao == QLatin1String("tempo") ? 1 : 0;
+        QCOMPARE(mensagens().exibirMensagem(tipo, QStringLiteral("Texto"), tempo, 0), esperado);
+    }
+
+    void enterNaoRespondePergunta()
+    {
+        int passos = 0;
+        quandoAbrir([&passos](QWidget* w) {
+            auto* dlg = qobject_cast<TfrmMsg*>(w);
+            QTest::keyClick(dlg, Qt::Key_Return);
+            QTest::keyClick(dlg, Qt::Key_Enter);
+            passos = dlg->isVisible() ? 1 : -1;
+            dlg->btnCancelar->click();
+        });
+        QCOMPARE(msgPergunta(QStringLiteral("Continuar?")), 7);
+        QCOMPARE(passos, 1);
+    }
+
+    void legendasEBotoes_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("legenda");
+        QTest::addColumn<QString>("esquerdo");
+        QTest::addColumn<bool>("direitoVisivel");
+        QTest::newRow("1") << 1 << "Informação" << "Ok" << false;
+        QTest::newRow("2") << 2 << "Erro" << "Ok" << false;
+        QTest::newRow("3") << 3 << "Aviso" << "Ok" << false;
+        QTest::newRow("4") << 4 << "Pergunta" << "&Sim" << true;
+        QTest::newRow("5") << 5 << "Dica" << "Ok" << false;
+        QTest::newRow("6") << 6 << "Ajuda" << "Ok" << false;
+    }
+    void legendasEBotoes()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, legenda);
+        QFETCH(QString, esquerdo);
+        QFETCH(bool, direitoVisivel);
+        TfrmMsg dlg;
+        dlg.exibirMensagem(QStringLiteral("x"), tipo, 0);
+        dlg.show();
+        QCOMPARE(dlg.windowTitle(), legenda);
+        QCOMPARE(dlg.btnOk->text(), esquerdo);
+        QCOMPARE(dlg.btnCancelar->isVisible(), direitoVisivel);
+        if (direitoVisivel)
+            QCOMPARE(dlg.btnCancelar->text(), QStringLiteral("&Não"));
+        QVERIFY(!dlg.imgTipo->pixmap().isNull());
+    }
+
+    void barraNViraQuebra_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("mostrado");
+        QTest::newRow("minúscula") << "linha 1\\nlinha 2" << "linha 1\nlinha 2";
+        QTest::newRow("maiúscula") << "a\\Nb\\nc" << "a\nb\nc";
+        QTest::newRow("sem") << "a\\b" << "a\\b";
+    }
+    void barraNViraQuebra()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, mostrado);
+        TfrmMsg dlg;
+        dlg.exibirMensagem(texto, 1, 0);
+        QCOMPARE(dlg.lbMsg->text(), mostrado);
+    }
+
+    void dicaSilenciadaENaoSilenciada()
+    {
+        const QString texto = QStringLiteral("Use as teclas SHIFT + DEL para remover as linhas envolvidas no conteúdo selecionado");
+        int altura = 0;
+        quandoAbrir([&altura](QWidget* w) {
+            auto* dlg = qobject_cast<TfrmMsg*>(w);
+            QVERIFY(dlg->ckbHide->isVisible());
+            altura = dlg->height();
+            dlg->ckbHide->click();
+            dlg->btnOk->click();
+        });
+        exibirDica(QStringLiteral("211805"), texto, 250);
+        QCOMPARE(altura, 250);
+        QVERIFY(lerDicas().contains(QStringLiteral("211805=true")));
+        {
+            SemDialogo vigia;
+            exibirDica(QStringLiteral("211805"), texto, 250);
+            QTest::qWait(50);
+            QVERIFY(!vigia.apareceu);
+        }
+        bool outraApareceu = false;
+        quandoAbrir([&outraApareceu](QWidget* w) {
+            outraApareceu = true;
+            qobject_cast<TfrmMsg*>(w)->btnOk->click();
+        });
+        exibirDica(QStringLiteral("200908"), QStringLiteral("Outra dica"), 250);
+        QVERIFY(outraApareceu);
+    }
+
+    void desmarcarGravaFalse()
+    {
+        QFile f(Dicas::arquivo());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("99=true\r\n");
+        f.close();
+        quandoAbrir([](QWidget* w) {
+            auto* dlg = qobject_cast<TfrmMsg*>(w);
+            dlg->ckbHide->click();
+            dlg->ckbHide->click();
+            dlg->btnOk->click();
+        });
+        exibirDica(QStringLiteral("211805"), QStringLiteral("x"), 0);
+        const QString conteudo = lerDicas();
+        QVERIFY(conteudo.contains(QStringLiteral("211805=false")));
+        QVERIFY(conteudo.contains(QStringLiteral("99=true")));
+        QVERIFY(!Dicas::silenciada(QStringLiteral("211805")));
+    }
+
+    void obterValor_data()
+    {
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<bool>("confirmar");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("cancelado") << "valor inicial" << "" << false << "";
+        QTest::newRow("55") << "" << "55" << true << "55";
+        QTest::newRow("duas linhas") << "" << "a\nb\n" << true << "a\r\nb";
+    }
+    void obterValor()
+    {
+        QFETCH(QString, inicial);
+        QFETCH(QString, digitado);
+        QFETCH(bool, confirmar);
+        QFETCH(QString, esperado);
+        quandoAbrir([=](QWidget* w) {
+            auto* dlg = qobject_cast<TfrmGetValue*>(w);
+            QVERIFY(dlg);
+            QCOMPARE(dlg->windowTitle(), QStringLiteral("Entrada de valor"));
+            QCOMPARE(dlg->mmoValor->toPlainText(), inicial);
+            if (!digitado.isEmpty())
+                dlg->mmoValor->setPlainText(digitado);
+            if (confirmar)
+                dlg->btnOk->click();
+            else
+                QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        QCOMPARE(::obterValor(QStringLiteral("Valor:"), inicial), esperado);
+    }
+
+    void rodaDoMouseRolaMensagem()
+    {
+        TfrmMsg dlg;
+        QString longo;
+        for (int i = 0; i < 80; ++i)
+            longo += QStringLiteral("Linha %1 de uma mensagem bem comprida\\n").arg(i);
+        dlg.exibirMensagem(longo, 1, 0);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QScrollBar* barra = dlg.scbMsg->verticalScrollBar();
+        QVERIFY(barra->maximum() > 100);
+        QWidget* vp = dlg.scbMsg->viewport();
+        const QPointF p(vp->width() / 2.0, vp->height() / 2.0);
+        auto roda = [&](int delta) {
+            QWheelEvent ev(p, vp->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp, &ev);
+        };
+        roda(-120);
+        QCOMPARE(barra->value(), 12);
+        roda(-240);
+        QCOMPARE(barra->value(), 36);
+        roda(1200);
+        QCOMPARE(barra->value(), 0);
+    }
+};
+
+QTEST_MAIN(TstDialogos)
+#include "tst_dialogos.moc"

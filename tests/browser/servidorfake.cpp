@@ -1,0 +1,131 @@
+#include "servidorfake.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QSslSocket>
+#include <QUrl>
+
+#include <sys/socket.h>
+
+ServidorFake::ServidorFake(const QString& pasta, int vidaSegundos, QObject* parent)
+    : QTcpServer(parent), m_pasta(pasta)
+{
+    m_vida.setSingleShot(true);
+    m_vida.setInterval(vidaSegundos * 1000);
+    connect(&m_vida, &QTimer::timeout, this, &QTcpServer::close);
+}
+
+bool ServidorFake::iniciar(QString* erro)
+{
+    const QString cert = m_tmp.filePath(QStringLiteral("cert.pem"));
+    const QString chave = m_tmp.filePath(QStringLiteral("chave.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), chave, QStringLiteral("-out"), cert,
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=web.whatsapp.com"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:web.whatsapp.com,IP:127.0.0.1")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        *erro = QStringLiteral("openssl falhou: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
+        return false;
+    }
+    QFile fc(cert), fk(chave);
+    if (!fc.open(QIODevice::ReadOnly) || !fk.open(QIODevice::ReadOnly)) {
+        *erro = QStringLiteral("certificado ilegível");
+        return false;
+    }
+    m_certificado = QSslCertificate(fc.readAll(), QSsl::Pem);
+    m_chave = QSslKey(fk.readAll(), QSsl::Rsa, QSsl::Pem);
+    if (m_certificado.isNull() || m_chave.isNull()) {
+        *erro = QStringLiteral("certificado inválido");
+        return false;
+    }
+    if (!listen(QHostAddress::LocalHost, 0)) {
+        *erro = errorString();
+        return false;
+    }
+    m_vida.start();
+    return true;
+}
+
+// The first byte tells a TLS handshake (0x16) from a plain request; peek
+// at it on the bare descriptor before a socket object reads anything.
+void ServidorFake::incomingConnection(qintptr descritor)
+{
+    auto* notificador = new QSocketNotifier(descritor, QSocketNotifier::Read, this);
+    connect(notificador, &QSocketNotifier::activated, this, [this, notificador, descritor] {
+        notificador->setEnabled(false);
+        notificador->deleteLater();
+        char primeiro = 0;
+        const ssize_t n = ::recv(int(descritor), &primeiro, 1, MSG_PEEK);
+        atender(descritor, n == 1 && primeiro == 0x16);
+    });
+}
+
+void ServidorFake::atender(qintptr descritor, bool tls)
+{
+    auto* s = new QSslSocket(this);
+    if (!s->setSocketDescriptor(descritor)) {
+        s->deleteLater();
+        return;
+    }
+    connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+    connect(s, &QSslSocket::sslErrors, s, [s] { s->ignoreSslErrors(); });
+    auto buffer = std::make_shared<QByteArray>();
+    connect(s, &QIODevice::readyRead, s, [this, s, buffer, tls] {
+        buffer->append(s->readAll());
+        const qsizetype fim = buffer->indexOf("\r\n\r\n");
+        if (fim < 0)
+            return;
+        const QList<QByteArray> linhas = buffer->left(fim).split('\n');
+        const QList<QByteArray> pedido = linhas.value(0).trimmed().split(' ');
+        QByteArray host;
+        for (const QByteArray& l : linhas)
+            if (l.toLower().startsWith("host:"))
+                host = l.mid(5).trimmed();
+        buffer->clear();
+        s->write(resposta(host, pedido.value(1), tls));
+        s->disconnectFromHost();
+    });
+    if (tls) {
+        s->setLocalCertificate(m_certificado);
+        s->setPrivateKey(m_chave);
+        s->setPeerVerifyMode(QSslSocket::VerifyNone);
+        s->startServerEncryption();
+    }
+}
+
+QByteArray ServidorFake::resposta(const QByteArray& host, const QByteArray& caminho, bool tls)
+{
+    const QString nomeHost = QString::fromLatin1(host).section(QLatin1Char(':'), 0, 0);
+    m_pedidos << nomeHost + QLatin1Char(' ') + QString::fromLatin1(caminho);
+    auto montar = [](const QByteArray& status, const QByteArray& tipo, const QByteArray& corpo,
+                     const QByteArray& extra = QByteArray()) {
+        return "HTTP/1.1 " + status + "\r\nContent-Type: " + tipo + "\r\nContent-Length: "
+               + QByteArray::number(corpo.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n" + extra
+               + "\r\n" + corpo;
+    };
+    if (!tls && nomeHost == QLatin1String("web.whatsapp.com"))
+        return montar("301 Moved Permanently", "text/plain", "", "Location: https://web.whatsapp.com" + caminho + "\r\n");
+
+    const QUrl url(QString::fromLatin1(caminho));
+    QString arquivo = url.path();
+    if (arquivo == QLatin1String("/") || arquivo == QLatin1String("/send"))
+        arquivo = m_desconectado ? QStringLiteral("/desconectado.html") : QStringLiteral("/index.html");
+    if (arquivo == QLatin1String("/config.js") && !m_config.isEmpty())
+        return montar("200 OK", "application/javascript", m_config);
+    const QString limpo = QDir::cleanPath(arquivo);
+    if (limpo.contains(QLatin1String("..")))
+        return montar("404 Not Found", "text/plain", "não encontrado");
+    QFile f(m_pasta + limpo);
+    if (!f.open(QIODevice::ReadOnly))
+        return montar("404 Not Found", "text/plain", "não encontrado");
+    const QString sufixo = QFileInfo(limpo).suffix();
+    const QByteArray tipo = sufixo == QLatin1String("js")    ? "application/javascript"
+                            : sufixo == QLatin1String("css") ? "text/css"
+                                                             : "text/html; charset=utf-8";
+    return montar("200 OK", tipo, f.readAll());
+}

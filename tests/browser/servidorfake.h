@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+// The fake WhatsApp Web: serves tests/fixtures/whatsapp on 127.0.0.1 over
+// HTTPS (a self-signed certificate made at start for web.whatsapp.com) and
+// plain HTTP on the same port. Plain requests for web.whatsapp.com are sent
+// to https, as the real service does; other hosts are served as they are.
+// It stops by itself after vidaSegundos.
+class ServidorFake : public QTcpServer {
+    Q_OBJECT
+
+public:
+    explicit ServidorFake(const QString& pasta, int vidaSegundos = 900, QObject* parent = nullptr);
+
+    // Generates the certificate and listens; false with *erro on failure.
+    bool iniciar(QString* erro);
+    quint16 porta() const { return serverPort(); }
+    const QSslCertificate& certificado() const { return m_certificado; }
+
+    // Replaces the page served as /config.js (window.FAKE = {...}).
+    void definirConfig(const QByteArray& js) { m_config = js; }
+    // Serves the "not connected" page for the app's addresses.
+    void definirDesconectado(bool d) { m_desconectado = d; }
+    // Requests seen, "host path" per request.
+    QStringList pedidos() const { return m_pedidos; }
+
+protected:
+    void incomingConnection(qintptr descritor) override;
+
+private:
+    void atender(qintptr descritor, bool tls);
+    QByteArray resposta(const QByteArray& host, const QByteArray& caminho, bool tls);
+
+    QString m_pasta;
+    QTemporaryDir m_tmp;
+    QSslCertificate m_certificado;
+    QSslKey m_chave;
+    QByteArray m_config;
+    bool m_desconectado = false;
+    QStringList m_pedidos;
+    QTimer m_vida;
+};

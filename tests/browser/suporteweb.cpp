@@ -1,0 +1,139 @@
+#include "suporteweb.h"
+
+#include "browser/frmnavegador.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QUrl>
+#include <QWebEngineCertificateError>
+#include <QWebEnginePage>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <optional>
+#include <set>
+
+namespace suporteweb {
+
+bool apontarParaServidor(quint16 porta)
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --host-resolver-rules=\"MAP web.whatsapp.com 127.0.0.1:" + QByteArray::number(porta)
+             + ", MAP * ~NOTFOUND, EXCLUDE 127.0.0.1\"";
+    return qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}
+
+void aceitarCertificadoDeTeste(QWebEnginePage* pagina)
+{
+    QObject::connect(pagina, &QWebEnginePage::certificateError, pagina, [](const QWebEngineCertificateError& e) {
+        const QString host = e.url().host();
+        if (host == QLatin1String("web.whatsapp.com") || host == QLatin1String("127.0.0.1")) {
+            QWebEngineCertificateError aceitar = e;
+            aceitar.acceptCertificate();
+        }
+    });
+}
+
+namespace {
+void esperar(const std::function<bool()>& pronto, int ms)
+{
+    QDeadlineTimer prazo(ms);
+    while (!pronto() && !prazo.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+}
+} // namespace
+
+void carregar(TfrmNavegador* frm, const QString& url)
+{
+    bool terminou = false;
+    auto c = QObject::connect(frm->pagina(), &QWebEnginePage::loadFinished, frm, [&](bool) { terminou = true; });
+    frm->navegar(url, false);
+    esperar([&] { return terminou; }, 20000);
+    QObject::disconnect(c);
+    esperarCarga(frm);
+}
+
+void esperarCarga(TfrmNavegador* frm)
+{
+    esperar([&] { return avaliar(frm->pagina(), QStringLiteral("document.readyState")) == QLatin1String("complete"); },
+            20000);
+}
+
+QString avaliar(QWebEnginePage* pagina, const QString& script)
+{
+    auto slot = std::make_shared<std::optional<QString>>();
+    pagina->runJavaScript(script, [slot](const QVariant& v) { *slot = v.toString(); });
+    esperar([&] { return slot->has_value(); }, 5000);
+    return slot->value_or(QString());
+}
+
+namespace {
+
+long long residente(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/statm").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> campos = f.readAll().split(' ');
+    return campos.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+long long arvoreResidente(pid_t raiz)
+{
+    std::set<pid_t> familia{raiz};
+    // Children may have children (zygote, renderers): repeat until stable.
+    for (bool mudou = true; mudou;) {
+        mudou = false;
+        for (const QString& nome : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool ok = false;
+            const pid_t pid = pid_t(nome.toInt(&ok));
+            if (!ok || familia.count(pid))
+                continue;
+            QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray stat = f.readAll();
+            const QList<QByteArray> depois = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+            if (familia.count(pid_t(depois.value(1).toInt()))) {
+                familia.insert(pid);
+                mudou = true;
+            }
+        }
+    }
+    long long total = 0;
+    for (pid_t p : familia)
+        total += residente(p);
+    return total;
+}
+
+} // namespace
+
+AmostraMemoria::AmostraMemoria()
+    : m_fio([this] {
+          const pid_t eu = getpid();
+          while (!m_parar.load()) {
+              const long long agora = arvoreResidente(eu);
+              if (agora > m_pico.load())
+                  m_pico.store(agora);
+              std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          }
+      })
+{
+}
+
+AmostraMemoria::~AmostraMemoria() { parar(); }
+
+void AmostraMemoria::parar()
+{
+    m_parar.store(true);
+    if (m_fio.joinable())
+        m_fio.join();
+}
+
+} // namespace suporteweb

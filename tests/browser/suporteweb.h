@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+class QWebEnginePage;
+class TfrmNavegador;
+
+// Helpers shared by the tests that run the real engine.
+namespace suporteweb {
+
+// Sends web.whatsapp.com (any port) to the fake server and every other name
+// nowhere; must run before the engine starts (the first profile).
+bool apontarParaServidor(quint16 porta);
+// Accepts the fake server's self-signed certificate on this page only.
+void aceitarCertificadoDeTeste(QWebEnginePage* pagina);
+// Loads url without calibration and waits until the load finished.
+void carregar(TfrmNavegador* frm, const QString& url);
+// Waits until the current document finished loading.
+void esperarCarga(TfrmNavegador* frm);
+// Runs a script and returns its result as text (empty after 5 s).
+QString avaliar(QWebEnginePage* pagina, const QString& script);
+
+// Samples the resident memory of this process and its children (the
+// engine's helpers) from its own thread, keeping the peak.
+class AmostraMemoria {
+public:
+    AmostraMemoria();
+    ~AmostraMemoria();
+    void parar();
+    double picoGiB() const { return double(m_pico.load()) / (1024.0 * 1024.0 * 1024.0); }
+
+private:
+    std::atomic<bool> m_parar{false};
+    std::atomic<long long> m_pico{0};
+    std::thread m_fio;
+};
+
+} // namespace suporteweb

@@ -1,0 +1,107 @@
+#include "platform/zip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+#include <list>
+
+namespace {
+
+// Writes an archive holding the given name -> content entries.
+bool criarZip(const QString& caminho, const QList<QPair<QByteArray, QByteArray>>& entradas)
+{
+    int erro = 0;
+    // libzip reads the buffers at zip_close: keep them alive until then.
+    std::list<QByteArray> dados;
+    zip_t* z = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    if (!z)
+        return false;
+    for (const auto& e : entradas) {
+        if (e.first.endsWith('/')) {
+            zip_dir_add(z, e.first.constData(), ZIP_FL_ENC_UTF_8);
+            continue;
+        }
+        const QByteArray& d = dados.emplace_back(e.second);
+        zip_source_t* fonte = zip_source_buffer(z, d.constData(), zip_uint64_t(d.size()), 0);
+        if (zip_file_add(z, e.first.constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(fonte);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+QByteArray ler(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TstZip : public QObject {
+    Q_OBJECT
+
+private slots:
+    void extraiPastasEArquivos()
+    {
+        QTemporaryDir tmp;
+        const QString arquivo = tmp.filePath(QStringLiteral("emb.zip"));
+        QVERIFY(criarZip(arquivo, {{"QtWebEngineProcess", "binário"},
+                                   {"resources/", {}},
+                                   {"resources/qtwebengine_resources.pak", "pak"},
+                                   {"qtwebengine_locales/pt-BR.pak", "pt"}}));
+        const QString destino = tmp.filePath(QStringLiteral("programa"));
+        QString erro;
+        QVERIFY2(extrairZip(arquivo, destino, &erro), qPrintable(erro));
+        QCOMPARE(ler(destino + QStringLiteral("/QtWebEngineProcess")), QByteArray("binário"));
+        QCOMPARE(ler(destino + QStringLiteral("/resources/qtwebengine_resources.pak")), QByteArray("pak"));
+        QCOMPARE(ler(destino + QStringLiteral("/qtwebengine_locales/pt-BR.pak")), QByteArray("pt"));
+    }
+
+    void recusaEntradasQueSaemDaPasta_data()
+    {
+        QTest::addColumn<QByteArray>("nome");
+        QTest::newRow("pai") << QByteArray("../fora.txt");
+        QTest::newRow("pai no meio") << QByteArray("a/../../fora.txt");
+        QTest::newRow("absoluto") << QByteArray("/tmp/fora.txt");
+        QTest::newRow("barra invertida") << QByteArray("..\\fora.txt");
+        QTest::newRow("unidade") << QByteArray("C:/fora.txt");
+    }
+
+    void recusaEntradasQueSaemDaPasta()
+    {
+        QFETCH(QByteArray, nome);
+        QTemporaryDir tmp;
+        const QString arquivo = tmp.filePath(QStringLiteral("emb.zip"));
+        QVERIFY(criarZip(arquivo, {{"bom.txt", "ok"}, {nome, "mau"}}));
+        const QString destino = tmp.filePath(QStringLiteral("programa/sub"));
+        QString erro;
+        QVERIFY(!extrairZip(arquivo, destino, &erro));
+        QVERIFY(erro.contains(QStringLiteral("recusada")));
+        // Checked before writing: not even the good entry lands.
+        QVERIFY(!QFile::exists(destino + QStringLiteral("/bom.txt")));
+        QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("programa/fora.txt"))));
+        QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("fora.txt"))));
+    }
+
+    void arquivoAusenteOuCorrompidoFalha()
+    {
+        QTemporaryDir tmp;
+        QString erro;
+        QVERIFY(!extrairZip(tmp.filePath(QStringLiteral("nada.zip")), tmp.path(), &erro));
+        QFile lixo(tmp.filePath(QStringLiteral("lixo.zip")));
+        QVERIFY(lixo.open(QIODevice::WriteOnly));
+        lixo.write("isto não é um zip");
+        lixo.close();
+        QVERIFY(!extrairZip(lixo.fileName(), tmp.filePath(QStringLiteral("x")), &erro));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstZip)
+#include "tst_zip.moc"
