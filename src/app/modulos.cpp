@@ -1,6 +1,7 @@
 #include "app/modulos.h"
 
 #include "app/tform1.h"
+#include "browser/modulonavegador.h"
 #include "browser/navegador.h"
 #include "storage/menubackup.h"
 #include "storage/tdtmprincipal.h"
@@ -13,14 +14,15 @@
 
 namespace Modulos {
 
-void prepararMotorNavegador(int&, char**) {}
+void prepararMotorNavegador(int&, char**) { prepararModuloNavegador(); }
 void registrar()
 {
+    registrarModuloNavegador();
     TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) { g.layoutValidador()->addWidget(new PaginaNumeros); });
 }
 void criarModuloDados() { new TdtmPrincipal(qApp); }
 void criarJanelasDeTabela() {}
-void criarNavegador(TForm1&) {}
+void criarNavegador(TForm1& principal) { criarModuloNavegador(principal); }
 void criarJanelasRestantes(TForm1& principal)
 {
     new TfrmConfig(&principal);
