@@ -2,6 +2,7 @@
 
 #include "app/mensagens.h"
 #include "app/tform1.h"
+#include "browser/modulonavegador.h"
 #include "browser/navegador.h"
 #include "storage/menubackup.h"
 #include "storage/tdtmprincipal.h"
@@ -17,9 +18,10 @@
 
 namespace Modulos {
 
-void prepararMotorNavegador(int&, char**) {}
+void prepararMotorNavegador(int&, char**) { prepararModuloNavegador(); }
 void registrar()
 {
+    registrarModuloNavegador();
     TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) { g.layoutValidador()->addWidget(new PaginaNumeros); });
 }
 void criarModuloDados()
@@ -33,7 +35,7 @@ void criarModuloDados()
     }
 }
 void criarJanelasDeTabela() {}
-void criarNavegador(TForm1&) {}
+void criarNavegador(TForm1& principal) { criarModuloNavegador(principal); }
 void criarJanelasRestantes(TForm1& principal)
 {
     new TfrmConfig(&principal);

@@ -125,6 +125,7 @@ private:
     QVBoxLayout* m_layoutFerramentas = nullptr;
     QVBoxLayout* m_layoutValidador = nullptr;
     QWidget* m_destaqueFuncoes = nullptr;
+    bool m_vigiandoEstado = false;
 };
 
 // The newest contact manager; what every module button addresses.
