@@ -22,7 +22,10 @@ void prepararMotorNavegador(int&, char**) { prepararModuloNavegador(); }
 void registrar()
 {
     registrarModuloNavegador();
-    TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) { g.layoutValidador()->addWidget(new PaginaNumeros); });
+    TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
+        if (dtmPrincipalExiste())
+            g.layoutValidador()->addWidget(new PaginaNumeros);
+    });
 }
 void criarModuloDados()
 {

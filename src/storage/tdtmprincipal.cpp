@@ -166,7 +166,7 @@ bool TdtmPrincipal::numeroAdicionar(const QString& numero, const QString& nome)
     return qryGeral.exec();
 }
 
-QString TdtmPrincipal::getPhoneFromText(const QString& texto)
+QString TdtmPrincipal::getPhoneFromText(QStringView texto)
 {
     QString digitos;
     digitos.reserve(texto.size());
@@ -220,7 +220,7 @@ int TdtmPrincipal::importarNumeros(const QString& texto)
         for (int i = 0; i < total; ++i) {
             if (i % 10 == 0)
                 frmProgress().stepProgress(QString(), QStringLiteral("Prcessando: ") + QString::number(i));
-            digitos = getPhoneFromText(linhas[i].toString());
+            digitos = getPhoneFromText(linhas[i]);
             if (!digitos.isEmpty()) {
                 // A repeated number fails alone; the transaction goes on.
                 qryGeral.bindValue(0, digitos);
