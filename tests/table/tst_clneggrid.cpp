@@ -46,6 +46,7 @@ private slots:
     void linhasNovas();
     void ordenar();
     void ordenarProgresso();
+    void ordenarEmpatesGrandes();
     void chavesRapidasIguaisAoColador();
     void ordenarTextoAcentuado();
     void ajustarLarguras();
@@ -251,6 +252,34 @@ void TstCLNegGrid::ordenarProgresso()
     QCOMPARE(progresso.legendas[0], QStringLiteral("Etapa 3/3 5000 de 5001"));
     for (int r = 2; r < 5001; ++r)
         QVERIFY(compararIgnorandoCaixa(g.celula(0, r - 1), g.celula(0, r)) <= 0);
+}
+
+void TstCLNegGrid::ordenarEmpatesGrandes()
+{
+    // Forty rows share the empty key: their whole rows decide, column by
+    // column, in the collator's order (accents and case included).
+    QRandomGenerator rng(7);
+    const QStringList nomes{"Ana", "ana", "Ângela", "Bruno", "bruno", "Érica", "Zé", "zeca", "", "1"};
+    Grade g(3, 41);
+    g.setLinha(0, {"nome", "whatsapp", "cidade"});
+    for (int r = 1; r <= 40; ++r)
+        g.setLinha(r, {nomes[int(rng.bounded(nomes.size()))], QString(), nomes[int(rng.bounded(nomes.size()))]});
+    QList<QStringList> esperado;
+    for (int r = 1; r <= 40; ++r)
+        esperado << g.linha(r);
+    std::stable_sort(esperado.begin(), esperado.end(), [](const QStringList& a, const QStringList& b) {
+        for (int c = 0; c < 3; ++c) {
+            const int r = compararIgnorandoCaixa(a[c], b[c]);
+            if (r != 0)
+                return r < 0;
+        }
+        return false;
+    });
+    CLNegGrid n;
+    n.SortStringGrid(g, 1, false);
+    for (int r = 1; r <= 40; ++r)
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(compararIgnorandoCaixa(g.celula(c, r), esperado[r - 1][c]), 0);
 }
 
 void TstCLNegGrid::chavesRapidasIguaisAoColador()
