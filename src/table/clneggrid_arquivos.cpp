@@ -40,7 +40,13 @@ void dividirLinha(std::string_view linha, std::string_view delim, std::vector<st
     }
     size_t ini = 0;
     for (;;) {
-        const size_t p = linha.find(delim, ini);
+        size_t p;
+        if (delim.size() == 1) {
+            const void* achado = memchr(linha.data() + ini, delim[0], linha.size() - ini);
+            p = achado ? size_t(static_cast<const char*>(achado) - linha.data()) : std::string_view::npos;
+        } else {
+            p = linha.find(delim, ini);
+        }
         if (p == std::string_view::npos) {
             campos.push_back(linha.substr(ini));
             return;

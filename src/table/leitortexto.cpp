@@ -221,6 +221,22 @@ bool LeitorTexto::encher()
 {
     if (m_fim)
         return false;
+    if (m_codificacao == Codificacao::Utf8) {
+        // Straight into the line buffer: no decoding, no extra copy.
+        if (m_pos > 0) {
+            m_buffer.erase(0, m_pos);
+            m_pos = 0;
+        }
+        const size_t antes = m_buffer.size();
+        m_buffer.resize(antes + size_t(kTamanhoPedaco));
+        const qint64 lidos = m_arquivo.read(m_buffer.data() + antes, kTamanhoPedaco);
+        m_buffer.resize(antes + size_t(std::max<qint64>(0, lidos)));
+        if (lidos < 0)
+            falhar(QStringLiteral("Não foi possível ler o arquivo: "));
+        else if (lidos == 0)
+            m_fim = true;
+        return lidos > 0;
+    }
     m_bruto.resize(kTamanhoPedaco);
     const qint64 lidos = m_arquivo.read(m_bruto.data(), kTamanhoPedaco);
     if (lidos < 0) {
@@ -241,7 +257,6 @@ bool LeitorTexto::encher()
     const qsizetype n = m_bruto.size();
     switch (m_codificacao) {
     case Codificacao::Utf8:
-        m_buffer.append(m_bruto.constData(), size_t(n));
         break;
     case Codificacao::Windows1252:
         m_buffer.reserve(m_buffer.size() + size_t(n) * 2);

@@ -50,6 +50,8 @@ private slots:
     void chavesRapidasIguaisAoColador();
     void ordenarTextoAcentuado();
     void ajustarLarguras();
+    void utf8Valido_data();
+    void utf8Valido();
     void renomearESelecionar();
 };
 
@@ -363,6 +365,29 @@ void TstCLNegGrid::renomearESelecionar()
     QCOMPARE(msg.ultimoPrompt, QStringLiteral("Copiar coluna:"));
     QCOMPARE(msg.ultimosItens, (QStringList{"Novo nome", "Coluna 2"}));
     QCOMPARE(msg.pendentes(), 0);
+}
+
+void TstCLNegGrid::utf8Valido_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valido");
+    const QByteArray ascii(15, 'a');
+    QTest::newRow("ascii longo") << QByteArray(100, 'x') << true;
+    QTest::newRow("dois bytes na fronteira de 16") << ascii + "\xC3\xA7" + ascii << true;
+    QTest::newRow("quatro bytes") << ascii + "\xF0\x9F\x98\x80" << true;
+    QTest::newRow("cortado no fim") << ascii + ascii + "\xC3" << false;
+    QTest::newRow("sobrelongo") << ascii + "\xC0\x80" << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+    QTest::newRow("byte F5") << ascii + ascii + "\xF5\x80\x80\x80" + ascii << false;
+    QTest::newRow("continuacao solta") << QByteArray("abc\x80") << false;
+    QTest::newRow("windows-1252") << QByteArray("Jo\xE3o") << false;
+}
+
+void TstCLNegGrid::utf8Valido()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valido);
+    QCOMPARE(::utf8Valido(bytes.constData(), bytes.size()), valido);
 }
 
 QTEST_GUILESS_MAIN(TstCLNegGrid)
