@@ -9,6 +9,7 @@
 #include "table/texto.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -599,4 +600,119 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
 {
     gradeView = new QWidget;
     destino->addWidget(gradeView, 1);
+    popGrid = new QMenu(this);
+    popGrid->setObjectName(QStringLiteral("popGrid"));
+    QAction* primeira = popGrid->addAction(QStringLiteral("  A primeira linha tem o nome das colunas     "));
+    connect(primeira, &QAction::triggered, this, [this] {
+        gNegGrid.setColunaPrimeiraLinha(gridDados);
+        gEditou = true;
+        showStatus();
+    });
 }
+
+namespace {
+// Errors inside the table's handlers are ignored: a key press never ends in a dialog.
+template <typename F>
+void semErros(F&& f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}
+} // namespace
+
+bool TfrmWhatsBasic::gridDadosKeyDown(int tecla, Qt::KeyboardModifiers mods, bool editorAberto)
+{
+    bool consumiu = true;
+    bool marcaEdicao = false;
+    semErros([&] {
+        const bool shift = mods & Qt::ShiftModifier;
+        const bool ctrl = mods & Qt::ControlModifier;
+        Grade& g = gridDados;
+        if (tecla == Qt::Key_Delete && shift) {
+            gNegGrid.deletarLinhasSelecionados(g);
+        } else if (tecla == Qt::Key_Delete && !editorAberto) {
+            gNegGrid.deletarConteudoSelecionado(g);
+        } else if (tecla == Qt::Key_Down && !editorAberto && g.row() == g.rowCount() - 1) {
+            gNegGrid.novalinha(g, false);
+        } else if (tecla == Qt::Key_Right && !editorAberto && g.col() == g.colCount() - 1) {
+            gNegGrid.novaColuna(g);
+        } else if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && shift) {
+            btnEditarClick();
+        } else if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (editorAberto)
+                g.setEditorMode(false);
+            if (g.row() == g.rowCount() - 1)
+                gNegGrid.novalinha(g, true);
+            else
+                g.setRow(g.row() + 1);
+        } else if (tecla == Qt::Key_V && ctrl) {
+            const QString texto = QApplication::clipboard()->text();
+            if (!editorAberto) {
+                gNegGrid.executarColar(g, texto);
+            } else if (texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r'))) {
+                g.setEditorMode(false);
+                gNegGrid.executarColar(g, texto);
+            } else {
+                consumiu = false;
+                marcaEdicao = true;
+            }
+        } else if (tecla == Qt::Key_C && ctrl) {
+            gNegGrid.copiarSelecionados(g, false);
+        } else if (tecla == Qt::Key_N && ctrl) {
+            btnNovaLinhaClick();
+        } else {
+            consumiu = false;
+            const bool seta = tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Left || tecla == Qt::Key_Right;
+            const bool soModificador = tecla == Qt::Key_Shift || tecla == Qt::Key_Control || tecla == Qt::Key_Alt
+                || tecla == Qt::Key_Meta;
+            marcaEdicao = !seta && !soModificador;
+        }
+    });
+    if (marcaEdicao)
+        gEditou = true;
+    return consumiu;
+}
+
+void TfrmWhatsBasic::gridDadosMouseDown(Qt::MouseButton botao, int linha, int coluna, int x)
+{
+    semErros([&] {
+        if (botao == Qt::RightButton && linha == 0 && coluna >= 0) {
+            gNegGrid.colunaRenomear(gridDados, coluna);
+            return;
+        }
+        if (botao == Qt::LeftButton) {
+            gMouseX = x;
+            gMouseDownRow = linha == 0 ? 1 : linha;
+            gMouseDownCol = coluna;
+        }
+    });
+}
+
+void TfrmWhatsBasic::gridDadosMouseMove(Qt::MouseButtons botoes, int linha, int coluna)
+{
+    if (botoes == Qt::NoButton || linha < 1 || coluna < 0)
+        return;
+    semErros([&] {
+        Selecao s;
+        s.left = std::min(gMouseDownCol, coluna);
+        s.right = std::max(gMouseDownCol, coluna);
+        s.top = std::min(gMouseDownRow, linha);
+        s.bottom = std::max(gMouseDownRow, linha);
+        gridDados.setSelecao(s);
+    });
+}
+
+void TfrmWhatsBasic::gridDadosMouseUp(Qt::MouseButton botao, int linha, int coluna, int x)
+{
+    if (botao != Qt::LeftButton || linha != 0 || coluna < 0 || x != gMouseX)
+        return;
+    semErros([&] {
+        gDesc = coluna == gSortedColumn ? !gDesc : false;
+        gSortedColumn = coluna;
+        gNegGrid.SortStringGrid(gridDados, coluna, gDesc);
+    });
+}
+
+void TfrmWhatsBasic::gridDadosCelulaEditada() { gEditou = true; }

@@ -111,6 +111,15 @@ public:
     // A file dropped on the main window replaces the table.
     void carregarArquivoArrastado(const QString& caminho);
 
+    // The data table's key and mouse handlers, in grid coordinates (row 0
+    // is the title row); the view translates its events into these. A key
+    // handler returns true when it consumed the key.
+    bool gridDadosKeyDown(int tecla, Qt::KeyboardModifiers mods, bool editorAberto);
+    void gridDadosMouseDown(Qt::MouseButton botao, int linha, int coluna, int x);
+    void gridDadosMouseMove(Qt::MouseButtons botoes, int linha, int coluna);
+    void gridDadosMouseUp(Qt::MouseButton botao, int linha, int coluna, int x);
+    void gridDadosCelulaEditada();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

@@ -262,6 +262,87 @@ private slots:
         QVERIFY(exportou);
     }
 
+    // Clicks on titles: the window starts as if column 0 had been sorted ascending.
+    void ordenarPorTitulo_data()
+    {
+        QTest::addColumn<QList<int>>("cliques");
+        QTest::addColumn<QString>("primeiroNome");
+        QTest::newRow("col 0 primeiro clique desc") << QList<int>{0} << "Caio";
+        QTest::newRow("col 1 asc") << QList<int>{1} << "Bia";
+        QTest::newRow("col 1 desc") << QList<int>{1, 1} << "Caio";
+        QTest::newRow("col 1 asc de novo") << QList<int>{1, 1, 1} << "Bia";
+        QTest::newRow("outra coluna asc") << QList<int>{1, 1, 0} << "Ana";
+    }
+    void ordenarPorTitulo()
+    {
+        QFETCH(QList<int>, cliques);
+        QFETCH(QString, primeiroNome);
+        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "3"}, {"Caio", "9"}, {"Bia", "1"}});
+        for (int c : cliques) {
+            w->gridDadosMouseDown(Qt::LeftButton, 0, c, 40);
+            w->gridDadosMouseUp(Qt::LeftButton, 0, c, 40);
+        }
+        QCOMPARE(w->gridDados.celula(0, 1), primeiroNome);
+    }
+
+    void arrastarBordaNaoOrdena()
+    {
+        preencher(w->gridDados, {{"nome"}, {"Caio"}, {"Ana"}});
+        w->gridDadosMouseDown(Qt::LeftButton, 0, 0, 40);
+        w->gridDadosMouseUp(Qt::LeftButton, 0, 0, 70);
+        QCOMPARE(w->gridDados.celula(0, 1), QStringLiteral("Caio"));
+    }
+
+    void teclas_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("linhaAtual");
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<int>("colunas");
+        QTest::addColumn<int>("novaLinhaAtual");
+        QTest::addColumn<bool>("editou");
+        QTest::newRow("enter na última") << int(Qt::Key_Return) << 0 << 2 << 4 << 2 << 3 << false;
+        QTest::newRow("enter no meio") << int(Qt::Key_Return) << 0 << 1 << 3 << 2 << 2 << false;
+        QTest::newRow("baixo na última") << int(Qt::Key_Down) << 0 << 2 << 4 << 2 << 3 << false;
+        QTest::newRow("shift+del") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 1 << 2 << 2 << 1 << false;
+        QTest::newRow("letra") << int(Qt::Key_A) << 0 << 1 << 3 << 2 << 1 << true;
+        QTest::newRow("seta cima") << int(Qt::Key_Up) << 0 << 2 << 3 << 2 << 2 << false;
+    }
+    void teclas()
+    {
+        QFETCH(int, tecla);
+        QFETCH(int, mods);
+        QFETCH(int, linhaAtual);
+        QFETCH(int, linhas);
+        QFETCH(int, colunas);
+        QFETCH(int, novaLinhaAtual);
+        QFETCH(bool, editou);
+        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "1"}, {"Bia", "2"}});
+        w->gridDados.setCelulaAtual(0, linhaAtual);
+        w->gridDados.setSelecao({0, 2, 1, 2});
+        w->gridDados.setCelulaAtual(0, linhaAtual);
+        w->gridDadosKeyDown(tecla, Qt::KeyboardModifiers(mods), false);
+        QCOMPARE(w->gridDados.rowCount(), linhas);
+        QCOMPARE(w->gridDados.colCount(), colunas);
+        QCOMPARE(w->gridDados.row(), novaLinhaAtual);
+        QCOMPARE(w->gEditou, editou);
+    }
+
+    void direitaNaUltimaColunaCriaColuna()
+    {
+        w->gridDados.setCelulaAtual(1, 1);
+        w->gridDadosKeyDown(Qt::Key_Right, Qt::NoModifier, false);
+        QCOMPARE(w->gridDados.colCount(), 3);
+    }
+
+    void botaoDireitoNoTituloRenomeia()
+    {
+        m_msgs->responder(QStringLiteral("telefone"));
+        w->gridDadosMouseDown(Qt::RightButton, 0, 1, 10);
+        QCOMPARE(w->gridDados.celula(1, 0), QStringLiteral("telefone"));
+    }
+
     void dicaNaFaixa()
     {
         w->mostrarDica(QStringLiteral("Nova Linha"));
