@@ -114,8 +114,12 @@ void CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     // trailing blanks too.
     std::string primeira(total == 1 ? apararUtf8(lida) : lida);
     std::string delim = delimitador.toStdString();
-    if (delim.empty())
-        delim = primeira.find('\t') != std::string::npos ? "\t" : (primeira.find(';') != std::string::npos ? ";" : ",");
+    if (delim.empty()) {
+        const char escolhido = primeira.find('\t') != std::string::npos   ? '\t'
+                               : primeira.find(';') != std::string::npos ? ';'
+                                                                         : ',';
+        delim.assign(1, escolhido);
+    }
 
     std::vector<std::string_view> campos;
     dividirLinha(apararUtf8(primeira), delim, campos);

@@ -58,7 +58,11 @@ Grade::Grade(int colunas, int linhas)
     m_linhas.assign(size_t(std::max(1, linhas)), kVazia);
 }
 
-Grade::~Grade() = default;
+Grade::~Grade()
+{
+    if (m_visao)
+        m_visao->gradeDestruida();
+}
 
 void Grade::decodificar(quint64 ref, Registro& out) const
 {

@@ -31,6 +31,8 @@ public:
     virtual void gradeRepintar() = 0;
     virtual void gradeFecharEditor() = 0;
     virtual int gradeLarguraTexto(const QString& texto) const = 0;
+    // The grid is going away; the view must forget it.
+    virtual void gradeDestruida() {}
 };
 
 // The grid contract: an in-memory string table whose row 0 holds the column

@@ -7,6 +7,7 @@
 #include "platform/pastas.h"
 #include "table/tfrmedit.h"
 #include "table/texto.h"
+#include "whatsapp/telefones.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -308,6 +309,30 @@ void TfrmWhatsBasic::montarPagina0()
     auto* ferramentas = new QWidget;
     m_layoutFerramentas = new QVBoxLayout(ferramentas);
     m_layoutFerramentas->setContentsMargins(4, 4, 4, 4);
+    m_layoutFerramentas->addWidget(secao(QStringLiteral("Ajuste nos números")));
+    const struct {
+        const char* nome;
+        QString texto;
+        void (*ferramenta)(Grade&, CLNegGrid&);
+        QString hint;
+    } ajustes[] = {
+        {"btnDeixarSoNumeros", QStringLiteral("Deixar só números"), deixarSoNumeros, {}},
+        {"btnFormatarNumero", QStringLiteral("Formatar número"), formatarNumero, {}},
+        {"btnMascaraPersonalizada", QStringLiteral("Máscara personalizada"), mascaraPersonalizada, {}},
+        {"btnAdicionarCodigo55", QStringLiteral("Adicionar cód. +55"), adicionarCodigo55, {}},
+        {"btnAdicionarCodPais", QStringLiteral("Adicionar cód. país"), adicionarCodPais, {}},
+        {"btnAdicionarDigito9", QStringLiteral("Adicionar digito 9"), adicionarDigito9, {}},
+        {"btnRemoverDigito9", QStringLiteral("Remover dígito 9"), removerDigito9,
+         QStringLiteral("Remove o nono dígito dos números de celular")},
+    };
+    for (const auto& a : ajustes) {
+        auto* b = new QPushButton(a.texto);
+        b->setObjectName(QLatin1String(a.nome));
+        if (!a.hint.isEmpty())
+            dica(b, a.hint);
+        m_layoutFerramentas->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, f = a.ferramenta] { f(gridDados, gNegGrid); });
+    }
     m_layoutFerramentas->addStretch();
     pnFerramentas->setWidget(ferramentas);
     pnFerramentas->hide();

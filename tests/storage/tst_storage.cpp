@@ -1,5 +1,6 @@
 #include "app/abortosilencioso.h"
 #include "platform/pastas.h"
+#include "platform/relogio.h"
 #include "storage/backup.h"
 #include "storage/configuracao.h"
 #include "storage/dadosconfig.h"
@@ -9,6 +10,7 @@
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -22,6 +24,15 @@
 #include <stdexcept>
 
 namespace {
+
+// Takes the place of the desktop's file manager.
+class AbridorFalso : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abertos;
+public slots:
+    void abrir(const QUrl& url) { abertos.append(url); }
+};
 
 // Reads a database file through its own connection, apart from the module.
 QStringList consultar(const QString& arquivo, const QString& sql)
@@ -85,6 +96,7 @@ void inserirConfig(const QString& categoria, const QString& nome, const QString&
 class TstStorage : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { relogio::definirEscala(0); }
     void init();
     void cleanup();
 
@@ -121,6 +133,7 @@ private slots:
     void abrirBaseRecusaOProprioBanco();
     void zerarComSimENao();
     void zerarComFalhaReabreConexao();
+    void abrirPastaBackupsCriaEAbre();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pasta;
@@ -161,8 +174,10 @@ void TstStorage::primeiraPartidaCriaAsTabelas()
 void TstStorage::segundaPartidaMantemLinhasECompacta()
 {
     QVERIFY(m_dtm->numeroAdicionar("5511987654321"));
+    m_dtm->fdConnection().transaction();
     for (int i = 0; i < 2000; ++i)
         m_dtm->numeroAdicionar(QString::number(1000000 + i), QString(200, QLatin1Char('x')));
+    m_dtm->fdConnection().commit();
     QSqlQuery(m_dtm->fdConnection()).exec("delete from tbnumeros where numero <> '5511987654321'");
     m_dtm.reset();
     const qint64 antes = QFileInfo(TdtmPrincipal::caminhoBanco()).size();
@@ -669,6 +684,17 @@ void TstStorage::zerarComFalhaReabreConexao()
     QVERIFY(zerarBanco());
     QCOMPARE(m_msg->textos(1), QStringList{"Agora consegui"});
     QCOMPARE(numeros(), QStringList{});
+}
+
+void TstStorage::abrirPastaBackupsCriaEAbre()
+{
+    AbridorFalso abridor;
+    QDesktopServices::setUrlHandler("file", &abridor, "abrir");
+    QVERIFY(!QFileInfo::exists(pastaBackup()));
+    abrirPastaBackups();
+    QDesktopServices::unsetUrlHandler("file");
+    QVERIFY(QFileInfo(pastaBackup()).isDir());
+    QCOMPARE(abridor.abertos, QList<QUrl>{QUrl::fromLocalFile(QDir(m_pasta->path()).filePath("backup"))});
 }
 
 QTEST_MAIN(TstStorage)
