@@ -5,12 +5,12 @@
 #include "app/progresso.h"
 #include "app/tform1.h"
 #include "platform/pastas.h"
+#include "table/gradetabela.h"
 #include "table/tfrmedit.h"
 #include "table/texto.h"
 #include "whatsapp/telefones.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -169,10 +169,63 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
     showStatus();
 }
 
+// The contact manager's own table rules, run after the standard ones.
+class TfrmWhatsBasic::ManipuladorGerenciador final : public ManipuladorGrade {
+public:
+    explicit ManipuladorGerenciador(TfrmWhatsBasic& janela) : m_janela(janela) {}
+
+    bool teclaPressionada(GradeTabela& tabela, QKeyEvent* e, bool editor) override
+    {
+        bool consumiu = false;
+        // Errors inside the table's handlers are ignored.
+        try {
+            consumiu = tecla(tabela, e, editor);
+        } catch (...) {
+        }
+        return consumiu;
+    }
+    void celulaEditada(GradeTabela&, int, int) override { m_janela.gEditou = true; }
+
+private:
+    bool tecla(GradeTabela& tabela, QKeyEvent* e, bool editor)
+    {
+        Grade& g = m_janela.gridDados;
+        const int k = e->key();
+        const bool shift = e->modifiers() & Qt::ShiftModifier;
+        const bool ctrl = e->modifiers() & Qt::ControlModifier;
+        const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+        if (enter && shift) {
+            m_janela.btnEditarClick();
+            return true;
+        }
+        if (enter && !editor) {
+            if (g.row() == g.rowCount() - 1)
+                m_janela.gNegGrid.novalinha(g, true);
+            else
+                g.setRow(g.row() + 1);
+            tabela.sincronizar();
+            return true;
+        }
+        if (k == Qt::Key_N && ctrl) {
+            m_janela.btnNovaLinhaClick();
+            return true;
+        }
+        const bool seta = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+        const bool modificador = k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta;
+        const bool daTabela = k == Qt::Key_Delete || enter || (ctrl && (k == Qt::Key_V || k == Qt::Key_C));
+        if (!seta && !modificador && !daTabela)
+            m_janela.gEditou = true;
+        return false;
+    }
+    TfrmWhatsBasic& m_janela;
+};
+
 TfrmWhatsBasic::~TfrmWhatsBasic()
 {
-    gridDados.anexarVisao(nullptr);
+    if (gradeView)
+        gradeView->removerManipulador(m_manipulador.get());
 }
+
 
 void TfrmWhatsBasic::montarPagina0()
 {
@@ -610,6 +663,10 @@ void TfrmWhatsBasic::keyPressEvent(QKeyEvent* e)
 
 bool TfrmWhatsBasic::eventFilter(QObject* o, QEvent* e)
 {
+    if (gradeView && o == gradeView->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        btnEditarClick();
+        return true;
+    }
     if (o == pnFerramentas && e->type() == QEvent::Enter) {
         pnFerramentas->setFocus();
     } else if (o == pnFerramentas->viewport() && e->type() == QEvent::Wheel) {
@@ -623,8 +680,19 @@ bool TfrmWhatsBasic::eventFilter(QObject* o, QEvent* e)
 
 void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
 {
-    gradeView = new QWidget;
+    gradeView = new GradeTabela(&gridDados);
+    gradeView->setObjectName(QStringLiteral("gridDados"));
+    gradeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    gradeView->viewport()->installEventFilter(this);
     destino->addWidget(gradeView, 1);
+    // The table's standard keys and mouse (delete, paste, copy, growing at
+    // the edges, renaming and sorting by the titles) come from CLNegGrid;
+    // this window adds its own rules after them.
+    gNegGrid.configGGrid(gridDados);
+    m_manipulador = std::make_unique<ManipuladorGerenciador>(*this);
+    gradeView->adicionarManipulador(m_manipulador.get());
+    connect(gradeView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popGrid->popup(gradeView->viewport()->mapToGlobal(p)); });
     popGrid = new QMenu(this);
     popGrid->setObjectName(QStringLiteral("popGrid"));
     QAction* primeira = popGrid->addAction(QStringLiteral("  A primeira linha tem o nome das colunas     "));
@@ -635,109 +703,3 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     });
 }
 
-namespace {
-// Errors inside the table's handlers are ignored: a key press never ends in a dialog.
-template <typename F>
-void semErros(F&& f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}
-} // namespace
-
-bool TfrmWhatsBasic::gridDadosKeyDown(int tecla, Qt::KeyboardModifiers mods, bool editorAberto)
-{
-    bool consumiu = true;
-    bool marcaEdicao = false;
-    semErros([&] {
-        const bool shift = mods & Qt::ShiftModifier;
-        const bool ctrl = mods & Qt::ControlModifier;
-        Grade& g = gridDados;
-        if (tecla == Qt::Key_Delete && shift) {
-            gNegGrid.deletarLinhasSelecionados(g);
-        } else if (tecla == Qt::Key_Delete && !editorAberto) {
-            gNegGrid.deletarConteudoSelecionado(g);
-        } else if (tecla == Qt::Key_Down && !editorAberto && g.row() == g.rowCount() - 1) {
-            gNegGrid.novalinha(g, false);
-        } else if (tecla == Qt::Key_Right && !editorAberto && g.col() == g.colCount() - 1) {
-            gNegGrid.novaColuna(g);
-        } else if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && shift) {
-            btnEditarClick();
-        } else if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            if (editorAberto)
-                g.setEditorMode(false);
-            if (g.row() == g.rowCount() - 1)
-                gNegGrid.novalinha(g, true);
-            else
-                g.setRow(g.row() + 1);
-        } else if (tecla == Qt::Key_V && ctrl) {
-            const QString texto = QApplication::clipboard()->text();
-            if (!editorAberto) {
-                gNegGrid.executarColar(g, texto);
-            } else if (texto.contains(QLatin1Char('\n')) || texto.contains(QLatin1Char('\r'))) {
-                g.setEditorMode(false);
-                gNegGrid.executarColar(g, texto);
-            } else {
-                consumiu = false;
-                marcaEdicao = true;
-            }
-        } else if (tecla == Qt::Key_C && ctrl) {
-            gNegGrid.copiarSelecionados(g, false);
-        } else if (tecla == Qt::Key_N && ctrl) {
-            btnNovaLinhaClick();
-        } else {
-            consumiu = false;
-            const bool seta = tecla == Qt::Key_Up || tecla == Qt::Key_Down || tecla == Qt::Key_Left || tecla == Qt::Key_Right;
-            const bool soModificador = tecla == Qt::Key_Shift || tecla == Qt::Key_Control || tecla == Qt::Key_Alt
-                || tecla == Qt::Key_Meta;
-            marcaEdicao = !seta && !soModificador;
-        }
-    });
-    if (marcaEdicao)
-        gEditou = true;
-    return consumiu;
-}
-
-void TfrmWhatsBasic::gridDadosMouseDown(Qt::MouseButton botao, int linha, int coluna, int x)
-{
-    semErros([&] {
-        if (botao == Qt::RightButton && linha == 0 && coluna >= 0) {
-            gNegGrid.colunaRenomear(gridDados, coluna);
-            return;
-        }
-        if (botao == Qt::LeftButton) {
-            gMouseX = x;
-            gMouseDownRow = linha == 0 ? 1 : linha;
-            gMouseDownCol = coluna;
-        }
-    });
-}
-
-void TfrmWhatsBasic::gridDadosMouseMove(Qt::MouseButtons botoes, int linha, int coluna)
-{
-    if (botoes == Qt::NoButton || linha < 1 || coluna < 0)
-        return;
-    semErros([&] {
-        Selecao s;
-        s.left = std::min(gMouseDownCol, coluna);
-        s.right = std::max(gMouseDownCol, coluna);
-        s.top = std::min(gMouseDownRow, linha);
-        s.bottom = std::max(gMouseDownRow, linha);
-        gridDados.setSelecao(s);
-    });
-}
-
-void TfrmWhatsBasic::gridDadosMouseUp(Qt::MouseButton botao, int linha, int coluna, int x)
-{
-    if (botao != Qt::LeftButton || linha != 0 || coluna < 0 || x != gMouseX)
-        return;
-    semErros([&] {
-        gDesc = coluna == gSortedColumn ? !gDesc : false;
-        gSortedColumn = coluna;
-        gNegGrid.SortStringGrid(gridDados, coluna, gDesc);
-    });
-}
-
-void TfrmWhatsBasic::gridDadosCelulaEditada() { gEditou = true; }
