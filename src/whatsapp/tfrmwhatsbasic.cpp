@@ -136,7 +136,14 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
 
     pgcMain = new QStackedWidget;
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
-    raiz->addWidget(pgcMain, 1);
+    // Tiled side by side the window gets narrower than its pages: they
+    // scroll instead of squeezing texts and buttons.
+    auto* rolagem = new QScrollArea;
+    rolagem->setObjectName(QStringLiteral("scbPaginas"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setWidget(pgcMain);
+    raiz->addWidget(rolagem, 1);
     montarPagina0();
 
     auto* validador = new QWidget;
@@ -163,6 +170,7 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
     connect(tmStatus, &QTimer::timeout, this, &TfrmWhatsBasic::showStatus);
     tmStatus->start();
 
+    gNegGrid.zerarGrid(gridDados);
     g_frmWhatsBasic = this;
     for (const auto& m : montagens())
         m(*this);
