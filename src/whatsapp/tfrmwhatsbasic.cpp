@@ -5,6 +5,7 @@
 #include "app/progresso.h"
 #include "app/tform1.h"
 #include "platform/pastas.h"
+#include "table/gradetabela.h"
 #include "table/tfrmedit.h"
 #include "table/texto.h"
 #include "whatsapp/telefones.h"
@@ -135,7 +136,14 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
 
     pgcMain = new QStackedWidget;
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
-    raiz->addWidget(pgcMain, 1);
+    // Tiled side by side the window gets narrower than its pages: they
+    // scroll instead of squeezing texts and buttons.
+    auto* rolagem = new QScrollArea;
+    rolagem->setObjectName(QStringLiteral("scbPaginas"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setWidget(pgcMain);
+    raiz->addWidget(rolagem, 1);
     montarPagina0();
 
     auto* validador = new QWidget;
@@ -162,16 +170,70 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
     connect(tmStatus, &QTimer::timeout, this, &TfrmWhatsBasic::showStatus);
     tmStatus->start();
 
+    gNegGrid.zerarGrid(gridDados);
     g_frmWhatsBasic = this;
     for (const auto& m : montagens())
         m(*this);
     showStatus();
 }
 
+// The contact manager's own table rules, run after the standard ones.
+class TfrmWhatsBasic::ManipuladorGerenciador final : public ManipuladorGrade {
+public:
+    explicit ManipuladorGerenciador(TfrmWhatsBasic& janela) : m_janela(janela) {}
+
+    bool teclaPressionada(GradeTabela& tabela, QKeyEvent* e, bool editor) override
+    {
+        bool consumiu = false;
+        // Errors inside the table's handlers are ignored.
+        try {
+            consumiu = tecla(tabela, e, editor);
+        } catch (...) {
+        }
+        return consumiu;
+    }
+    void celulaEditada(GradeTabela&, int, int) override { m_janela.gEditou = true; }
+
+private:
+    bool tecla(GradeTabela& tabela, QKeyEvent* e, bool editor)
+    {
+        Grade& g = m_janela.gridDados;
+        const int k = e->key();
+        const bool shift = e->modifiers() & Qt::ShiftModifier;
+        const bool ctrl = e->modifiers() & Qt::ControlModifier;
+        const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+        if (enter && shift) {
+            m_janela.btnEditarClick();
+            return true;
+        }
+        if (enter && !editor) {
+            if (g.row() == g.rowCount() - 1)
+                m_janela.gNegGrid.novalinha(g, true);
+            else
+                g.setRow(g.row() + 1);
+            tabela.sincronizar();
+            return true;
+        }
+        if (k == Qt::Key_N && ctrl) {
+            m_janela.btnNovaLinhaClick();
+            return true;
+        }
+        const bool seta = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+        const bool modificador = k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta;
+        const bool daTabela = k == Qt::Key_Delete || enter || (ctrl && (k == Qt::Key_V || k == Qt::Key_C));
+        if (!seta && !modificador && !daTabela)
+            m_janela.gEditou = true;
+        return false;
+    }
+    TfrmWhatsBasic& m_janela;
+};
+
 TfrmWhatsBasic::~TfrmWhatsBasic()
 {
-    gridDados.anexarVisao(nullptr);
+    if (gradeView)
+        gradeView->removerManipulador(m_manipulador.get());
 }
+
 
 void TfrmWhatsBasic::montarPagina0()
 {
@@ -609,6 +671,10 @@ void TfrmWhatsBasic::keyPressEvent(QKeyEvent* e)
 
 bool TfrmWhatsBasic::eventFilter(QObject* o, QEvent* e)
 {
+    if (gradeView && o == gradeView->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        btnEditarClick();
+        return true;
+    }
     if (o == pnFerramentas && e->type() == QEvent::Enter) {
         pnFerramentas->setFocus();
     } else if (o == pnFerramentas->viewport() && e->type() == QEvent::Wheel) {
@@ -622,6 +688,26 @@ bool TfrmWhatsBasic::eventFilter(QObject* o, QEvent* e)
 
 void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
 {
-    gradeView = new QWidget;
+    gradeView = new GradeTabela(&gridDados);
+    gradeView->setObjectName(QStringLiteral("gridDados"));
+    gradeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    gradeView->viewport()->installEventFilter(this);
     destino->addWidget(gradeView, 1);
+    // The table's standard keys and mouse (delete, paste, copy, growing at
+    // the edges, renaming and sorting by the titles) come from CLNegGrid;
+    // this window adds its own rules after them.
+    gNegGrid.configGGrid(gridDados);
+    m_manipulador = std::make_unique<ManipuladorGerenciador>(*this);
+    gradeView->adicionarManipulador(m_manipulador.get());
+    connect(gradeView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popGrid->popup(gradeView->viewport()->mapToGlobal(p)); });
+    popGrid = new QMenu(this);
+    popGrid->setObjectName(QStringLiteral("popGrid"));
+    QAction* primeira = popGrid->addAction(QStringLiteral("  A primeira linha tem o nome das colunas     "));
+    connect(primeira, &QAction::triggered, this, [this] {
+        gNegGrid.setColunaPrimeiraLinha(gridDados);
+        gEditou = true;
+        showStatus();
+    });
 }
+

@@ -8,6 +8,28 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+
+#include "table/gradetabela.h"
+#include "table/tfrmedit.h"
+
+namespace {
+TfrmEdit* findEditor()
+{
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* e = qobject_cast<TfrmEdit*>(t); e && e->isVisible())
+            return e;
+    return nullptr;
+}
+void closeEditors()
+{
+    while (TfrmEdit* e = findEditor())
+        e->close();
+    QApplication::processEvents();
+}
+} // namespace
 
 namespace {
 
@@ -260,6 +282,106 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w->btnExportar->isEnabled(), 3000);
         w->btnExportar->click();
         QVERIFY(exportou);
+    }
+
+    // Clicks on titles: the window starts as if column 0 had been sorted ascending.
+    void ordenarPorTitulo_data()
+    {
+        QTest::addColumn<QList<int>>("cliques");
+        QTest::addColumn<QString>("primeiroNome");
+        QTest::newRow("col 0 primeiro clique desc") << QList<int>{0} << "Caio";
+        QTest::newRow("col 1 asc") << QList<int>{1} << "Bia";
+        QTest::newRow("col 1 desc") << QList<int>{1, 1} << "Caio";
+        QTest::newRow("col 1 asc de novo") << QList<int>{1, 1, 1} << "Bia";
+        QTest::newRow("outra coluna asc") << QList<int>{1, 1, 0} << "Ana";
+    }
+    void ordenarPorTitulo()
+    {
+        QFETCH(QList<int>, cliques);
+        QFETCH(QString, primeiroNome);
+        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "3"}, {"Caio", "9"}, {"Bia", "1"}});
+        w->gradeView->sincronizar();
+        QHeaderView* titulos = w->gradeView->horizontalHeader();
+        for (int c : cliques) {
+            const QPoint p(titulos->sectionViewportPosition(c) + 10, titulos->height() / 2);
+            QTest::mouseClick(titulos->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        }
+        QCOMPARE(w->gridDados.celula(0, 1), primeiroNome);
+    }
+
+    void teclas_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("linhaAtual");
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<int>("novaLinhaAtual");
+        QTest::addColumn<int>("novaColuna");
+        QTest::addColumn<bool>("editou");
+        QTest::newRow("enter na última") << int(Qt::Key_Return) << 0 << 2 << 4 << 3 << 0 << false;
+        QTest::newRow("enter no meio") << int(Qt::Key_Return) << 0 << 1 << 3 << 2 << 1 << false;
+        QTest::newRow("baixo na última") << int(Qt::Key_Down) << 0 << 2 << 4 << 3 << 1 << false;
+        QTest::newRow("seta cima") << int(Qt::Key_Up) << 0 << 2 << 3 << 1 << 1 << false;
+        QTest::newRow("del") << int(Qt::Key_Delete) << 0 << 2 << 3 << 2 << 1 << false;
+        QTest::newRow("letra abre o editor") << int(Qt::Key_A) << 0 << 1 << 3 << 1 << 1 << true;
+    }
+    void teclas()
+    {
+        QFETCH(int, tecla);
+        QFETCH(int, mods);
+        QFETCH(int, linhaAtual);
+        QFETCH(int, linhas);
+        QFETCH(int, novaLinhaAtual);
+        QFETCH(int, novaColuna);
+        QFETCH(bool, editou);
+        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "1"}, {"Bia", "2"}});
+        w->gridDados.setCelulaAtual(1, linhaAtual);
+        w->gradeView->sincronizar();
+        w->gradeView->setFocus();
+        QTest::keyClick(w->gradeView, Qt::Key(tecla), Qt::KeyboardModifiers(mods));
+        w->gradeView->sincronizar();
+        QCOMPARE(w->gridDados.rowCount(), linhas);
+        QCOMPARE(w->gridDados.row(), novaLinhaAtual);
+        QCOMPARE(w->gridDados.col(), novaColuna);
+        QCOMPARE(w->gEditou, editou);
+    }
+
+    void edicaoNaCelulaMarcaEditou()
+    {
+        w->gridDados.setCelulaAtual(0, 1);
+        w->gradeView->sincronizar();
+        w->gradeView->setFocus();
+        QTest::keyClick(w->gradeView, Qt::Key_F2);
+        QWidget* editor = w->gradeView->editorAberto();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(w->gridDados.celula(0, 1), QStringLiteral("x"));
+        QVERIFY(w->gEditou);
+    }
+
+    void ctrlNEDuploCliqueAbremOEditor()
+    {
+        w->gradeView->setFocus();
+        QTest::keyClick(w->gradeView, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(qobject_cast<TfrmEdit*>(QApplication::activeWindow()) || findEditor());
+        closeEditors();
+        const QRect r = w->gradeView->visualRect(w->gradeView->model()->index(0, 0));
+        QTest::mouseDClick(w->gradeView->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QVERIFY(findEditor());
+        QVERIFY(!w->gradeView->editorAberto());
+        closeEditors();
+    }
+
+    void primeiraLinhaViraTitulos()
+    {
+        preencher(w->gridDados, {{"whatsapp", "Coluna 2"}, {"nome", "telefone"}, {"Ana", "1"}});
+        QAction* a = w->popGrid->actions().first();
+        QCOMPARE(a->text(), QStringLiteral("  A primeira linha tem o nome das colunas     "));
+        a->trigger();
+        QCOMPARE(w->gridDados.celula(0, 0), QStringLiteral("nome"));
+        QCOMPARE(w->gridDados.celula(1, 0), QStringLiteral("telefone"));
+        QCOMPARE(w->gridDados.celula(0, 1), QStringLiteral("Ana"));
     }
 
     void dicaNaFaixa()
