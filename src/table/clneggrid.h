@@ -5,13 +5,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QComboBox;
+class ManipuladorPadraoGrade;
 
 // The table operations. A CLNegGrid owns no table: every operation takes the
 // grid it works on, so one instance serves any number of grids. Its only
 // state is the interaction state of the grid attached with configGGrid.
 class CLNegGrid {
 public:
+    CLNegGrid();
+    ~CLNegGrid();
+
     Grade* gGridMaster = nullptr;
     int gMouseX = 0;
     int gMouseDownRow = 0;
@@ -55,7 +61,8 @@ public:
     int colunaSelecionar(const Grade& grid, const QString& titulo, int indiceDefault);
     void SortStringGrid(Grade& grid, int ThatCol, bool desc);
 
-    // Files and clipboard.
+    // Files and clipboard. configGGrid needs the grid's view (a GradeTabela)
+    // attached first; the handlers it adds go away with this CLNegGrid.
     void abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador);
     bool salvarComo(Grade& grid, const QString& arquivo, bool silent);
     void executarColar(Grade& grid, const QString& texto);
@@ -68,4 +75,7 @@ public:
     QString getFileSelect(const QString& aPath, const QString& aExtension, const QString& aFiltro,
                           bool multiselect);
     QString getFileSave(const QString& aPastaPadrao, const QString& aFilePath, const QString& aExtension);
+
+private:
+    std::unique_ptr<ManipuladorPadraoGrade> m_manipulador;
 };

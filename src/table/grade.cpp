@@ -58,7 +58,11 @@ Grade::Grade(int colunas, int linhas)
     m_linhas.assign(size_t(std::max(1, linhas)), kVazia);
 }
 
-Grade::~Grade() = default;
+Grade::~Grade()
+{
+    if (m_visao)
+        m_visao->gradeDestruida();
+}
 
 void Grade::decodificar(quint64 ref, Registro& out) const
 {
@@ -656,4 +660,13 @@ void Grade::reordenarLinhas(int primeira, const std::vector<int>& ordem)
         m_linhas[size_t(primeira) + k] = antigas[size_t(ordem[k])];
     ++m_geracao;
     notificar();
+}
+
+void Grade::preCarregar(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const quint64 ref = m_linhas[size_t(row)];
+    if (ref != kVazia)
+        __builtin_prefetch(m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref));
 }

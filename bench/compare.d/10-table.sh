@@ -1,0 +1,21 @@
+# Table files: load a list as "Abrir" does and save it as a table file,
+# against Miller reading and writing the same CSV; sorting by whatsapp
+# (column 1) in the pt-BR case-insensitive order, against GNU sort in the
+# pt_BR locale. Then the converted files are checked cell by cell.
+tmp_tabela="$(mktemp -d)"
+contatos="$DADOS/contacts_1m.csv"
+
+comparar "converter contacts_1m" \
+  "'$QB' converter '$contatos' '$tmp_tabela/q.txt'" \
+  "mlr --csv --ifs ';' --ofs ';' cat '$contatos' > '$tmp_tabela/p.csv'"
+comparar "ordenar whatsapp 1m" \
+  "'$QB' ordenar '$contatos' 1 '$tmp_tabela/qo.txt'" \
+  "LC_ALL=pt_BR.UTF-8 sort -f -t';' -k2,2 '$contatos' > '$tmp_tabela/po.csv'"
+
+"$QB" ordenar "$contatos" 1 "$tmp_tabela/qo.txt" >/dev/null 2>&1
+"$QB" conferir-ordem "$tmp_tabela/qo.txt" 1 2>&1 | sed 's/^/  ordem: /'
+for f in contacts_1m.csv contacts_200k_cp1252.txt contacts_100k_utf16le.csv; do
+  "$QB" converter "$DADOS/$f" "$tmp_tabela/$f.txt" >/dev/null 2>&1
+  python3 "$(dirname "${BASH_SOURCE[0]}")/../conferir_tabela.py" "$DADOS/$f" "$tmp_tabela/$f.txt" | sed 's/^/  /'
+done
+rm -rf "$tmp_tabela"

@@ -1,0 +1,303 @@
+#include "support/fakemensagens.h"
+#include "table/clneggrid.h"
+#include "table/grademodelo.h"
+#include "table/gradetabela.h"
+#include "table/tfrmselecionarcoluna.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void preencher(Grade& g, const QStringList& linhas)
+{
+    g.setColCount(int(linhas[0].split('|').size()));
+    g.setRowCount(int(linhas.size()));
+    for (int r = 0; r < linhas.size(); ++r)
+        g.setLinha(r, linhas[r].split('|'));
+}
+
+QStringList conteudo(const Grade& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.rowCount(); ++r)
+        out << g.linha(r).join('|');
+    return out;
+}
+
+// Centre of a column's title in the header's viewport.
+QPoint titulo(GradeTabela& t, int col)
+{
+    return QPoint(t.columnViewportPosition(col) + t.columnWidth(col) / 2, t.horizontalHeader()->height() / 2);
+}
+
+QPoint celula(GradeTabela& t, int col, int row)
+{
+    return t.visualRect(t.modelo()->index(row - 1, col)).center();
+}
+
+} // namespace
+
+class TstGradeTabela : public QObject {
+    Q_OBJECT
+private slots:
+    void milhaoDeLinhas();
+    void espelhoNosDoisSentidos();
+    void teclasPadrao();
+    void colarComEditorAberto();
+    void cliqueNoTitulo();
+    void selecaoArrastando();
+    void seletorDeColuna_data();
+    void seletorDeColuna();
+};
+
+void TstGradeTabela::milhaoDeLinhas()
+{
+    Grade g(5, 1000001);
+    const std::string_view campos[5] = {"Ana", "5511999990000", "a@b.c", "São Paulo", "x"};
+    for (int r = 1; r <= 1000000; ++r)
+        g.setLinhaUtf8(r, campos, 5);
+    GradeTabela t(&g);
+    t.resize(800, 600);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    QCOMPARE(t.modelo()->rowCount(), 1000000);
+    QCOMPARE(t.verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    const QModelIndex ultima = t.modelo()->index(999999, 3);
+    QCOMPARE(t.modelo()->data(ultima, Qt::DisplayRole).toString(), QStringLiteral("São Paulo"));
+    QVERIFY(!t.modelo()->data(ultima, Qt::DecorationRole).isValid());
+    QVERIFY(!t.modelo()->data(ultima, Qt::FontRole).isValid());
+    t.scrollToBottom();
+    QTest::qWait(20);
+    QCOMPARE(t.rowAt(t.viewport()->height() - 2) + 1, 1000000);
+    // Bulk appends reach the view once, as inserts.
+    for (int i = 0; i < 1000; ++i)
+        g.setLinhaUtf8(g.anexarLinha(), campos, 5);
+    QCOMPARE(t.modelo()->rowCount(), 1000000);
+    QTRY_COMPARE(t.modelo()->rowCount(), 1001000);
+}
+
+void TstGradeTabela::espelhoNosDoisSentidos()
+{
+    Grade g;
+    preencher(g, {"a|b|c", "1|2|3", "4|5|6", "7|8|9"});
+    GradeTabela t(&g);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    QVERIFY(g.setCelulaAtual(2, 3));
+    t.sincronizar();
+    QCOMPARE(t.currentIndex(), t.modelo()->index(2, 2));
+    t.setCurrentIndex(t.modelo()->index(0, 1));
+    QCOMPARE(g.row(), 1);
+    QCOMPARE(g.col(), 1);
+    g.setSelecao({0, 1, 1, 2});
+    t.sincronizar();
+    QCOMPARE(t.selectionModel()->selectedIndexes().size(), 4);
+    t.selectionModel()->select(QItemSelection(t.modelo()->index(1, 1), t.modelo()->index(2, 2)),
+                               QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(g.selecao(), (Selecao{1, 2, 2, 3}));
+    g.setLargura(1, 150);
+    t.sincronizar();
+    QCOMPARE(t.columnWidth(1), 150);
+    t.horizontalHeader()->resizeSection(2, 90);
+    QCOMPARE(g.largura(2), 90);
+    g.setCelula(0, 0, QStringLiteral("título"));
+    t.sincronizar();
+    QCOMPARE(t.modelo()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("título"));
+    // Hidden and shown again by the grid, and only when it was shown.
+    g.setVisivel(false);
+    QVERIFY(!t.isVisible());
+    g.setVisivel(true);
+    QVERIFY(t.isVisible());
+    GradeTabela solta;
+    Grade outra;
+    solta.setGrade(&outra);
+    outra.setVisivel(false);
+    outra.setVisivel(true);
+    QVERIFY(!solta.isVisible());
+}
+
+void TstGradeTabela::teclasPadrao()
+{
+    FakeMensagens msg;
+    Grade g;
+    preencher(g, {"a|b", "1|2", "3|4"});
+    GradeTabela t(&g);
+    CLNegGrid neg;
+    neg.configGGrid(g);
+    QCOMPARE(neg.gGridMaster, &g);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    t.setFocus();
+
+    g.setCelulaAtual(0, 2);
+    t.sincronizar();
+    QTest::keyClick(&t, Qt::Key_Down);
+    QCOMPARE(g.rowCount(), 4);
+    QCOMPARE(g.row(), 3); // the view moved onto the new row
+    QTest::keyClick(&t, Qt::Key_Right);
+    QTest::keyClick(&t, Qt::Key_Right);
+    QCOMPARE(g.colCount(), 3);
+    QCOMPARE(g.col(), 2);
+
+    g.setSelecao({0, 1, 1, 2});
+    t.sincronizar();
+    QTest::keyClick(&t, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1\t2\r\n3\t4\r\n"));
+
+    g.setSelecao({1, 1, 1, 2});
+    t.sincronizar();
+    QTest::keyClick(&t, Qt::Key_Delete);
+    QCOMPARE(conteudo(g), (QStringList{"a|b|", "1||", "3||", "||"}));
+    g.setSelecao({1, 2, 1, 2});
+    t.sincronizar();
+    QTest::keyClick(&t, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(conteudo(g), (QStringList{"a|b|", "1||", "||"}));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("x;y\nz;w"));
+    QTest::keyClick(&t, Qt::Key_V, Qt::ControlModifier);
+    // Pasting ends by removing the blank columns.
+    QCOMPARE(conteudo(g), (QStringList{"a|b", "1|", "|", "x|y", "z|w"}));
+    QCOMPARE(t.modelo()->rowCount(), 4);
+    QVERIFY(!neg.gEditou);
+    QCOMPARE(msg.exibidas.size(), 0);
+}
+
+void TstGradeTabela::colarComEditorAberto()
+{
+    Grade g;
+    preencher(g, {"a|b", "1|2"});
+    GradeTabela t(&g);
+    CLNegGrid neg;
+    neg.configGGrid(g);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    t.setFocus();
+    g.setCelulaAtual(1, 1);
+    t.sincronizar();
+
+    QTest::keyClick(&t, Qt::Key_F2);
+    QVERIFY(g.editorMode());
+    auto* editor = qobject_cast<QLineEdit*>(t.editorAberto());
+    QVERIFY(editor);
+    editor->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("uma linha"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->text(), QStringLiteral("uma linha"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!g.editorMode());
+    QCOMPARE(g.celula(1, 1), QStringLiteral("uma linha"));
+    QVERIFY(neg.gEditou);
+
+    QTest::keyClick(&t, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(t.editorAberto());
+    QVERIFY(editor);
+    QGuiApplication::clipboard()->setText(QStringLiteral("p\tq\r\nr\ts"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(!g.editorMode());
+    QVERIFY(!t.editorAberto());
+    QCOMPARE(conteudo(g), (QStringList{"a|b", "1|uma linha", "p|q", "r|s"}));
+}
+
+void TstGradeTabela::cliqueNoTitulo()
+{
+    FakeMensagens msg;
+    Grade g;
+    preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
+    GradeTabela t(&g);
+    CLNegGrid neg;
+    neg.configGGrid(g);
+    t.resize(500, 300);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    QWidget* cabecalho = t.horizontalHeader()->viewport();
+
+    QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 1));
+    QCOMPARE(conteudo(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
+    QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 1));
+    QCOMPARE(conteudo(g), (QStringList{"nome|n", "a|3", "b|2", "c|1"}));
+    // Column 0 starts as "already sorted ascending": its first click is descending.
+    QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 0));
+    QCOMPARE(neg.gSortedColumn, 0);
+    QVERIFY(!neg.gDesc);
+    QCOMPARE(conteudo(g), (QStringList{"nome|n", "a|3", "b|2", "c|1"}));
+    QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 0));
+    QVERIFY(neg.gDesc);
+    QCOMPARE(conteudo(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
+
+    // Pressed and released at different points: a drag, no sort.
+    QTest::mousePress(cabecalho, Qt::LeftButton, {}, titulo(t, 1));
+    QTest::mouseRelease(cabecalho, Qt::LeftButton, {}, titulo(t, 1) + QPoint(6, 0));
+    QCOMPARE(conteudo(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
+
+    msg.responder(QStringLiteral("telefone"));
+    QTest::mouseClick(cabecalho, Qt::RightButton, {}, titulo(t, 1));
+    QCOMPARE(g.celula(1, 0), QStringLiteral("telefone"));
+    QCOMPARE(msg.ultimoPrompt, QStringLiteral("Renomear coluna|Defina o nome desta coluna"));
+    QCOMPARE(msg.pendentes(), 0);
+}
+
+void TstGradeTabela::selecaoArrastando()
+{
+    Grade g;
+    preencher(g, {"a|b|c", "1|2|3", "4|5|6", "7|8|9"});
+    GradeTabela t(&g);
+    CLNegGrid neg;
+    neg.configGGrid(g);
+    t.resize(500, 300);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    QTest::mousePress(t.viewport(), Qt::LeftButton, {}, celula(t, 0, 1));
+    QCOMPARE(neg.gMouseDownRow, 1);
+    QCOMPARE(neg.gMouseDownCol, 0);
+    QMouseEvent mover(QEvent::MouseMove, celula(t, 1, 3), t.viewport()->mapToGlobal(celula(t, 1, 3)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(t.viewport(), &mover);
+    QTest::mouseRelease(t.viewport(), Qt::LeftButton, {}, celula(t, 1, 3));
+    const Selecao s = g.selecao();
+    QCOMPARE(QList<int>({s.left, s.top, s.right, s.bottom}), QList<int>({0, 1, 1, 3}));
+    QCOMPARE(neg.copiarSelecionados(g, true), QStringLiteral("1\t2\r\n4\t5\r\n7\t8\r\n"));
+}
+
+void TstGradeTabela::seletorDeColuna_data()
+{
+    QTest::addColumn<int>("indiceDefault");
+    QTest::addColumn<QList<int>>("teclas");
+    QTest::addColumn<int>("esperado");
+    QTest::newRow("enter aceita o padrao") << 1 << QList<int>{Qt::Key_Return} << 1;
+    QTest::newRow("esc cancela") << 1 << QList<int>{Qt::Key_Escape} << -1;
+    QTest::newRow("seta muda a escolha") << 0 << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << 2;
+    QTest::newRow("sem padrao nada escolhido") << -1 << QList<int>{Qt::Key_Return} << -1;
+}
+
+void TstGradeTabela::seletorDeColuna()
+{
+    QFETCH(int, indiceDefault);
+    QFETCH(QList<int>, teclas);
+    QFETCH(int, esperado);
+    QString rotulo;
+    QString titulo;
+    QTimer::singleShot(50, [&] {
+        auto* janela = qobject_cast<TfrmSelecionarColuna*>(QApplication::activeModalWidget());
+        if (!janela)
+            return;
+        rotulo = janela->lblTitulo->text();
+        titulo = janela->windowTitle();
+        for (int k : teclas)
+            QTest::keyClick(janela->cmbColunas, Qt::Key(k));
+    });
+    const int obtido = exibirSeletorColuna(QStringLiteral("Copiar coluna:"), {"nome", "whatsapp", "Coluna 3"},
+                                           indiceDefault);
+    QCOMPARE(obtido, esperado);
+    QCOMPARE(rotulo, QStringLiteral("Copiar coluna:"));
+    QCOMPARE(titulo, QStringLiteral("Selecionar uma coluna"));
+}
+
+QTEST_MAIN(TstGradeTabela)
+#include "tst_gradetabela.moc"
