@@ -17,6 +17,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +65,8 @@ private slots:
     void cliqueSemJanelaAbortaEmSilencio();
     void popUpsNaoAbremNada();
     void marcadorEPontoSeguemOArraste();
+    void rolarParaBaixoLevaAoFim();
+    void exibirCodigoFonteMostraAFonte();
     void fecharJanelaPrincipalEsperaOMotor();
 
 private:
@@ -265,6 +269,34 @@ void TstNavegador::marcadorEPontoSeguemOArraste()
     QCOMPARE(m_frm->textoPonto(), QStringLiteral("160,320"));
     m_frm->setMarcadorVisivel(false);
     QVERIFY(!m_frm->marcadorVisivel());
+}
+
+void TstNavegador::rolarParaBaixoLevaAoFim()
+{
+    carregar(local(QStringLiteral("/paginas/longa.html")));
+    QCOMPARE(suporteweb::avaliar(m_frm->pagina(), QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
+    m_frm->setRolarParaBaixo(true);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        suporteweb::avaliar(m_frm->pagina(), QStringLiteral("String(window.scrollY)")).toInt() > 5000, 6000);
+    m_frm->setRolarParaBaixo(false);
+    suporteweb::avaliar(m_frm->pagina(), QStringLiteral("window.scrollTo(0, 0); 'ok'"));
+    QTest::qWait(5000);
+    QCOMPARE(suporteweb::avaliar(m_frm->pagina(), QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
+}
+
+void TstNavegador::exibirCodigoFonteMostraAFonte()
+{
+    QAction* acao = nullptr;
+    for (QAction* a : m_frm->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Exibir código-fonte"))
+            acao = a;
+    QVERIFY(acao);
+    acao->trigger();
+    auto* fonte = m_frm->findChild<QPlainTextEdit*>(QStringLiteral("mmoFonte"));
+    QVERIFY(fonte);
+    QVERIFY(fonte->toPlainText().contains(QStringLiteral("<p id=\"fim\">Fim</p>")));
+    QCOMPARE(m_frm->findChild<QTabWidget*>()->currentWidget(), fonte);
+    m_frm->findChild<QTabWidget*>()->setCurrentIndex(0);
 }
 
 void TstNavegador::fecharJanelaPrincipalEsperaOMotor()
