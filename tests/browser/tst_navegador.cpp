@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -67,6 +68,8 @@ private slots:
     void marcadorEPontoSeguemOArraste();
     void rolarParaBaixoLevaAoFim();
     void exibirCodigoFonteMostraAFonte();
+    void posPadraoPosiciona();
+    void janelaIndependenteSegueFuncionando();
     void fecharJanelaPrincipalEsperaOMotor();
 
 private:
@@ -97,6 +100,7 @@ void TstNavegador::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(m_frm->iniciado(), 20000);
     suporteweb::aceitarCertificadoDeTeste(m_frm->pagina());
     QVERIFY(navegador() == m_frm);
+    QVERIFY(m_frm->findChild<QWidget*>(QStringLiteral("AddressPnl"))->isEnabled());
 }
 
 void TstNavegador::navegarCalibrando()
@@ -297,6 +301,36 @@ void TstNavegador::exibirCodigoFonteMostraAFonte()
     QVERIFY(fonte->toPlainText().contains(QStringLiteral("<p id=\"fim\">Fim</p>")));
     QCOMPARE(m_frm->findChild<QTabWidget*>()->currentWidget(), fonte);
     m_frm->findChild<QTabWidget*>()->setCurrentIndex(0);
+}
+
+void TstNavegador::posPadraoPosiciona()
+{
+    m_frm->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
+    QCOMPARE(m_frm->janela()->size(), QSize(1000, 900));
+    QCOMPARE(m_frm->janela()->y(), 1);
+    QCOMPARE(m_frm->textoStatus(), QStringLiteral("altura: %1, largura: %2").arg(m_frm->height()).arg(m_frm->width()));
+}
+
+void TstNavegador::janelaIndependenteSegueFuncionando()
+{
+    QAction* acao = nullptr;
+    for (QAction* a : m_frm->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Tornar janela independente"))
+            acao = a;
+    QVERIFY(acao);
+    acao->trigger();
+    QVERIFY(m_frm->isWindow());
+    QVERIFY(m_frm->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(QTest::qWaitForWindowExposed(m_frm));
+    QVERIFY(m_area->subWindowList().isEmpty());
+    QCOMPARE(m_frm->janela(), static_cast<QWidget*>(m_frm));
+    // A close request still leaves it running; the page still answers and clicks.
+    QVERIFY(!m_frm->close());
+    m_frm->navegar(local(QStringLiteral("/paginas/clique.html")), true);
+    suporteweb::esperarCarga(m_frm);
+    m_frm->cliqueNavegador(250, 120);
+    QTRY_COMPARE_WITH_TIMEOUT(suporteweb::avaliar(m_frm->pagina(), QStringLiteral("window.cliques[window.cliques.length-1]")),
+                              QStringLiteral("b:true"), 5000);
 }
 
 void TstNavegador::fecharJanelaPrincipalEsperaOMotor()

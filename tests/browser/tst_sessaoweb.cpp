@@ -37,6 +37,8 @@ private slots:
     void caminhoDireto();
     void caminhoPesquisa_data();
     void caminhoPesquisa();
+    void paineisEFiltroDoFake_data();
+    void paineisEFiltroDoFake();
 
 private:
     void configurar(const QString& nome, const QString& valor);
@@ -191,6 +193,62 @@ void TstSessaoWeb::caminhoPesquisa()
         QCOMPARE(tituloDaConversa(), QString());
     }
     QVERIFY(msgs.exibidas.isEmpty());
+}
+
+// The fake's group and contact panels and its filter menu carry what the
+// extractions look for.
+void TstSessaoWeb::paineisEFiltroDoFake_data()
+{
+    QTest::addColumn<QByteArray>("conta");
+    QTest::addColumn<QString>("marcadorContato");
+    QTest::newRow("normal") << QByteArray("normal") << QStringLiteral("<div class=\"zoWT4\"><span dir=\"auto\" title=\"");
+    QTest::newRow("business") << QByteArray("business")
+                              << QStringLiteral("<span class=\"_3q9s6\"><span dir=\"auto\" title=\"");
+}
+
+void TstSessaoWeb::paineisEFiltroDoFake()
+{
+    QFETCH(QByteArray, conta);
+    QFETCH(QString, marcadorContato);
+    m_servidor->definirConfig("window.FAKE = { chats: 40, participantes: 4, conta: \"" + conta + "\" };");
+    suporteweb::carregar(m_frm, QStringLiteral("https://web.whatsapp.com/"));
+    // Row 3 of the list (72 px each, below the 60 px header) is a group.
+    m_frm->cliqueNavegador(150, 60 + 3 * 72 + 36);
+    QTRY_COMPARE_WITH_TIMEOUT(tituloDaConversa(), QStringLiteral("Grupo 0003"), 3000);
+    m_frm->cliqueNavegador(700, 30);
+    QTRY_VERIFY_WITH_TIMEOUT(m_frm->getTexto().startsWith(QStringLiteral("Dados do grupo\n")), 3000);
+    const QString fonte = m_frm->getFonte(0, 0);
+    QVERIFY(fonte.contains(QStringLiteral("dir=\"ltr\" style=\"margin: 0px;\">Grupo 0003</div>")));
+    const qsizetype corpo = fonte.indexOf(QStringLiteral("participantes</h1>"));
+    QVERIFY(corpo > 0);
+    QCOMPARE(fonte.mid(corpo).count(QStringLiteral("<div class=\"_3OvU8\"><div role=\"gridcell\"")), 4);
+    QCOMPARE(fonte.mid(corpo).count(marcadorContato), 4);
+    QVERIFY(fonte.contains(QStringLiteral("<span dir=\"auto\" class=\"emoji-texttt i0jNr\">~Participante 0</span>")));
+    QVERIFY(fonte.contains(QStringLiteral("class=\"_1qB8f\"><span dir=\"auto\" title=\"Recado 0\"")));
+    QVERIFY(fonte.indexOf(QStringLiteral("Sair do grupo")) > corpo);
+
+    // A contact saved by name: kind, name, "Recado" and the number below.
+    suporteweb::carregar(m_frm, QStringLiteral("https://web.whatsapp.com/"));
+    m_frm->cliqueNavegador(150, 60 + 2 * 72 + 36);
+    QTRY_COMPARE_WITH_TIMEOUT(tituloDaConversa(), QStringLiteral("Contato 0002"), 3000);
+    m_frm->cliqueNavegador(700, 30);
+    QTRY_VERIFY_WITH_TIMEOUT(m_frm->getTexto().startsWith(QStringLiteral("Dados do contato\n")), 3000);
+    const QStringList linhas = m_frm->getTexto().split(QLatin1Char('\n'));
+    QCOMPARE(linhas.mid(0, 3), (QStringList{QStringLiteral("Dados do contato"), QStringLiteral("Contato 0002"),
+                                            QStringLiteral("Recado")}));
+    QVERIFY(linhas.contains(QStringLiteral("+55 21 98765-0002")));
+
+    // The filter menu leaves only the groups in the list.
+    suporteweb::carregar(m_frm, QStringLiteral("https://web.whatsapp.com/"));
+    m_frm->cliqueNavegador(374, 30);
+    QTest::qWait(500);
+    m_frm->cliqueNavegador(300, 117);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_frm->getTexto().contains(QStringLiteral("Contato 0000")), 3000);
+    const QString grupos = m_frm->getFonte(0, 0);
+    QVERIFY(grupos.contains(QStringLiteral("<div class=\"_3q9s6\"><span dir=\"auto\" title=\"Grupo 0003\"")));
+    QVERIFY(grupos.contains(QStringLiteral("title=\"Grupo 0013\"")));
+    QVERIFY(!grupos.contains(QStringLiteral("title=\"Lista 0007\"")));
+    m_servidor->definirConfig(QByteArray());
 }
 
 int main(int argc, char** argv)
