@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QStyleFactory>
 
 namespace {
@@ -44,6 +45,9 @@ TForm1* iniciarQuorvin()
 
     Modulos::criarModuloDados();
     TForm1* principal = criarForm1();
+    // Without a window manager (a bare X server) maximizing does nothing.
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        principal->setGeometry(tela->availableGeometry());
     principal->showMaximized();
     criarFrmSplash();
     criarFrmFileSelect();

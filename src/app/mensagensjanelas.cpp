@@ -4,6 +4,7 @@
 #include "app/tfrminput.h"
 #include "app/tfrmmsg.h"
 #include "table/tfrmfileselect.h"
+#include "table/tfrmselecionarcoluna.h"
 #include "table/tfrmsalvarfile.h"
 
 #include <QGuiApplication>
@@ -66,10 +67,9 @@ bool MensagensJanelas::ctrlPressionado()
     return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
 }
 
-int MensagensJanelas::selecionarColuna(const QString&, const QStringList&, int)
+int MensagensJanelas::selecionarColuna(const QString& titulo, const QStringList& itens, int indiceDefault)
 {
-    // The column chooser window belongs to the table module and is not built yet.
-    return -1;
+    return exibirSeletorColuna(titulo, itens, indiceDefault);
 }
 
 QString MensagensJanelas::getFileSelect(const QString& pasta, const QString& extensao, const QString& filtro,

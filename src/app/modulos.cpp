@@ -1,14 +1,59 @@
 #include "app/modulos.h"
 
+#include "app/mensagens.h"
+#include "app/tform1.h"
+#include "browser/modulonavegador.h"
+#include "browser/navegador.h"
+#include "storage/menubackup.h"
+#include "storage/tdtmprincipal.h"
+#include "storage/tfrmconfig.h"
+#include "whatsapp/paginanumeros.h"
+#include "whatsapp/tfrmwhatsbasic.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <exception>
+
 namespace Modulos {
 
-void prepararMotorNavegador(int&, char**) {}
-void registrar() {}
-void criarModuloDados() {}
+void prepararMotorNavegador(int&, char**) { prepararModuloNavegador(); }
+void registrar()
+{
+    registrarModuloNavegador();
+    TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
+        if (dtmPrincipalExiste())
+            g.layoutValidador()->addWidget(new PaginaNumeros);
+    });
+}
+void criarModuloDados()
+{
+    try {
+        new TdtmPrincipal(qApp);
+    } catch (const std::exception& e) {
+        // Without its database Quorvin has neither settings nor numbers.
+        msgErro(QStringLiteral("Não foi possível abrir a base de dados: ") + QString::fromUtf8(e.what()));
+        std::exit(1);
+    }
+}
 void criarJanelasDeTabela() {}
-void criarNavegador(TForm1&) {}
-void criarJanelasRestantes(TForm1&) {}
-void operacoesIniciais() {}
+void criarNavegador(TForm1& principal) { criarModuloNavegador(principal); }
+void criarJanelasRestantes(TForm1& principal)
+{
+    new TfrmConfig(&principal);
+    principal.definirAcao(QStringLiteral("actFazerBackup"), [] { Fazerbackupagora1Click(); });
+    principal.definirAcao(QStringLiteral("actAbrirBase"), [&principal] { Abrirbasededados1Click(&principal); });
+    principal.definirAcao(QStringLiteral("actAbrirPastaBackups"), [] { Abrirpastadosbackups1Click(); });
+    principal.definirAcao(QStringLiteral("actZerarDados"), [] { Zerardadosdobanco1Click(); });
+    principal.definirAcao(QStringLiteral("btnConfig"), [] {
+        frmConfig()->show();
+        frmConfig()->raise();
+        // The browser at its working size, so the points shown match the page.
+        navegador()->travarJanela(850, 700, 5, 60);
+    });
+}
+void operacoesIniciais() { frmConfig()->setIniFile(QStringLiteral("Configurações"), QStringLiteral("config")); }
 void encerrar() {}
 
 } // namespace Modulos

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TfrmGetValue::TfrmGetValue(QWidget* parent) : QDialog(parent, Qt::Tool)
+TfrmGetValue::TfrmGetValue(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmGetValue"));
     setWindowTitle(QStringLiteral("Entrada de valor"));
@@ -59,8 +59,8 @@ TfrmGetValue::TfrmGetValue(QWidget* parent) : QDialog(parent, Qt::Tool)
     auto* frente = new QTimer(this);
     frente->setSingleShot(true);
     connect(frente, &QTimer::timeout, this, [this] {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        show();
+        if (!isVisible())
+            return;
         raise();
         activateWindow();
     });

@@ -109,7 +109,8 @@ TfrmMsg::TfrmMsg(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOn
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] {
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (!isVisible())
+            return;
         raise();
         activateWindow();
     });
@@ -145,8 +146,13 @@ void TfrmMsg::exibirMensagem(const QString& texto, int tipoMSG, int tempoSeg)
     static const QRegularExpression barraN(QStringLiteral("\\\\n"), QRegularExpression::CaseInsensitiveOption);
     t.replace(barraN, QStringLiteral("\n"));
     const QIcon icone = iconeDoTipo(tipoMSG);
-    if (!icone.isNull())
-        imgTipo->setPixmap(icone.pixmap(80, 80));
+    if (!icone.isNull()) {
+        // Qt's own pictures come at 32 pixels; the dialog shows them at 64.
+        QPixmap figura = icone.pixmap(80, 80);
+        if (figura.width() < 64)
+            figura = figura.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        imgTipo->setPixmap(figura);
+    }
     if (tipoMSG == 4) {
         btnOk->setText(QStringLiteral("&Sim"));
         btnCancelar->setText(QStringLiteral("&Não"));

@@ -3,6 +3,8 @@
 #include "app/abortosilencioso.h"
 #include "app/mensagens.h"
 #include "browser/motor.h"
+#include "browser/pausa.h"
+#include "platform/relogio.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +23,6 @@
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QTabWidget>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -58,20 +59,8 @@ using Resultado = std::shared_ptr<std::optional<QString>>;
 void esperarPassos(const Resultado& slot, int passos)
 {
     for (int i = 0; i < passos && !slot->has_value(); ++i) {
-        QCoreApplication::processEvents();
-        QThread::msleep(100);
-    }
-}
-
-// Waits the given time while processing events (see pausarSegundos).
-void pausar(double segundos)
-{
-    if (segundos <= 0)
-        return;
-    const QDateTime fim = QDateTime::currentDateTime().addMSecs(qint64(segundos * 1000));
-    while (QDateTime::currentDateTime() < fim) {
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
+        relogio::processarEventos();
+        relogio::dormirMs(100);
     }
 }
 
@@ -231,7 +220,7 @@ TfrmNavegador::TfrmNavegador(QWidget* parent)
     connect(m_tmScroll, &QTimer::timeout, this, &TfrmNavegador::aoTickScroll);
     m_tmScroll->start();
 
-    m_gMomento = QDateTime::currentDateTime();
+    m_gMomento = relogio::agoraMs();
     g_instancia = this;
     instalarNavegador(this);
 }
@@ -343,17 +332,17 @@ void TfrmNavegador::navegar(const QString& url, bool calibrar)
             m_timer1->start();
     }
     while (!m_criado) {
-        QCoreApplication::processEvents();
-        QThread::msleep(100);
+        relogio::processarEventos();
+        relogio::dormirMs(100);
     }
     if (urlAtual() != url) {
         m_gHandleNavegador = nullptr;
         m_page->load(QUrl::fromUserInput(url));
         m_edtUrl->setText(url);
         if (calibrar) {
-            QCoreApplication::processEvents();
-            pausar(2);
-            QCoreApplication::processEvents();
+            relogio::processarEventos();
+            pausarSegundos(2);
+            relogio::processarEventos();
             m_gHandleNavegador = getNavegadorHandle();
             if (!m_gHandleNavegador) {
                 msgErro(QStringLiteral("Falhou. Por favor clique antes no botão \"Abrir Whatsapp Web\""));
@@ -390,8 +379,8 @@ void TfrmNavegador::aguardarDomEstavel(int alcance)
 {
     const int esperada = std::min(alcance, m_cefWindowParent->height()) - 2;
     int anterior = -1;
-    const QDateTime limite = QDateTime::currentDateTime().addSecs(8);
-    while (QDateTime::currentDateTime() < limite) {
+    const qint64 limite = relogio::agoraMs() + 8000;
+    while (relogio::agoraMs() < limite) {
         auto slot = std::make_shared<std::optional<QString>>();
         m_page->runJavaScript(QStringLiteral("window.innerHeight + ':' + document.getElementsByTagName('*').length"),
                               [slot](const QVariant& v) { *slot = v.toString(); });
@@ -404,7 +393,7 @@ void TfrmNavegador::aguardarDomEstavel(int alcance)
         if (altura >= esperada && elementos == anterior)
             return;
         anterior = altura >= esperada ? elementos : -1;
-        pausar(0.3);
+        pausarSegundos(0.3);
     }
 }
 
@@ -419,9 +408,9 @@ QString TfrmNavegador::getFonte(int alcance, int pausaExtra)
     try {
         if (alcance != 0)
             esticar(alcance);
-        QThread::msleep(1000);
-        pausar(pausaExtra);
-        QCoreApplication::processEvents();
+        relogio::dormirMs(1000);
+        pausarSegundos(pausaExtra);
+        relogio::processarEventos();
         if (alcance != 0)
             aguardarDomEstavel(alcance);
         auto slot = std::make_shared<std::optional<QString>>();
@@ -476,8 +465,8 @@ void TfrmNavegador::cliqueNavegador(int x, int y)
     const QPointF global = alvo->mapToGlobal(QPoint(x, y));
     QCoreApplication::postEvent(alvo, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
                                                       Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::processEvents();
-    QThread::msleep(100);
+    relogio::processarEventos();
+    relogio::dormirMs(100);
     if (m_gHandleNavegador)
         QCoreApplication::postEvent(alvo, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
                                                           Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
@@ -550,12 +539,9 @@ void TfrmNavegador::travarJanela(int largura, int altura, int topo, int margemDi
     w->show();
 }
 
-void TfrmNavegador::momentoStart() { m_gMomento = QDateTime::currentDateTime(); }
+void TfrmNavegador::momentoStart() { m_gMomento = relogio::agoraMs(); }
 
-int TfrmNavegador::momentoSegundos() const
-{
-    return int(m_gMomento.msecsTo(QDateTime::currentDateTime()) / 1000);
-}
+int TfrmNavegador::momentoSegundos() const { return int((relogio::agoraMs() - m_gMomento) / 1000); }
 
 // ------------------------------------------------------------ user actions
 
@@ -708,7 +694,7 @@ void aguardarFechamentoNavegador()
     if (!f->fClosing())
         f->fecharNavegador();
     while (!f->fCanClose()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(100);
+        relogio::processarEventos();
+        relogio::dormirMs(100);
     }
 }

@@ -2,7 +2,6 @@
 
 #include "browser/navegador.h"
 
-#include <QDateTime>
 #include <functional>
 #include <QPointer>
 #include <QWidget>
@@ -140,7 +139,7 @@ private:
     bool m_criado = false;
     bool m_podeFechar = false;
     bool m_fechando = false;
-    QDateTime m_gMomento;
+    qint64 m_gMomento = 0;
     QString m_gCurrentUrl;
     QPoint m_arrasteInicio;
     bool m_arrastando = false;

@@ -2,7 +2,7 @@
 
 #include "app/abortosilencioso.h"
 
-#include <QDateTime>
+#include "platform/relogio.h"
 
 namespace {
 
@@ -31,14 +31,14 @@ public:
     void restaurarLayout() override {}
     void posicionarNavegador(bool, int) override {}
     void travarJanela(int, int, int, int) override {}
-    void momentoStart() override { m_momento = QDateTime::currentDateTime(); }
+    void momentoStart() override { m_momento = relogio::agoraMs(); }
     int momentoSegundos() const override
     {
-        return static_cast<int>(m_momento.msecsTo(QDateTime::currentDateTime()) / 1000);
+        return static_cast<int>((relogio::agoraMs() - m_momento) / 1000);
     }
 
 private:
-    QDateTime m_momento = QDateTime::currentDateTime();
+    qint64 m_momento = relogio::agoraMs();
 };
 
 NavegadorSilencioso g_silencioso;

@@ -186,7 +186,9 @@ private:
 
     EntradaDesktop* desktop()
     {
-        if (!m_tentouX11) {
+        // Decided once the application object exists: before it, the
+        // platform is not known yet.
+        if (!m_tentouX11 && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             m_tentouX11 = true;
             if (QGuiApplication::platformName() == QLatin1String("xcb"))
                 m_x11 = std::make_unique<EntradaX11>();

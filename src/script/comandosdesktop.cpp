@@ -331,9 +331,16 @@ QString CLScript::cmdMouseCliquePerguntar(const QString& p)
         const QString x = ps.value(1);
         const QString y = ps.value(2);
         if (x != QLatin1String("0") || y != QLatin1String("0")) {
-            const QString ponto = x + u';' + y;
-            cmdMouseQuadrante(ponto);
-            cmdMouseClicarAcao(ponto);
+            cmdMouseQuadrante(x + u';' + y);
+            // The click goes where the pointer went: a point counted from
+            // the right or bottom edge must not be clicked as written.
+            int v[2];
+            if (lerInteiros({x, y}, 2, true, v)) {
+                const QRect tela = geometriaTela();
+                const int cx = v[0] < 0 ? v[0] + tela.width() : v[0];
+                const int cy = v[1] < 0 ? v[1] + tela.height() : v[1];
+                cmdMouseClicarAcao(QString::number(cx) + u';' + QString::number(cy));
+            }
             return {};
         }
         const QString descricao = getParamValue(ps.value(0));

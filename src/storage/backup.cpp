@@ -1,21 +1,19 @@
 #include "storage/backup.h"
 
 #include "app/mensagens.h"
+#include "platform/abrirdocumento.h"
 #include "platform/pastas.h"
+#include "platform/relogio.h"
 #include "storage/dadosconfig.h"
 #include "storage/tdtmprincipal.h"
 #include "table/texto.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
-#include <QUrl>
 #include <QUuid>
 
 #include <memory>
@@ -32,7 +30,7 @@ bool removerBanco(const QString& caminho)
     return !QFileInfo::exists(caminho) || QFile::remove(caminho);
 }
 
-void pausar(int ms) { QThread::msleep(ms); }
+void pausar(int ms) { relogio::dormirMs(ms); }
 
 bool mesmoArquivo(const QString& a, const QString& b)
 {
@@ -141,7 +139,7 @@ bool zerarBanco()
 {
     TdtmPrincipal& dtm = dtmPrincipal();
     dtm.fecharBD();
-    QCoreApplication::processEvents();
+    relogio::processarEventos();
     fazerBackup(true);
     const QString banco = TdtmPrincipal::caminhoBanco();
     if (!removerBanco(banco)) {
@@ -154,7 +152,7 @@ bool zerarBanco()
         }
         msgInfo(QStringLiteral("Agora consegui"));
     }
-    QCoreApplication::processEvents();
+    relogio::processarEventos();
     pausar(200);
     dtm.abrirBD();
     return true;
@@ -166,8 +164,9 @@ bool abrirBaseDeDados(const QString& arquivo)
     if (escolhido.isEmpty())
         return false;
     const QString banco = TdtmPrincipal::caminhoBanco();
-    // Copying the database over itself would delete it first.
-    if (mesmoArquivo(escolhido, banco))
+    const QString reserva = banco + QStringLiteral(".anterior");
+    // Copying the database (or its reserve copy) over itself would delete it first.
+    if (mesmoArquivo(escolhido, banco) || mesmoArquivo(escolhido, reserva))
         return false;
     if (!bancoUtilizavel(escolhido)) {
         msgErro(QStringLiteral("O arquivo escolhido não é uma base de dados válida. A base de dados atual foi "
@@ -177,7 +176,6 @@ bool abrirBaseDeDados(const QString& arquivo)
 
     TdtmPrincipal& dtm = dtmPrincipal();
     dtm.fecharBD();
-    const QString reserva = banco + QStringLiteral(".anterior");
     QFile::remove(reserva);
     const bool temReserva = QFileInfo::exists(banco) && QFile::rename(banco, reserva);
     if (QFileInfo::exists(banco) && !temReserva) {
@@ -215,7 +213,7 @@ void fazerBackupAgora() { fazerBackup(false); }
 void abrirPastaBackups()
 {
     garantirPastaBackup();
-    QDesktopServices::openUrl(QUrl::fromLocalFile(pastaBackup()));
+    abrirDocumento(pastaBackup());
 }
 
 void zerarDadosDoBanco()

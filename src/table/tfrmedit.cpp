@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -175,6 +176,16 @@ bool TfrmEdit::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+void TfrmEdit::showEvent(QShowEvent* e)
+{
+    if (!m_posicionado) {
+        m_posicionado = true;
+        if (QScreen* tela = screen())
+            move(tela->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(e);
 }
 
 void TfrmEdit::keyPressEvent(QKeyEvent* e)

@@ -41,10 +41,12 @@ signals:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void salvarEFechar();
     QScrollArea* m_rolagem = nullptr;
     QWidget* m_campos = nullptr;
     QVBoxLayout* m_layoutCampos = nullptr;
+    bool m_posicionado = false;
 };

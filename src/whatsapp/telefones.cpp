@@ -1,7 +1,13 @@
 #include "whatsapp/telefones.h"
 
+#include "app/mensagens.h"
+#include "app/progresso.h"
 #include "recognize/formatotelefone.h"
+#include "table/clneggrid.h"
+#include "table/grade.h"
 #include "table/texto.h"
+
+#include <functional>
 
 namespace {
 
@@ -16,6 +22,38 @@ bool temDigitoEntrePontos(const QString& s)
         if (s[i] == u'.' && ehDigito(s[i + 1]) && s[i + 2] == u'.')
             return true;
     return false;
+}
+
+// Closes the progress dialog however the tool ends.
+struct FecharProgresso {
+    ~FecharProgresso() { frmProgress().fechar(); }
+};
+
+void reescreverColunaTelefones(Grade& grid, int coluna, const QString& titulo,
+                               const std::function<QString(const QString&)>& funcao)
+{
+    const int linhasDeDados = grid.rowCount() - 1;
+    FecharProgresso fechar;
+    frmProgress().setProgress(titulo, linhasDeDados, QStringLiteral("Total: ") + formatarContagem(linhasDeDados));
+    // The title row is never rewritten, and neither is a row past the end.
+    const Selecao sel = grid.selecao();
+    const int ultima = qMin(sel.bottom, grid.rowCount() - 1);
+    for (int r = qMax(sel.top, 1); r <= ultima; ++r) {
+        if (frmProgress().cancelou()) {
+            msgInfo(QStringLiteral("O processamento foi interrompido"));
+            return;
+        }
+        grid.setCelula(coluna, r, funcao(grid.celula(coluna, r)));
+        frmProgress().stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(r));
+    }
+}
+
+void reescreverColuna(Grade& grid, CLNegGrid& negGrid, const QString& titulo,
+                      const std::function<QString(const QString&)>& funcao)
+{
+    const int coluna = getColunaWhatsapp(grid, negGrid);
+    if (coluna >= 0)
+        reescreverColunaTelefones(grid, coluna, titulo, funcao);
 }
 
 } // namespace
@@ -144,4 +182,71 @@ bool EhNumeroTelefone(const QString& valor)
         }
     }
     return true;
+}
+
+int getColunaWhatsapp(Grade& grid, CLNegGrid& negGrid)
+{
+    int coluna = negGrid.colunabyNameGetIndice(grid, QStringLiteral("whatsapp"));
+    if (coluna >= 0)
+        return coluna;
+    coluna = negGrid.colunaSelecionar(grid, QStringLiteral("Selecione uma coluna:"), -1);
+    if (coluna < 0 || coluna >= grid.colCount()) {
+        msgErro(QStringLiteral("A coluna de telefones precisa se chamar WHATSAPP, ou então você tem que informar qual "
+                               "coluna tem os números, senão não tem como continuar!"));
+        return -1;
+    }
+    negGrid.colunaSetName(grid, coluna, QStringLiteral("whatsapp"));
+    return coluna;
+}
+
+void deixarSoNumeros(Grade& grid, CLNegGrid& negGrid)
+{
+    reescreverColuna(grid, negGrid, QStringLiteral("Alterando números..."), GetNumbersFromString);
+}
+
+void formatarNumero(Grade& grid, CLNegGrid& negGrid)
+{
+    reescreverColuna(grid, negGrid, QStringLiteral("Formatando números..."), verificarTelefone);
+}
+
+void mascaraPersonalizada(Grade& grid, CLNegGrid& negGrid)
+{
+    const int coluna = getColunaWhatsapp(grid, negGrid);
+    if (coluna < 0)
+        return;
+    const QString mascara =
+        obterValor(QStringLiteral("Defina a máscara que quer usar"), QStringLiteral("+XX (XX) XXXXX-XXXX"));
+    if (mascara.isEmpty())
+        return;
+    reescreverColunaTelefones(grid, coluna, QStringLiteral("Definindo máscara personalizada..."),
+                              [&](const QString& celula) { return TelefoneMascara(celula, mascara); });
+}
+
+void adicionarCodigo55(Grade& grid, CLNegGrid& negGrid)
+{
+    reescreverColuna(grid, negGrid, QStringLiteral("Adicionando código +55..."),
+                     [](const QString& celula) { return TelefoneAddCodPais(celula, QStringLiteral("55")); });
+}
+
+void adicionarCodPais(Grade& grid, CLNegGrid& negGrid)
+{
+    const int coluna = getColunaWhatsapp(grid, negGrid);
+    if (coluna < 0)
+        return;
+    const QString codigo = obterValor(QStringLiteral("Informe o código de país a ser aplicado (apenas números):"),
+                                      QStringLiteral("55"));
+    if (codigo.isEmpty())
+        return;
+    reescreverColunaTelefones(grid, coluna, QStringLiteral("Adicionando código de país..."),
+                              [&](const QString& celula) { return TelefoneAddCodPais(celula, codigo); });
+}
+
+void adicionarDigito9(Grade& grid, CLNegGrid& negGrid)
+{
+    reescreverColuna(grid, negGrid, QStringLiteral("Adicionando 9º dígito..."), TelefoneAdd9);
+}
+
+void removerDigito9(Grade& grid, CLNegGrid& negGrid)
+{
+    reescreverColuna(grid, negGrid, QStringLiteral("Removendo 9º dígito..."), TelefoneRemove9);
 }

@@ -28,3 +28,19 @@ QString TelefoneMascara(const QString& numero, const QString& mascara);
 QString verificarTelefone(const QString& telefone);
 // True when every character is a digit, a blank, "(", ")", "+", "-" or ".".
 bool EhNumeroTelefone(const QString& valor);
+
+// The phone column: the column titled "whatsapp", else the one the user picks
+// in the column chooser (which then takes that title); -1 after telling the
+// user when there is none.
+int getColunaWhatsapp(Grade& grid, CLNegGrid& negGrid);
+
+// The column tools of the contact manager: each rewrites the phone cell of
+// every row of the current selection (top to bottom, whichever columns are
+// selected) under the progress dialog, and stops at its cancel flag.
+void deixarSoNumeros(Grade& grid, CLNegGrid& negGrid);
+void formatarNumero(Grade& grid, CLNegGrid& negGrid);
+void mascaraPersonalizada(Grade& grid, CLNegGrid& negGrid);
+void adicionarCodigo55(Grade& grid, CLNegGrid& negGrid);
+void adicionarCodPais(Grade& grid, CLNegGrid& negGrid);
+void adicionarDigito9(Grade& grid, CLNegGrid& negGrid);
+void removerDigito9(Grade& grid, CLNegGrid& negGrid);

@@ -5,8 +5,10 @@
 #include "app/progresso.h"
 #include "app/tform1.h"
 #include "platform/pastas.h"
+#include "table/gradetabela.h"
 #include "table/tfrmedit.h"
 #include "table/texto.h"
+#include "whatsapp/telefones.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -134,7 +136,14 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
 
     pgcMain = new QStackedWidget;
     pgcMain->setObjectName(QStringLiteral("pgcMain"));
-    raiz->addWidget(pgcMain, 1);
+    // Tiled side by side the window gets narrower than its pages: they
+    // scroll instead of squeezing texts and buttons.
+    auto* rolagem = new QScrollArea;
+    rolagem->setObjectName(QStringLiteral("scbPaginas"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setWidget(pgcMain);
+    raiz->addWidget(rolagem, 1);
     montarPagina0();
 
     auto* validador = new QWidget;
@@ -161,16 +170,70 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
     connect(tmStatus, &QTimer::timeout, this, &TfrmWhatsBasic::showStatus);
     tmStatus->start();
 
+    gNegGrid.zerarGrid(gridDados);
     g_frmWhatsBasic = this;
     for (const auto& m : montagens())
         m(*this);
     showStatus();
 }
 
+// The contact manager's own table rules, run after the standard ones.
+class TfrmWhatsBasic::ManipuladorGerenciador final : public ManipuladorGrade {
+public:
+    explicit ManipuladorGerenciador(TfrmWhatsBasic& janela) : m_janela(janela) {}
+
+    bool teclaPressionada(GradeTabela& tabela, QKeyEvent* e, bool editor) override
+    {
+        bool consumiu = false;
+        // Errors inside the table's handlers are ignored.
+        try {
+            consumiu = tecla(tabela, e, editor);
+        } catch (...) {
+        }
+        return consumiu;
+    }
+    void celulaEditada(GradeTabela&, int, int) override { m_janela.gEditou = true; }
+
+private:
+    bool tecla(GradeTabela& tabela, QKeyEvent* e, bool editor)
+    {
+        Grade& g = m_janela.gridDados;
+        const int k = e->key();
+        const bool shift = e->modifiers() & Qt::ShiftModifier;
+        const bool ctrl = e->modifiers() & Qt::ControlModifier;
+        const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+        if (enter && shift) {
+            m_janela.btnEditarClick();
+            return true;
+        }
+        if (enter && !editor) {
+            if (g.row() == g.rowCount() - 1)
+                m_janela.gNegGrid.novalinha(g, true);
+            else
+                g.setRow(g.row() + 1);
+            tabela.sincronizar();
+            return true;
+        }
+        if (k == Qt::Key_N && ctrl) {
+            m_janela.btnNovaLinhaClick();
+            return true;
+        }
+        const bool seta = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
+        const bool modificador = k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta;
+        const bool daTabela = k == Qt::Key_Delete || enter || (ctrl && (k == Qt::Key_V || k == Qt::Key_C));
+        if (!seta && !modificador && !daTabela)
+            m_janela.gEditou = true;
+        return false;
+    }
+    TfrmWhatsBasic& m_janela;
+};
+
 TfrmWhatsBasic::~TfrmWhatsBasic()
 {
-    gridDados.anexarVisao(nullptr);
+    if (gradeView)
+        gradeView->removerManipulador(m_manipulador.get());
 }
+
 
 void TfrmWhatsBasic::montarPagina0()
 {
@@ -307,6 +370,30 @@ void TfrmWhatsBasic::montarPagina0()
     auto* ferramentas = new QWidget;
     m_layoutFerramentas = new QVBoxLayout(ferramentas);
     m_layoutFerramentas->setContentsMargins(4, 4, 4, 4);
+    m_layoutFerramentas->addWidget(secao(QStringLiteral("Ajuste nos números")));
+    const struct {
+        const char* nome;
+        QString texto;
+        void (*ferramenta)(Grade&, CLNegGrid&);
+        QString hint;
+    } ajustes[] = {
+        {"btnDeixarSoNumeros", QStringLiteral("Deixar só números"), deixarSoNumeros, {}},
+        {"btnFormatarNumero", QStringLiteral("Formatar número"), formatarNumero, {}},
+        {"btnMascaraPersonalizada", QStringLiteral("Máscara personalizada"), mascaraPersonalizada, {}},
+        {"btnAdicionarCodigo55", QStringLiteral("Adicionar cód. +55"), adicionarCodigo55, {}},
+        {"btnAdicionarCodPais", QStringLiteral("Adicionar cód. país"), adicionarCodPais, {}},
+        {"btnAdicionarDigito9", QStringLiteral("Adicionar digito 9"), adicionarDigito9, {}},
+        {"btnRemoverDigito9", QStringLiteral("Remover dígito 9"), removerDigito9,
+         QStringLiteral("Remove o nono dígito dos números de celular")},
+    };
+    for (const auto& a : ajustes) {
+        auto* b = new QPushButton(a.texto);
+        b->setObjectName(QLatin1String(a.nome));
+        if (!a.hint.isEmpty())
+            dica(b, a.hint);
+        m_layoutFerramentas->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, f = a.ferramenta] { f(gridDados, gNegGrid); });
+    }
     m_layoutFerramentas->addStretch();
     pnFerramentas->setWidget(ferramentas);
     pnFerramentas->hide();
@@ -565,6 +652,12 @@ void TfrmWhatsBasic::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     pnTopo->setVisible(sub && sub->isMaximized());
+    if (sub && !m_vigiandoEstado) {
+        // The frame changes state after the resize; follow the state itself.
+        m_vigiandoEstado = true;
+        connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates, Qt::WindowStates agora) { pnTopo->setVisible(agora & Qt::WindowMaximized); });
+    }
 }
 
 void TfrmWhatsBasic::keyPressEvent(QKeyEvent* e)
@@ -578,6 +671,10 @@ void TfrmWhatsBasic::keyPressEvent(QKeyEvent* e)
 
 bool TfrmWhatsBasic::eventFilter(QObject* o, QEvent* e)
 {
+    if (gradeView && o == gradeView->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        btnEditarClick();
+        return true;
+    }
     if (o == pnFerramentas && e->type() == QEvent::Enter) {
         pnFerramentas->setFocus();
     } else if (o == pnFerramentas->viewport() && e->type() == QEvent::Wheel) {
@@ -591,6 +688,26 @@ bool TfrmWhatsBasic::eventFilter(QObject* o, QEvent* e)
 
 void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
 {
-    gradeView = new QWidget;
+    gradeView = new GradeTabela(&gridDados);
+    gradeView->setObjectName(QStringLiteral("gridDados"));
+    gradeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    gradeView->viewport()->installEventFilter(this);
     destino->addWidget(gradeView, 1);
+    // The table's standard keys and mouse (delete, paste, copy, growing at
+    // the edges, renaming and sorting by the titles) come from CLNegGrid;
+    // this window adds its own rules after them.
+    gNegGrid.configGGrid(gridDados);
+    m_manipulador = std::make_unique<ManipuladorGerenciador>(*this);
+    gradeView->adicionarManipulador(m_manipulador.get());
+    connect(gradeView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popGrid->popup(gradeView->viewport()->mapToGlobal(p)); });
+    popGrid = new QMenu(this);
+    popGrid->setObjectName(QStringLiteral("popGrid"));
+    QAction* primeira = popGrid->addAction(QStringLiteral("  A primeira linha tem o nome das colunas     "));
+    connect(primeira, &QAction::triggered, this, [this] {
+        gNegGrid.setColunaPrimeiraLinha(gridDados);
+        gEditou = true;
+        showStatus();
+    });
 }
+

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class GradeTabela;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
@@ -26,11 +28,9 @@ public:
     explicit TfrmWhatsBasic(QWidget* parent = nullptr);
     ~TfrmWhatsBasic() override;
 
-    int gMouseX = 0;
-    int gMouseDownRow = 0;
-    int gMouseDownCol = 0;
-    bool gDesc = false;
-    int gSortedColumn = 0;
+    // The table's mouse and sort state (gMouseX, gMouseDownRow,
+    // gMouseDownCol, gDesc, gSortedColumn) lives in gNegGrid, which runs
+    // the standard table handlers.
     CLNegGrid gNegGrid;
     QString gGridFile;
     bool gEditou = false;
@@ -39,7 +39,7 @@ public:
     int dbgPos = 0;
 
     Grade gridDados;
-    QWidget* gradeView = nullptr;
+    GradeTabela* gradeView = nullptr;
 
     QStackedWidget* pgcMain = nullptr;
     QStackedWidget* pgcEnvio = nullptr;
@@ -125,6 +125,9 @@ private:
     QVBoxLayout* m_layoutFerramentas = nullptr;
     QVBoxLayout* m_layoutValidador = nullptr;
     QWidget* m_destaqueFuncoes = nullptr;
+    bool m_vigiandoEstado = false;
+    class ManipuladorGerenciador;
+    std::unique_ptr<ManipuladorGerenciador> m_manipulador;
 };
 
 // The newest contact manager; what every module button addresses.

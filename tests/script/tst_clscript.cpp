@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 class TstClScript : public QObject {
@@ -63,6 +66,9 @@ private slots:
     void pausaPadraoDepoisDeCadaComando();
     void setPoint_data();
     void setPoint();
+    void executarComandoAbreSemShell();
+    void imagemParaAreaDeTransferencia();
+    void entregaNoAplicativoSemDesktop();
 };
 
 void TstClScript::divisaoParametros_data()
@@ -558,7 +564,7 @@ void TstClScript::mouse_data()
     QTest::newRow("rolar_cima") << "&MouseRolarCima(120)." << QStringList{"rolar 240"};
     QTest::newRow("rolar_baixo") << "&MouseRolarBaixo(abc)." << QStringList{"rolar -120"};
     QTest::newRow("pergunta_com_ponto") << "&MouseCliquePerguntar(x;-10;-20)."
-                                        << QStringList{canto, "mover -10,-20", "primario+", "primario-", canto};
+                                        << QStringList{canto, canto, "primario+", "primario-", canto};
 }
 
 void TstClScript::mouse()
@@ -726,6 +732,97 @@ void TstClScript::setPoint()
         QCOMPARE(QString::fromUtf8(e.what()), erro);
         QCOMPARE(p, QPoint(-1, -1));
     }
+}
+
+namespace {
+class Capturador : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void abrir(const QUrl& url) { urls << url; }
+};
+} // namespace
+
+void TstClScript::executarComandoAbreSemShell()
+{
+    Capturador c;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &c, "abrir");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &c, "abrir");
+    CLScript s;
+    s.valorDefinir(QStringLiteral("d"), QStringLiteral("exemplo.com"));
+    s.execFunction(QStringLiteral("&ExecutarComando(https://[d]/busca?q=a)."));
+    // Carriage returns become %0D%0A; the line feed stays (and is encoded).
+    s.execFunction(QStringLiteral("&ExecutarComando(mailto:a@b.com?body=um\\ndois)."));
+    // Not a document nor an address: nothing opens, nothing runs.
+    s.execFunction(QStringLiteral("&ExecutarComando(rm -rf /tmp/x)."));
+    QTemporaryDir dir;
+    const QString programa = dir.filePath(QStringLiteral("programa.sh"));
+    QFile f(programa);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    s.execFunction(QStringLiteral("&ExecutarComando(%1).").arg(programa));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QCOMPARE(c.urls.size(), 2);
+    QCOMPARE(c.urls[0], QUrl(QStringLiteral("https://exemplo.com/busca?q=a")));
+    QVERIFY2(c.urls[1].toString(QUrl::FullyEncoded).contains(QLatin1String("um%0D%0A%0Adois")),
+             qPrintable(c.urls[1].toString(QUrl::FullyEncoded)));
+}
+
+void TstClScript::imagemParaAreaDeTransferencia()
+{
+    FakeMensagens m;
+    QTemporaryDir dir;
+    QImage img(4, 3, QImage::Format_RGB32);
+    img.fill(QColor(1, 2, 3));
+    const QString png = dir.filePath(QStringLiteral("foto.png"));
+    QVERIFY(img.save(png, "PNG"));
+    // Qt reads GIF but cannot write it: a 1x1 red GIF by hand.
+    const QString gif = dir.filePath(QStringLiteral("foto.GIF"));
+    QFile f(gif);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("47494638396101000100800000ff000000000021f90400000000002c00000000010001000002024401003b"));
+    f.close();
+    const struct {
+        QString arquivo;
+        QSize tamanho;
+        QColor cor;
+    } casos[] = {{png, QSize(4, 3), QColor(1, 2, 3)}, {gif, QSize(1, 1), QColor(255, 0, 0)}};
+    for (const auto& caso : casos) {
+        QGuiApplication::clipboard()->clear();
+        CLScript s;
+        QCOMPARE(s.execFunction(QStringLiteral("&ImagemArquivoCopiar(%1).").arg(caso.arquivo)), QStringLiteral("OK"));
+        const QImage lida = QGuiApplication::clipboard()->image();
+        QCOMPARE(lida.size(), caso.tamanho);
+        QCOMPARE(QColor(lida.pixel(0, 0)), caso.cor);
+    }
+    CLScript s;
+    QCOMPARE(s.execFunction(QStringLiteral("&ImagemArquivoCopiar(%1).").arg(dir.filePath(QStringLiteral("nada.png")))),
+             QStringLiteral("FALHA"));
+    QCOMPARE(m.textos(2).size(), 1);
+    QVERIFY(m.textos(2)[0].startsWith(QStringLiteral("Falha ao copiar a imagem: ")));
+}
+
+void TstClScript::entregaNoAplicativoSemDesktop()
+{
+    // Offscreen there is no desktop: keys still reach Quorvin's own widget.
+    QLineEdit edit;
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(&edit));
+    QVERIFY(!entrada().disponivel());
+    CLScript s;
+    QCOMPARE(s.execFunction(QStringLiteral("&TextoColar(Olá, João).")), QStringLiteral("OK"));
+    s.execFunction(QStringLiteral("&TextoDigitar( Ab!)."));
+    QCOMPARE(edit.text(), QStringLiteral("Olá, JoãoAb1"));
+    s.execFunction(QStringLiteral("&TeclarControlMais(\"a\")."));
+    QCOMPARE(edit.selectedText(), edit.text());
+    s.execFunction(QStringLiteral("&JanelaAtivar(x)."));
+    QCOMPARE(s.gResultado, QStringLiteral("FALHA"));
 }
 
 QTEST_MAIN(TstClScript)

@@ -18,7 +18,19 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <dlfcn.h>
+
 namespace {
+
+class Arrasto : public QWidget {
+public:
+    QPoint pressionou;
+    QPoint soltou;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { pressionou = e->globalPosition().toPoint(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { soltou = e->globalPosition().toPoint(); }
+};
 
 class Roda : public QWidget {
 public:
@@ -80,10 +92,13 @@ private slots:
     void colarNoAplicativo();
     void teclaEscNoAplicativo();
     void cliqueNoBotao();
+    void botoesTrocados();
     void ativarPorTituloEPrograma();
     void janelaAtivaAguardarEPosicionar();
     void aguardarCorDoPixel();
     void rolarRoda();
+    void arrastar();
+    void copiarELerAreaDeTransferencia();
     void faixaDePassos();
     void semDisplayNaoQuebra();
     void janelaInexistenteNaoQuebra();
@@ -194,6 +209,51 @@ void TstEntrada::cliqueNoBotao()
     QCOMPARE(j.cliques, 1);
 }
 
+void TstEntrada::botoesTrocados()
+{
+    // Xlib is already loaded by libxdo; the test reaches it the same way.
+    struct Display;
+    using FnAbrir = Display* (*)(const char*);
+    using FnFechar = int (*)(Display*);
+    using FnLer = int (*)(Display*, unsigned char*, int);
+    using FnTrocar = int (*)(Display*, const unsigned char*, int);
+    using FnSync = int (*)(Display*, int);
+    auto abrir = reinterpret_cast<FnAbrir>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    auto fechar = reinterpret_cast<FnFechar>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    auto ler = reinterpret_cast<FnLer>(dlsym(RTLD_DEFAULT, "XGetPointerMapping"));
+    auto trocar = reinterpret_cast<FnTrocar>(dlsym(RTLD_DEFAULT, "XSetPointerMapping"));
+    auto sync = reinterpret_cast<FnSync>(dlsym(RTLD_DEFAULT, "XSync"));
+    QVERIFY(abrir && fechar && ler && trocar && sync);
+    Display* dpy = abrir(nullptr);
+    QVERIFY(dpy);
+    unsigned char original[32];
+    const int n = ler(dpy, original, int(sizeof original));
+    QVERIFY(n >= 3);
+    unsigned char canhoto[32];
+    std::copy(original, original + n, canhoto);
+    std::swap(canhoto[0], canhoto[2]);
+    QCOMPARE(trocar(dpy, canhoto, n), 0);
+    sync(dpy, 0);
+
+    Janela j(QStringLiteral("Canhoto"), QPoint(40, 60));
+    const bool ativa = j.ativar();
+    instalarEntrada(m_x11);
+    const QPoint alvo = j.botao->mapToGlobal(j.botao->rect().center());
+    CLScript s;
+    s.execFunction(QStringLiteral("&MouseClicarAcao(%1;%2).").arg(alvo.x()).arg(alvo.y()));
+    QTest::qWait(100);
+    const int comPrimario = j.cliques;
+    s.execFunction(QStringLiteral("&MouseClicarMenu(%1;%2).").arg(alvo.x()).arg(alvo.y()));
+    QTest::qWait(100);
+    const int comSecundario = j.cliques - comPrimario;
+    trocar(dpy, original, n);
+    sync(dpy, 0);
+    fechar(dpy);
+    QVERIFY(ativa);
+    QCOMPARE(comPrimario, 1);
+    QCOMPARE(comSecundario, 0);
+}
+
 void TstEntrada::ativarPorTituloEPrograma()
 {
     Janela a(QStringLiteral("Janela Alfa"), QPoint(20, 40));
@@ -258,6 +318,42 @@ void TstEntrada::rolarRoda()
     s.execFunction(QStringLiteral("&MouseRolarBaixo(120)."));
     QTRY_VERIFY(a.roda->delta < -120);
     QVERIFY(!s.gErroFatal);
+}
+
+void TstEntrada::arrastar()
+{
+    Arrasto a;
+    a.setWindowTitle(QStringLiteral("Arrasto"));
+    a.setGeometry(60, 80, 300, 200);
+    a.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a));
+    instalarEntrada(m_x11);
+    const QPoint de = a.mapToGlobal(QPoint(20, 30));
+    const QPoint para = a.mapToGlobal(QPoint(250, 150));
+    CLScript s;
+    s.execFunction(QStringLiteral("&MouseArrastar(%1;%2;%3;%4).").arg(de.x()).arg(de.y()).arg(para.x()).arg(para.y()));
+    QTRY_COMPARE(a.soltou, para);
+    QCOMPARE(a.pressionou, de);
+    QPoint agora;
+    QVERIFY(m_x11->posicaoPonteiro(&agora));
+    QCOMPARE(agora, para);
+}
+
+void TstEntrada::copiarELerAreaDeTransferencia()
+{
+    Janela j(QStringLiteral("Copiar"), QPoint(40, 60));
+    QVERIFY(j.ativar());
+    j.edit->setText(QStringLiteral("copiado & colado"));
+    j.edit->selectAll();
+    QGuiApplication::clipboard()->clear();
+    instalarEntrada(m_x11);
+    CLScript s;
+    s.execFunction(QStringLiteral("&MemoriaCopiar()."));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copiado & colado"));
+    // A clipboard text with "&" is not evaluated again.
+    QCOMPARE(s.execFunction(QStringLiteral("&TextoProcessar(&MemoriaLer()).")), QStringLiteral("copiado & colado"));
+    s.execFunction(QStringLiteral("&MemoriaDefinir(outro [x])."));
+    QCOMPARE(s.execFunction(QStringLiteral("&MemoriaLer().")), QStringLiteral("outro [x]"));
 }
 
 void TstEntrada::faixaDePassos()

@@ -1,5 +1,6 @@
 #include "app/abortosilencioso.h"
 #include "platform/pastas.h"
+#include "platform/relogio.h"
 #include "storage/backup.h"
 #include "storage/configuracao.h"
 #include "storage/dadosconfig.h"
@@ -9,6 +10,7 @@
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -22,6 +24,15 @@
 #include <stdexcept>
 
 namespace {
+
+// Takes the place of the desktop's file manager.
+class AbridorFalso : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abertos;
+public slots:
+    void abrir(const QUrl& url) { abertos.append(url); }
+};
 
 // Reads a database file through its own connection, apart from the module.
 QStringList consultar(const QString& arquivo, const QString& sql)
@@ -85,11 +96,13 @@ void inserirConfig(const QString& categoria, const QString& nome, const QString&
 class TstStorage : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { relogio::definirEscala(0); }
     void init();
     void cleanup();
 
     void primeiraPartidaCriaAsTabelas();
     void segundaPartidaMantemLinhasECompacta();
+    void bancoIlegivelNaPartida();
     void numeroAdicionar_data();
     void numeroAdicionar();
     void numeroRepetidoNaoEntra();
@@ -119,8 +132,10 @@ private slots:
     void abrirBaseRecusaArquivoQueNaoEhBanco_data();
     void abrirBaseRecusaArquivoQueNaoEhBanco();
     void abrirBaseRecusaOProprioBanco();
+    void abrirBaseQueFalhaDevolveAAtual();
     void zerarComSimENao();
     void zerarComFalhaReabreConexao();
+    void abrirPastaBackupsCriaEAbre();
 
 private:
     std::unique_ptr<QTemporaryDir> m_pasta;
@@ -161,8 +176,10 @@ void TstStorage::primeiraPartidaCriaAsTabelas()
 void TstStorage::segundaPartidaMantemLinhasECompacta()
 {
     QVERIFY(m_dtm->numeroAdicionar("5511987654321"));
+    m_dtm->fdConnection().transaction();
     for (int i = 0; i < 2000; ++i)
         m_dtm->numeroAdicionar(QString::number(1000000 + i), QString(200, QLatin1Char('x')));
+    m_dtm->fdConnection().commit();
     QSqlQuery(m_dtm->fdConnection()).exec("delete from tbnumeros where numero <> '5511987654321'");
     m_dtm.reset();
     const qint64 antes = QFileInfo(TdtmPrincipal::caminhoBanco()).size();
@@ -170,6 +187,21 @@ void TstStorage::segundaPartidaMantemLinhasECompacta()
     QCOMPARE(numeros(), QStringList{"5511987654321"});
     QCOMPARE(m_dtm->tbNumeros()->rowCount(), 1);
     QVERIFY2(QFileInfo(TdtmPrincipal::caminhoBanco()).size() < antes / 4, "VACUUM did not compact the file");
+}
+
+void TstStorage::bancoIlegivelNaPartida()
+{
+    m_dtm.reset();
+    QFile f(TdtmPrincipal::caminhoBanco());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, TdtmPrincipal());
+    QVERIFY(!dtmPrincipalExiste());
+    QVERIFY(QFile::remove(TdtmPrincipal::caminhoBanco()));
+    m_dtm = std::make_unique<TdtmPrincipal>();
+    QVERIFY(dtmPrincipalExiste());
+    QVERIFY(m_dtm->numeroAdicionar("1"));
 }
 
 void TstStorage::numeroAdicionar_data()
@@ -617,6 +649,24 @@ void TstStorage::abrirBaseRecusaOProprioBanco()
     QVERIFY(m_msg->exibidas.isEmpty());
 }
 
+void TstStorage::abrirBaseQueFalhaDevolveAAtual()
+{
+    m_dtm->numeroAdicionar("777");
+    // An SQLite file whose index takes the settings table's name: it looks
+    // usable, and CREATE TABLE then fails on it.
+    const QString arquivo = QDir(m_pasta->path()).filePath("quase.bd");
+    consultar(arquivo, "create table x(a)");
+    consultar(arquivo, "create index tbconfig on x(a)");
+    QVERIFY(!abrirBaseDeDados(arquivo));
+    const QStringList erros = m_msg->textos(2);
+    QCOMPARE(erros.size(), 1);
+    QVERIFY2(erros[0].endsWith(". A base de dados anterior foi restaurada"), qPrintable(erros[0]));
+    QVERIFY(m_dtm->conectado());
+    QCOMPARE(numeros(), QStringList{"777"});
+    QCOMPARE(m_dtm->tbNumeros()->rowCount(), 1);
+    QVERIFY(!QFile::exists(TdtmPrincipal::caminhoBanco() + ".anterior"));
+}
+
 void TstStorage::zerarComSimENao()
 {
     m_dtm->numeroAdicionar("1");
@@ -669,6 +719,17 @@ void TstStorage::zerarComFalhaReabreConexao()
     QVERIFY(zerarBanco());
     QCOMPARE(m_msg->textos(1), QStringList{"Agora consegui"});
     QCOMPARE(numeros(), QStringList{});
+}
+
+void TstStorage::abrirPastaBackupsCriaEAbre()
+{
+    AbridorFalso abridor;
+    QDesktopServices::setUrlHandler("file", &abridor, "abrir");
+    QVERIFY(!QFileInfo::exists(pastaBackup()));
+    abrirPastaBackups();
+    QDesktopServices::unsetUrlHandler("file");
+    QVERIFY(QFileInfo(pastaBackup()).isDir());
+    QCOMPARE(abridor.abertos, QList<QUrl>{QUrl::fromLocalFile(QDir(m_pasta->path()).filePath("backup"))});
 }
 
 QTEST_MAIN(TstStorage)

@@ -1,0 +1,70 @@
+// Start-up time: from the process start (as the kernel recorded it) to the
+// main window's first paint, without the browser.
+#include "bench.h"
+
+#include "app/inicio.h"
+#include "app/mensagensjanelas.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+// Milliseconds since this process was started, from /proc (10 ms ticks).
+double msDesdeInicioDoProcesso()
+{
+    QFile f(QStringLiteral("/proc/self/stat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray linha = f.readAll();
+    // Fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 20)
+        return -1;
+    const double inicio = campos[19].toDouble() / double(sysconf(_SC_CLK_TCK));
+    timespec agora {};
+    clock_gettime(CLOCK_BOOTTIME, &agora);
+    return (double(agora.tv_sec) + double(agora.tv_nsec) / 1e9 - inicio) * 1000.0;
+}
+
+class VigiaPintura : public QObject {
+public:
+    double ms = -1;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (ms < 0 && e->type() == QEvent::Paint && o->objectName() == QLatin1String("Form1"))
+            ms = msDesdeInicioDoProcesso();
+        return false;
+    }
+};
+
+int inicio(const QStringList&)
+{
+    // The start-up creates its data folders under the working directory.
+    QTemporaryDir trabalho;
+    QDir::setCurrent(trabalho.path());
+    VigiaPintura vigia;
+    qApp->installEventFilter(&vigia);
+    const double antes = msDesdeInicioDoProcesso();
+    iniciarQuorvin();
+    const double fim = msDesdeInicioDoProcesso();
+    qApp->removeEventFilter(&vigia);
+    std::printf("processo até o início da sequência: %.0f ms\n", antes);
+    std::printf("processo até a janela principal pintada: %.0f ms\n", vigia.ms);
+    std::printf("processo até o fim da sequência (inclui a pausa de 1 s): %.0f ms\n", fim);
+    std::fflush(stdout);
+    // Leave without tearing the windows down one by one.
+    _exit(vigia.ms < 0 ? 1 : 0);
+}
+
+RegistroBench registro({"inicio", "(sem argumentos)", inicio});
+
+} // namespace

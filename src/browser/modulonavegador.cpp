@@ -1,0 +1,49 @@
+#include "browser/modulonavegador.h"
+
+#include "app/mensagens.h"
+#include "app/tform1.h"
+#include "browser/frmnavegador.h"
+#include "browser/motor.h"
+#include "browser/pausa.h"
+#include "whatsapp/sessaowhatsapp.h"
+#include "whatsapp/tfrmwhatsbasic.h"
+
+#include <QPushButton>
+
+#include <cstdlib>
+
+void prepararModuloNavegador() { prepararMotor(); }
+
+void registrarModuloNavegador()
+{
+    QString erro;
+    if (!iniciarMotor(&erro)) {
+        msgErro(erro);
+        std::exit(1);
+    }
+    TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
+        g.definirAcao(QStringLiteral("btnMostrarConversas"), [] {
+            if (TForm1* principal = Form1())
+                principal->btnNavegador->click();
+        });
+        g.definirAcao(QStringLiteral("btnIrParaContato"), [&g] {
+            exigirWhatsappAberto(false);
+            irParaContatoWhatsapp(g.gridDados, g.gNegGrid);
+        });
+    });
+}
+
+void criarModuloNavegador(TForm1& principal)
+{
+    auto* frm = new TfrmNavegador;
+    frm->setJanelaPrincipal(&principal);
+    principal.adicionarFilha(frm);
+    instalarOrganizarJanelas([&principal] { principal.btnOrganizarClick(); });
+    principal.definirAcao(QStringLiteral("btnNavegador"), [&principal, frm] {
+        frm->exibir();
+        abrirWhatsappWeb();
+        pausarSegundos(3);
+        principal.btnOrganizarClick();
+    });
+    principal.definirConsultaFechamento(aguardarFechamentoNavegador);
+}

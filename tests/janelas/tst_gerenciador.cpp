@@ -1,0 +1,398 @@
+#include "support/fakemensagens.h"
+#include "support/fakeprogresso.h"
+#include "platform/pastas.h"
+#include "whatsapp/tfrmwhatsbasic.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+
+#include "table/gradetabela.h"
+#include "table/tfrmedit.h"
+
+namespace {
+TfrmEdit* findEditor()
+{
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* e = qobject_cast<TfrmEdit*>(t); e && e->isVisible())
+            return e;
+    return nullptr;
+}
+void closeEditors()
+{
+    while (TfrmEdit* e = findEditor())
+        e->close();
+    QApplication::processEvents();
+}
+} // namespace
+
+namespace {
+
+QString escrever(const QString& caminho, const QByteArray& conteudo)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(conteudo);
+    return caminho;
+}
+
+QString ler(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+void preencher(Grade& g, const QList<QStringList>& linhas)
+{
+    g.setColCount(int(linhas.first().size()));
+    g.setRowCount(int(linhas.size()));
+    for (int r = 0; r < linhas.size(); ++r)
+        g.setLinha(r, linhas[r]);
+}
+
+} // namespace
+
+class TstGerenciador : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    FakeProgresso* m_prog = nullptr;
+    FakeMensagens* m_msgs = nullptr;
+    TfrmWhatsBasic* w = nullptr;
+
+private slots:
+    void initTestCase() { definirPastaPrograma(m_tmp.path()); }
+    void init()
+    {
+        m_prog = new FakeProgresso;
+        m_msgs = new FakeMensagens;
+        w = new TfrmWhatsBasic;
+        w->show();
+        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511900000001"}});
+        w->showStatus();
+    }
+    void cleanup()
+    {
+        delete w;
+        QCOMPARE(m_msgs->pendentes(), 0);
+        delete m_msgs;
+        delete m_prog;
+    }
+
+    void nova_data()
+    {
+        QTest::addColumn<bool>("editou");
+        QTest::addColumn<int>("resposta"); // 0 = no question expected
+        QTest::addColumn<bool>("zerada");
+        QTest::newRow("editada, não") << true << 7 << false;
+        QTest::newRow("editada, sim") << true << 6 << true;
+        QTest::newRow("sem alterações") << false << 0 << true;
+    }
+    void nova()
+    {
+        QFETCH(bool, editou);
+        QFETCH(int, resposta);
+        QFETCH(bool, zerada);
+        w->gEditou = editou;
+        w->gGridFile = QStringLiteral("/x/lista.txt");
+        if (resposta)
+            m_msgs->responder(resposta);
+        w->btnNova->click();
+        if (resposta)
+            QCOMPARE(m_msgs->textos(4), QStringList{QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")});
+        if (zerada) {
+            QCOMPARE(w->gridDados.rowCount(), 2);
+            QCOMPARE(w->gridDados.colCount(), 1);
+            QCOMPARE(w->gridDados.celula(0, 0), QStringLiteral("whatsapp"));
+        } else {
+            QCOMPARE(w->gridDados.linha(1), (QStringList{"Ana", "5511900000001"}));
+        }
+        QCOMPARE(w->gEditou, editou);
+        QCOMPARE(w->gGridFile, QStringLiteral("/x/lista.txt"));
+    }
+
+    void abrirUmArquivoNaTabelaEditada()
+    {
+        const QString arq = escrever(m_tmp.filePath(QStringLiteral("um.txt")), "Bia;5511900000002\r\nCaio;5511900000003\r\n");
+        w->gEditou = true;
+        m_msgs->responder(6);
+        m_msgs->responder(arq);
+        w->btnAbrir->click();
+        QCOMPARE(m_msgs->textos(4).size(), 1);
+        QVERIFY(m_msgs->textos(4).first().startsWith(QStringLiteral("Já existem dados na tabela atual.")));
+        QCOMPARE(w->gridDados.celula(0, 1), QStringLiteral("Ana"));
+        QCOMPARE(w->gridDados.celula(0, 2), QStringLiteral("Bia"));
+        QCOMPARE(w->gridDados.celula(1, 3), QStringLiteral("5511900000003"));
+        QCOMPARE(w->gGridFile, arq);
+        QCOMPARE(w->lbArquivo->text(), QStringLiteral("Arquivo: ") + arq);
+        QCOMPARE(w->lbEditouGrid->text(), QStringLiteral("Sim"));
+        QCOMPARE(w->gridDados.row(), 1);
+        for (int c = 0; c < w->gridDados.colCount(); ++c)
+            QVERIFY(!w->gridDados.celula(c, 0).trimmed().isEmpty());
+    }
+
+    void abrirRecusadoNaoMexe()
+    {
+        w->gEditou = true;
+        m_msgs->responder(7);
+        w->btnAbrir->click();
+        QCOMPARE(w->gridDados.rowCount(), 2);
+        QCOMPARE(w->gridDados.celula(0, 1), QStringLiteral("Ana"));
+    }
+
+    void abrirVariosArquivos()
+    {
+        const QString a = escrever(m_tmp.filePath(QStringLiteral("a.txt")), "Bia;1\r\n");
+        const QString b = escrever(m_tmp.filePath(QStringLiteral("b.txt")), "Caio;2\r\n");
+        w->gGridFile = QStringLiteral("/x/velho.txt");
+        m_msgs->responder(a + QStringLiteral("\r\n") + b);
+        w->btnAbrir->click();
+        QCOMPARE(w->gGridFile, QString());
+        QCOMPARE(w->gridDados.rowCount(), 4);
+        QCOMPARE(w->gridDados.celula(0, 2), QStringLiteral("Bia"));
+        QCOMPARE(w->gridDados.celula(0, 3), QStringLiteral("Caio"));
+        QVERIFY(w->gEditou);
+    }
+
+    void abrirNadaEscolhido()
+    {
+        m_msgs->responder(QString());
+        w->btnAbrir->click();
+        QCOMPARE(w->gridDados.rowCount(), 2);
+        QVERIFY(!w->gEditou);
+    }
+
+    // A file that vanished between choosing and loading, or a folder.
+    void abrirArquivoQueSumiu_data()
+    {
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<QString>("inicio");
+        QTest::newRow("sumiu") << QStringLiteral("sumiu.txt") << QStringLiteral("O arquivo");
+        QTest::newRow("pasta") << QString() << QStringLiteral("\"");
+    }
+    void abrirArquivoQueSumiu()
+    {
+        QFETCH(QString, caminho);
+        QFETCH(QString, inicio);
+        const QString p = caminho.isEmpty() ? m_tmp.path() : m_tmp.filePath(caminho);
+        m_msgs->responder(p);
+        w->btnAbrir->click();
+        QCOMPARE(m_msgs->textos(3).size(), 1);
+        QVERIFY(m_msgs->textos(3).first().startsWith(inicio));
+        QCOMPARE(w->gridDados.linha(1), (QStringList{"Ana", "5511900000001"}));
+        QCOMPARE(w->gridDados.rowCount(), 2);
+        QVERIFY(!w->gEditou);
+    }
+
+    void salvar_data()
+    {
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<int>("sobrepor"); // answer to the overwrite question, 0 = none
+        QTest::addColumn<bool>("salvo");
+        QTest::newRow("novo") << false << 0 << true;
+        QTest::newRow("sobrepor sim") << true << 6 << true;
+        QTest::newRow("sobrepor não") << true << 7 << false;
+    }
+    void salvar()
+    {
+        QFETCH(bool, existe);
+        QFETCH(int, sobrepor);
+        QFETCH(bool, salvo);
+        const QString destino = m_tmp.filePath(QStringLiteral("salva_%1.txt").arg(QTest::currentDataTag()).replace(' ', '_'));
+        QFile::remove(destino);
+        if (existe)
+            escrever(destino, "antigo");
+        w->gEditou = true;
+        w->showStatus();
+        QVERIFY(w->btnSalvarGrid->isEnabled());
+        m_msgs->responder(destino);
+        if (sobrepor)
+            m_msgs->responder(sobrepor);
+        w->btnSalvarGrid->click();
+        QCOMPARE(w->gEditou, !salvo);
+        QCOMPARE(w->gGridFile, salvo ? destino : QString());
+        if (salvo) {
+            QVERIFY(ler(destino).contains(QStringLiteral("\"Ana\";\"5511900000001\"")));
+            QCOMPARE(w->lbEditouGrid->text(), QStringLiteral("Não"));
+            QVERIFY(!w->btnSalvarGrid->isEnabled());
+        } else {
+            QCOMPARE(ler(destino), QStringLiteral("antigo"));
+        }
+    }
+
+    void salvarEmPastaInexistente()
+    {
+        w->gEditou = true;
+        w->showStatus();
+        m_msgs->responder(m_tmp.filePath(QStringLiteral("nao/existe/lista.txt")));
+        w->btnSalvarGrid->click();
+        QCOMPARE(m_msgs->textos(2).size(), 1);
+        QVERIFY(m_msgs->textos(2).first().contains(QStringLiteral("não existe")));
+        QVERIFY(w->gEditou);
+    }
+
+    void salvarPropoePastaDoArquivo()
+    {
+        w->gEditou = true;
+        w->gGridFile = m_tmp.filePath(QStringLiteral("atual.txt"));
+        w->showStatus();
+        m_msgs->responder(QString());
+        w->btnSalvarGrid->click();
+        QCOMPARE(m_msgs->ultimoPrompt, m_tmp.path());
+        QVERIFY(w->gEditou);
+    }
+
+    void excluirMostraDica()
+    {
+        w->gridDados.setSelecao({0, 1, 1, 1});
+        w->btnExcluir->click();
+        QCOMPARE(m_msgs->exibidas.size(), 1);
+        QCOMPARE(m_msgs->exibidas.first().dicaId, QStringLiteral("211805"));
+        QCOMPARE(m_msgs->exibidas.first().altura, 250);
+        QCOMPARE(m_msgs->exibidas.first().texto,
+                 QStringLiteral("Use as teclas SHIFT + DEL para remover as linhas envolvidas no conteúdo selecionado"));
+        QVERIFY(w->gEditou);
+        QVERIFY(w->gridDados.linhaEmBranco(1));
+    }
+
+    void status()
+    {
+        QCOMPARE(w->lbItens->text(), QStringLiteral("1"));
+        QCOMPARE(w->lbPosicao->text(), QStringLiteral("1"));
+        QCOMPARE(w->lbEditouGrid->text(), QStringLiteral("Não"));
+        QVERIFY(!w->btnSalvarGrid->isEnabled());
+        QVERIFY(w->btnEditar->isEnabled());
+        // Without the export window the button stays disabled whatever the table.
+        QVERIFY(!w->btnExportar->isEnabled());
+        bool exportou = false;
+        QVERIFY(w->definirAcao(QStringLiteral("btnExportar"), [&exportou] { exportou = true; }));
+        w->showStatus();
+        QVERIFY(w->btnExportar->isEnabled());
+        w->gNegGrid.zerarGrid(w->gridDados);
+        w->showStatus();
+        QVERIFY(!w->btnExportar->isEnabled());
+        w->gridDados.setCelula(0, 1, QStringLiteral("5511"));
+        QTRY_VERIFY_WITH_TIMEOUT(w->btnExportar->isEnabled(), 3000);
+        w->btnExportar->click();
+        QVERIFY(exportou);
+    }
+
+    // Clicks on titles: the window starts as if column 0 had been sorted ascending.
+    void ordenarPorTitulo_data()
+    {
+        QTest::addColumn<QList<int>>("cliques");
+        QTest::addColumn<QString>("primeiroNome");
+        QTest::newRow("col 0 primeiro clique desc") << QList<int>{0} << "Caio";
+        QTest::newRow("col 1 asc") << QList<int>{1} << "Bia";
+        QTest::newRow("col 1 desc") << QList<int>{1, 1} << "Caio";
+        QTest::newRow("col 1 asc de novo") << QList<int>{1, 1, 1} << "Bia";
+        QTest::newRow("outra coluna asc") << QList<int>{1, 1, 0} << "Ana";
+    }
+    void ordenarPorTitulo()
+    {
+        QFETCH(QList<int>, cliques);
+        QFETCH(QString, primeiroNome);
+        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "3"}, {"Caio", "9"}, {"Bia", "1"}});
+        w->gradeView->sincronizar();
+        QHeaderView* titulos = w->gradeView->horizontalHeader();
+        for (int c : cliques) {
+            const QPoint p(titulos->sectionViewportPosition(c) + 10, titulos->height() / 2);
+            QTest::mouseClick(titulos->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        }
+        QCOMPARE(w->gridDados.celula(0, 1), primeiroNome);
+    }
+
+    void teclas_data()
+    {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("linhaAtual");
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<int>("novaLinhaAtual");
+        QTest::addColumn<int>("novaColuna");
+        QTest::addColumn<bool>("editou");
+        QTest::newRow("enter na última") << int(Qt::Key_Return) << 0 << 2 << 4 << 3 << 0 << false;
+        QTest::newRow("enter no meio") << int(Qt::Key_Return) << 0 << 1 << 3 << 2 << 1 << false;
+        QTest::newRow("baixo na última") << int(Qt::Key_Down) << 0 << 2 << 4 << 3 << 1 << false;
+        QTest::newRow("seta cima") << int(Qt::Key_Up) << 0 << 2 << 3 << 1 << 1 << false;
+        QTest::newRow("del") << int(Qt::Key_Delete) << 0 << 2 << 3 << 2 << 1 << false;
+        QTest::newRow("letra abre o editor") << int(Qt::Key_A) << 0 << 1 << 3 << 1 << 1 << true;
+    }
+    void teclas()
+    {
+        QFETCH(int, tecla);
+        QFETCH(int, mods);
+        QFETCH(int, linhaAtual);
+        QFETCH(int, linhas);
+        QFETCH(int, novaLinhaAtual);
+        QFETCH(int, novaColuna);
+        QFETCH(bool, editou);
+        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "1"}, {"Bia", "2"}});
+        w->gridDados.setCelulaAtual(1, linhaAtual);
+        w->gradeView->sincronizar();
+        w->gradeView->setFocus();
+        QTest::keyClick(w->gradeView, Qt::Key(tecla), Qt::KeyboardModifiers(mods));
+        w->gradeView->sincronizar();
+        QCOMPARE(w->gridDados.rowCount(), linhas);
+        QCOMPARE(w->gridDados.row(), novaLinhaAtual);
+        QCOMPARE(w->gridDados.col(), novaColuna);
+        QCOMPARE(w->gEditou, editou);
+    }
+
+    void edicaoNaCelulaMarcaEditou()
+    {
+        w->gridDados.setCelulaAtual(0, 1);
+        w->gradeView->sincronizar();
+        w->gradeView->setFocus();
+        QTest::keyClick(w->gradeView, Qt::Key_F2);
+        QWidget* editor = w->gradeView->editorAberto();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(w->gridDados.celula(0, 1), QStringLiteral("x"));
+        QVERIFY(w->gEditou);
+    }
+
+    void ctrlNEDuploCliqueAbremOEditor()
+    {
+        w->gradeView->setFocus();
+        QTest::keyClick(w->gradeView, Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(qobject_cast<TfrmEdit*>(QApplication::activeWindow()) || findEditor());
+        closeEditors();
+        const QRect r = w->gradeView->visualRect(w->gradeView->model()->index(0, 0));
+        QTest::mouseDClick(w->gradeView->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QVERIFY(findEditor());
+        QVERIFY(!w->gradeView->editorAberto());
+        closeEditors();
+    }
+
+    void primeiraLinhaViraTitulos()
+    {
+        preencher(w->gridDados, {{"whatsapp", "Coluna 2"}, {"nome", "telefone"}, {"Ana", "1"}});
+        QAction* a = w->popGrid->actions().first();
+        QCOMPARE(a->text(), QStringLiteral("  A primeira linha tem o nome das colunas     "));
+        a->trigger();
+        QCOMPARE(w->gridDados.celula(0, 0), QStringLiteral("nome"));
+        QCOMPARE(w->gridDados.celula(1, 0), QStringLiteral("telefone"));
+        QCOMPARE(w->gridDados.celula(0, 1), QStringLiteral("Ana"));
+    }
+
+    void dicaNaFaixa()
+    {
+        w->mostrarDica(QStringLiteral("Nova Linha"));
+        QVERIFY(w->pnhint->isVisible());
+        QCOMPARE(w->lbhint->text(), QStringLiteral("Nova Linha"));
+        w->mostrarDica(QStringLiteral("   "));
+        QVERIFY(!w->pnhint->isVisible());
+    }
+};
+
+QTEST_MAIN(TstGerenciador)
+#include "tst_gerenciador.moc"

@@ -1,0 +1,212 @@
+#include "app/tform1.h"
+#include "app/tfrmsplash.h"
+#include "platform/pastas.h"
+#include "support/fakemensagens.h"
+#include "support/fakeprogresso.h"
+#include "whatsapp/tfrmwhatsbasic.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <QLabel>
+
+namespace {
+QString escrever(const QString& caminho, const QByteArray& conteudo)
+{
+    QFile f(caminho);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(conteudo);
+    return caminho;
+}
+} // namespace
+
+class TstPrincipal : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_programa;
+    QTemporaryDir m_trabalho;
+    FakeProgresso m_prog;
+    TForm1* f = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        definirPastaPrograma(m_programa.path());
+        QDir::setCurrent(m_trabalho.path());
+        f = criarForm1();
+        QCOMPARE(f->windowTitle(), QStringLiteral("Inicializando..."));
+        f->resize(1400, 900);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        f->novaJanela();
+    }
+
+    void primeiraExibicao()
+    {
+        QCOMPARE(f->windowTitle(), QStringLiteral("Quorvin - versão 1.0 - Build: 150"));
+        for (const char* p : {"dados", "dados/listas", "dados/mensagens"})
+            QVERIFY2(QFileInfo(m_trabalho.filePath(QLatin1String(p))).isDir(), p);
+        QVERIFY(!QFileInfo(m_programa.filePath(QStringLiteral("dados"))).exists());
+    }
+
+    void botoesSemRecursoDesabilitados()
+    {
+        QVERIFY(!f->btnNavegador->isEnabled());
+        QVERIFY(!f->btnConfig->isEnabled());
+        QVERIFY(!f->actFazerBackup->isEnabled());
+        bool chamou = false;
+        QVERIFY(f->definirAcao(QStringLiteral("btnConfig"), [&chamou] { chamou = true; }));
+        QVERIFY(f->btnConfig->isEnabled());
+        f->btnConfig->click();
+        QVERIFY(chamou);
+        QVERIFY(f->definirAcao(QStringLiteral("actZerarDados"), [] {}));
+        QVERIFY(f->actZerarDados->isEnabled());
+        QVERIFY(!f->definirAcao(QStringLiteral("naoExiste"), [] {}));
+    }
+
+    void menuLateral()
+    {
+        f->btnMenu->click();
+        QTRY_COMPARE(f->splitv->width(), 250);
+        QVERIFY(f->splitv->isVisible());
+        f->btnMenu->click();
+        QTRY_VERIFY(!f->splitv->isVisible());
+    }
+
+    void novaJanelaLadoALado()
+    {
+        TfrmWhatsBasic* primeira = frmWhatsBasic();
+        f->btnMenu->click();
+        f->btnTarnelo->click();
+        TfrmWhatsBasic* segunda = frmWhatsBasic();
+        QVERIFY(segunda != primeira);
+        QVERIFY(!f->menuLateralAberto());
+        const QList<QMdiSubWindow*> janelas = f->mdiArea->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(janelas.size(), 2);
+        const int largura = f->mdiArea->viewport()->width();
+        QCOMPARE(janelas[0]->geometry().left(), 0);
+        QCOMPARE(janelas[1]->geometry().left(), largura / 2);
+        QCOMPARE(janelas[0]->height(), f->mdiArea->viewport()->height());
+        // The module buttons act on the newest window.
+        f->btnDados->click();
+        QCOMPARE(segunda->pgcMain->currentIndex(), 1);
+        QCOMPARE(primeira->pgcMain->currentIndex(), 0);
+        f->btnContatos->click();
+        QCOMPARE(segunda->pgcMain->currentIndex(), 0);
+    }
+
+    void arquivosArrastados()
+    {
+        FakeMensagens msgs;
+        const QString a = escrever(m_trabalho.filePath(QStringLiteral("a.txt")), "Ana;5511900000001\r\n");
+        const QString xls = escrever(m_trabalho.filePath(QStringLiteral("b.xls")), "planilha");
+        const QString c = escrever(m_trabalho.filePath(QStringLiteral("c.txt")), "Caio;5511900000003\r\n");
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(xls), QUrl::fromLocalFile(c)});
+        // The desktop's drag: entering first, then the drop.
+        QDragEnterEvent entrada(QPoint(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f, &entrada);
+        QVERIFY(entrada.isAccepted());
+        QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f, &drop);
+        QTRY_COMPARE(msgs.textos(2).size(), 1);
+        QVERIFY(msgs.textos(2).first().startsWith(QStringLiteral("Opa, opa opa... Por favor primeiro abra a planilha do Excel")));
+        const Grade& g = frmWhatsBasic()->gridDados;
+        QCOMPARE(g.celula(0, 1), QStringLiteral("Ana"));
+        QCOMPARE(g.rowCount(), 2);
+    }
+
+    void arrastadoSubstituiTabela()
+    {
+        FakeMensagens msgs;
+        const QString a = escrever(m_trabalho.filePath(QStringLiteral("a.txt")), "Ana;1\r\nBia;2\r\n");
+        const QString c = escrever(m_trabalho.filePath(QStringLiteral("c.txt")), "Caio;3\r\n");
+        f->abrirArquivosArrastados({a, QStringLiteral("  ") + c + QStringLiteral(" ")});
+        const Grade& g = frmWhatsBasic()->gridDados;
+        QCOMPARE(g.rowCount(), 2);
+        QCOMPARE(g.celula(0, 1), QStringLiteral("Caio"));
+        QVERIFY(msgs.exibidas.isEmpty());
+    }
+
+    void arrastadoNoValidadorNaoFazNada()
+    {
+        FakeMensagens msgs;
+        TfrmWhatsBasic* g = frmWhatsBasic();
+        g->gNegGrid.zerarGrid(g->gridDados);
+        g->pgcMain->setCurrentIndex(1);
+        f->abrirArquivosArrastados({escrever(m_trabalho.filePath(QStringLiteral("a.txt")), "Ana;1\r\n")});
+        g->pgcMain->setCurrentIndex(0);
+        QVERIFY(g->gridDados.linhaEmBranco(1));
+        QVERIFY(msgs.exibidas.isEmpty());
+    }
+
+    void arrastadoPastaOuSumido_data()
+    {
+        QTest::addColumn<QString>("caminho");
+        QTest::newRow("pasta") << "dados";
+        QTest::newRow("sumiu") << "nao-existe.txt";
+    }
+    void arrastadoPastaOuSumido()
+    {
+        QFETCH(QString, caminho);
+        FakeMensagens msgs;
+        TfrmWhatsBasic* g = frmWhatsBasic();
+        g->gridDados.setCelula(0, 1, QStringLiteral("mantido"));
+        f->abrirArquivosArrastados({m_trabalho.filePath(caminho)});
+        QCOMPARE(msgs.textos(3).size(), 1);
+        QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("mantido"));
+    }
+
+    void dicasVaoParaAFaixa()
+    {
+        QStatusTipEvent dica(QStringLiteral("Valide uma lista de números"));
+        QApplication::sendEvent(f, &dica);
+        TfrmWhatsBasic* g = TfrmWhatsBasic::gerenciadorDicas();
+        QVERIFY(g);
+        QCOMPARE(g->lbhint->text(), QStringLiteral("Valide uma lista de números"));
+        QVERIFY(g->pnhint->isVisible());
+    }
+
+    void splashESobre()
+    {
+        criarFrmSplash();
+        TfrmSplash* s = frmSplash();
+        QVERIFY(s->isVisible());
+        QVERIFY(s->btnFechar->isHidden());
+        QTest::keyClick(s, Qt::Key_Escape);
+        QVERIFY(!s->isVisible());
+        f->btnSobre->click();
+        QVERIFY(s->isVisible());
+        QVERIFY(s->btnFechar->isVisible());
+        s->btnFechar->click();
+        QVERIFY(!s->isVisible());
+    }
+
+    void sairPerguntaEFecha()
+    {
+        FakeMensagens msgs;
+        int consultas = 0;
+        f->definirConsultaFechamento([&consultas] { ++consultas; });
+        msgs.responder(7);
+        f->SpeedButton3->click();
+        QCOMPARE(msgs.textos(4), QStringList{QStringLiteral("Fechar o Quorvin?")});
+        QVERIFY(f->isVisible());
+        QCOMPARE(consultas, 0);
+        msgs.responder(6);
+        f->SpeedButton3->click();
+        QCOMPARE(consultas, 1);
+        QVERIFY(!f->isVisible());
+    }
+};
+
+QTEST_MAIN(TstPrincipal)
+#include "tst_principal.moc"

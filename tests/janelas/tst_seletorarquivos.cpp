@@ -1,0 +1,259 @@
+#include "modal.h"
+#include "support/fakemensagens.h"
+#include "table/tfrmfileselect.h"
+#include "table/tfrmsalvarfile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+void criar(const QString& caminho, int bytes = 10)
+{
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(bytes, 'x'));
+}
+
+QStringList nomes(const QTreeWidget* lv)
+{
+    QStringList n;
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        n << lv->topLevelItem(i)->text(0);
+    return n;
+}
+
+QTreeWidgetItem* item(QTreeWidget* lv, const QString& nome)
+{
+    for (int i = 0; i < lv->topLevelItemCount(); ++i)
+        if (lv->topLevelItem(i)->text(0) == nome)
+            return lv->topLevelItem(i);
+    return nullptr;
+}
+
+} // namespace
+
+class TstSeletorArquivos : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    QString m_pasta;
+
+private slots:
+    void initTestCase()
+    {
+        m_pasta = m_tmp.path() + QStringLiteral("/listas");
+        QDir().mkpath(m_pasta + QStringLiteral("/sub"));
+        criar(m_pasta + QStringLiteral("/clientes.txt"), 2500);
+        criar(m_pasta + QStringLiteral("/Lista_VIP.CSV"));
+        criar(m_pasta + QStringLiteral("/lista2.csv"));
+        criar(m_pasta + QStringLiteral("/foto.png"));
+        criar(m_pasta + QStringLiteral("/semext"));
+        criarFrmFileSelect();
+    }
+
+    void listagemEFiltros_data()
+    {
+        QTest::addColumn<QString>("extensao");
+        QTest::addColumn<QString>("busca");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("tudo") << "*.*" << "" << QStringList{"sub", "clientes.txt", "Lista_VIP.CSV", "lista2.csv", "foto.png", "semext"};
+        QTest::newRow("vazio") << "" << "" << QStringList{"sub", "clientes.txt", "Lista_VIP.CSV", "lista2.csv", "foto.png", "semext"};
+        QTest::newRow("csv") << ".csv" << "" << QStringList{"sub", "Lista_VIP.CSV", "lista2.csv"};
+        QTest::newRow("imagens") << "imagens" << "" << QStringList{"sub"};
+        QTest::newRow("busca lista") << "*.*" << "LISTA" << QStringList{"sub", "Lista_VIP.CSV", "lista2.csv"};
+    }
+    void listagemEFiltros()
+    {
+        QFETCH(QString, extensao);
+        QFETCH(QString, busca);
+        QFETCH(QStringList, esperado);
+        TfrmFileSelect* j = frmFileSelect();
+        j->exibirArquivos(m_pasta, extensao, busca, false);
+        QStringList obtido = nomes(j->lvArquivos);
+        obtido.sort();
+        esperado.sort();
+        QCOMPARE(obtido, esperado);
+        QVERIFY(j->gPath.endsWith(QLatin1Char('/')));
+        QCOMPARE(item(j->lvArquivos, QStringLiteral("sub"))->text(2), QStringLiteral("0 KB"));
+    }
+
+    void tamanhoEOrdem()
+    {
+        TfrmFileSelect* j = frmFileSelect();
+        j->SortedColumn = 0;
+        j->Descending = false;
+        j->exibirArquivos(m_pasta, QStringLiteral("*.*"), QString(), false);
+        QCOMPARE(item(j->lvArquivos, QStringLiteral("clientes.txt"))->text(2), QStringLiteral("2 KB"));
+        QCOMPARE(item(j->lvArquivos, QStringLiteral("foto.png"))->text(2), QStringLiteral("1 KB"));
+        QCOMPARE(nomes(j->lvArquivos).first(), QStringLiteral("clientes.txt"));
+        j->lvArquivos->header()->sectionClicked(0);
+        QCOMPARE(nomes(j->lvArquivos).first(), QStringLiteral("sub"));
+        j->lvArquivos->header()->sectionClicked(2);
+        QVERIFY(!j->Descending);
+        QCOMPARE(nomes(j->lvArquivos).first(), QStringLiteral("sub"));
+        QCOMPARE(nomes(j->lvArquivos).last(), QStringLiteral("clientes.txt"));
+        // By date: folders first ascending, last in the default newest first.
+        j->lvArquivos->header()->sectionClicked(1);
+        QCOMPARE(nomes(j->lvArquivos).first(), QStringLiteral("sub"));
+        j->lvArquivos->header()->sectionClicked(1);
+        QCOMPARE(nomes(j->lvArquivos).last(), QStringLiteral("sub"));
+    }
+
+    void buscaDepoisDeMeioSegundo()
+    {
+        TfrmFileSelect* j = frmFileSelect();
+        j->exibirArquivos(m_pasta, QStringLiteral("*.*"), QString(), false);
+        QTest::keyClicks(j->edtFiltro, QStringLiteral("lista"));
+        QCOMPARE(j->lvArquivos->topLevelItemCount(), 6);
+        QTRY_COMPARE_WITH_TIMEOUT(j->lvArquivos->topLevelItemCount(), 3, 2000);
+        QCOMPARE(j->gFiltro, QStringLiteral("lista"));
+        j->edtFiltro->clear();
+    }
+
+    void selecaoSimples_data()
+    {
+        QTest::addColumn<QString>("escolher");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("arquivo") << "clientes.txt" << "/clientes.txt";
+        QTest::newRow("nada") << "" << "/";
+        QTest::newRow("pasta") << "sub" << "/";
+    }
+    void selecaoSimples()
+    {
+        QFETCH(QString, escolher);
+        QFETCH(QString, esperado);
+        quandoAbrir([escolher](QWidget* w) {
+            auto* j = qobject_cast<TfrmFileSelect*>(w);
+            QVERIFY(j);
+            QVERIFY(j->edtSelected->isVisible());
+            if (!escolher.isEmpty())
+                item(j->lvArquivos, escolher)->setSelected(true);
+            j->btnOk->click();
+        });
+        QCOMPARE(frmFileSelect()->getFileSelect(m_pasta, QStringLiteral("*.*"), QString(), false), m_pasta + esperado);
+        QVERIFY(!frmFileSelect()->isVisible());
+    }
+
+    void selecaoMultipla_data()
+    {
+        QTest::addColumn<QStringList>("escolher");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("dois") << QStringList{"clientes.txt", "lista2.csv"} << QStringList{"clientes.txt", "lista2.csv"};
+        QTest::newRow("nenhum") << QStringList{} << QStringList{};
+        QTest::newRow("pasta") << QStringList{"sub"} << QStringList{"sub"};
+    }
+    void selecaoMultipla()
+    {
+        QFETCH(QStringList, escolher);
+        QFETCH(QStringList, esperado);
+        quandoAbrir([escolher](QWidget* w) {
+            auto* j = qobject_cast<TfrmFileSelect*>(w);
+            QVERIFY(!j->edtSelected->isVisible());
+            for (const QString& n : escolher)
+                item(j->lvArquivos, n)->setSelected(true);
+            j->btnOk->click();
+        });
+        const QString r = frmFileSelect()->getFileSelect(m_pasta, QStringLiteral("*.*"), QString(), true);
+        QStringList obtido = r.isEmpty() ? QStringList() : r.split(QStringLiteral("\r\n"));
+        QStringList previsto;
+        for (const QString& n : esperado)
+            previsto << m_pasta + QLatin1Char('/') + n;
+        obtido.sort();
+        previsto.sort();
+        QCOMPARE(obtido, previsto);
+    }
+
+    // Selecting again the entry that was selected last unticks it.
+    void selecionarDeNovoDesmarca()
+    {
+        TfrmFileSelect* j = frmFileSelect();
+        j->exibirArquivos(m_pasta, QStringLiteral("*.*"), QString(), true);
+        QTreeWidgetItem* a = item(j->lvArquivos, QStringLiteral("clientes.txt"));
+        a->setSelected(true);
+        QCOMPARE(a->checkState(0), Qt::Checked);
+        a->setSelected(false);
+        QCOMPARE(a->checkState(0), Qt::Unchecked);
+    }
+
+    void cancelarDaVazio()
+    {
+        quandoAbrir([](QWidget* w) {
+            auto* j = qobject_cast<TfrmFileSelect*>(w);
+            item(j->lvArquivos, QStringLiteral("clientes.txt"))->setSelected(true);
+            j->btnCancelar->click();
+        });
+        QCOMPARE(frmFileSelect()->getFileSelect(m_pasta, QStringLiteral("*.*"), QString(), false), QString());
+    }
+
+    void navegarPastas()
+    {
+        TfrmFileSelect* j = frmFileSelect();
+        j->exibirArquivos(m_pasta, QStringLiteral("*.*"), QString(), false);
+        j->lvArquivos->itemDoubleClicked(item(j->lvArquivos, QStringLiteral("sub")), 0);
+        QCOMPARE(j->gPath, m_pasta + QStringLiteral("/sub/"));
+        j->btnSubir->click();
+        QCOMPARE(j->gPath, m_pasta + QStringLiteral("/"));
+        FakeMensagens msgs;
+        j->edtCaminho->setText(m_pasta + QStringLiteral("/nao-existe"));
+        QTest::keyClick(j->edtCaminho, Qt::Key_Return);
+        QCOMPARE(msgs.textos(2), QStringList{QStringLiteral("Assim fica meio difícil... É necessário colocar um caminho de pasta válido")});
+        QCOMPARE(j->gPath, m_pasta + QStringLiteral("/"));
+        QCOMPARE(j->lvArquivos->topLevelItemCount(), 6);
+    }
+
+    void pastaInexistenteECriada()
+    {
+        const QString nova = m_tmp.path() + QStringLiteral("/nova/pasta");
+        frmFileSelect()->exibirArquivos(nova, QStringLiteral("*.*"), QString(), false);
+        QVERIFY(QFileInfo(nova).isDir());
+        QCOMPARE(frmFileSelect()->lvArquivos->topLevelItemCount(), 0);
+    }
+
+    void salvarComo_data()
+    {
+        QTest::addColumn<QString>("pastaPadrao");
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("sem barra") << "/tmp/x" << "" << "contatos" << true << "/tmp/x/contatos.txt";
+        QTest::newRow("já com extensão") << "/tmp/x/" << "" << "contatos.txt" << true << "/tmp/x/contatos.txt";
+        QTest::newRow("extensão maiúscula") << "/tmp/x/" << "" << "contatos.TXT" << true << "/tmp/x/contatos.TXT.txt";
+        QTest::newRow("nome vazio") << "/tmp/x" << "" << "" << true << "";
+        QTest::newRow("cancelado") << "/tmp/x" << "" << "contatos" << false << "";
+        QTest::newRow("arquivo atual") << "/tmp/x" << "/home/u/listas/velha.txt" << "" << true << "/home/u/listas/velha.txt";
+    }
+    void salvarComo()
+    {
+        QFETCH(QString, pastaPadrao);
+        QFETCH(QString, arquivo);
+        QFETCH(QString, nome);
+        QFETCH(bool, ok);
+        QFETCH(QString, esperado);
+        quandoAbrir([=](QWidget* w) {
+            auto* d = qobject_cast<TfrmSalvarFile*>(w);
+            QVERIFY(d);
+            QVERIFY(d->pnPasta->text().endsWith(QLatin1Char('/')));
+            if (arquivo.isEmpty()) {
+                QCOMPARE(d->edtNome->text(), QString());
+                d->edtNome->setText(nome);
+            }
+            if (ok)
+                QTest::keyClick(d->edtNome, Qt::Key_Return);
+            else
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QCOMPARE(TfrmSalvarFile::getFileSave(pastaPadrao, arquivo, QStringLiteral(".txt")), esperado);
+    }
+};
+
+QTEST_MAIN(TstSeletorArquivos)
+#include "tst_seletorarquivos.moc"

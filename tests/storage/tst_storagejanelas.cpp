@@ -1,0 +1,543 @@
+#include "browser/navegador.h"
+#include "platform/pastas.h"
+#include "storage/configuracao.h"
+#include "storage/dadosconfig.h"
+#include "storage/datasetordenado.h"
+#include "storage/tabelasql.h"
+#include "storage/tdtmprincipal.h"
+#include "storage/tfrmconfig.h"
+#include "support/fakemensagens.h"
+#include "support/fakeprogresso.h"
+#include "whatsapp/paginanumeros.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// Records where the settings window put the marker.
+class NavegadorFalso final : public Navegador {
+public:
+    bool visivel = true;
+    QPoint marcador{-1, -1};
+    bool marcadorExibido = false;
+    void navegar(const QString&, bool) override {}
+    QString getFonte(int, int) override { return {}; }
+    QString getTexto() override { return {}; }
+    QString endereco() const override { return {}; }
+    QString urlAtual() const override { return {}; }
+    void cliqueNavegador(int, int) override {}
+    void moverMarcador(const QPoint& p) override
+    {
+        marcador = p;
+        marcadorExibido = true;
+    }
+    QPoint posicaoMarcador() const override { return marcador; }
+    bool marcadorVisivel() const override { return marcadorExibido; }
+    void setMarcadorVisivel(bool v) override { marcadorExibido = v; }
+    void exibir() override {}
+    bool visible() const override { return visivel; }
+    bool iniciado() const override { return true; }
+    void tentarIniciar() override {}
+    void restaurarLayout() override {}
+    void posicionarNavegador(bool, int) override {}
+    void travarJanela(int, int, int, int) override {}
+    void momentoStart() override {}
+    int momentoSegundos() const override { return 0; }
+};
+
+void inserirConfig(const QString& categoria, const QString& nome, const QString& valor)
+{
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor) values (?, ?, ?)"));
+    q.addBindValue(categoria);
+    q.addBindValue(nome);
+    q.addBindValue(valor);
+    QVERIFY(q.exec());
+}
+
+QStringList coluna(QTableView* v, const QString& campo)
+{
+    auto* ds = qobject_cast<DatasetOrdenado*>(v->model());
+    const int c = ds->colunaCampo(campo);
+    QStringList s;
+    for (int r = 0; r < ds->rowCount(); ++r)
+        s.append(ds->index(r, c).data().toString());
+    return s;
+}
+
+// Saves a picture of a window when QUORVIN_CAPTURAS names a folder.
+void capturar(QWidget* w, const QString& nome)
+{
+    const QString pasta = qEnvironmentVariable("QUORVIN_CAPTURAS");
+    if (!pasta.isEmpty())
+        w->grab().save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
+}
+
+} // namespace
+
+class TstStorageJanelas : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void configFiltroPorCategoriaETexto();
+    void configTodasSemTextoMantemFaixa();
+    void configEscLimpaFiltro();
+    void configColunasEPonto();
+    void configSalvarEFecharERestaurar();
+    void configNavegadorInsereEExclui();
+
+    void paginaBotoesEStatus();
+    void paginaInserirNumeros();
+    void paginaSalvar();
+    void paginaTituloOrdenaEFiltro();
+    void paginaLayoutGrid();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_pasta;
+    std::unique_ptr<FakeMensagens> m_msg;
+    std::unique_ptr<FakeProgresso> m_prog;
+    std::unique_ptr<TdtmPrincipal> m_dtm;
+};
+
+void TstStorageJanelas::init()
+{
+    m_pasta = std::make_unique<QTemporaryDir>();
+    definirPastaPrograma(m_pasta->path());
+    m_msg = std::make_unique<FakeMensagens>();
+    m_prog = std::make_unique<FakeProgresso>();
+    m_dtm = std::make_unique<TdtmPrincipal>();
+}
+
+void TstStorageJanelas::cleanup()
+{
+    m_dtm.reset();
+    m_prog.reset();
+    m_msg.reset();
+    m_pasta.reset();
+}
+
+void TstStorageJanelas::configFiltroPorCategoriaETexto()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    inserirConfig("whatsapp", "menu grupos", "2,2");
+    inserirConfig("outra", "campo extra", "3,3");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    QCOMPARE(janela.cmbCategorias->count(), 3);
+    QCOMPARE(janela.cmbCategorias->itemText(0), QString("todas as categorias"));
+    QCOMPARE(janela.cmbCategorias->itemText(1), QString("outra"));
+    QVERIFY(!janela.pnFiltro->isVisible());
+
+    janela.cmbCategorias->setCurrentIndex(2); // whatsapp
+    QCOMPARE(coluna(janela.dbgConfig, "nome"), (QStringList{"campo de pesquisa", "menu grupos"}));
+    QVERIFY(janela.pnFiltro->isVisible());
+    janela.edtFiltro->setFocus();
+    QTest::keyClicks(janela.edtFiltro, "CAMPO");
+    QTest::keyClick(janela.edtFiltro, Qt::Key_Return);
+    QCOMPARE(coluna(janela.dbgConfig, "nome"), QStringList{"campo de pesquisa"});
+    // A new category filters by the category alone; the text is not used.
+    janela.cmbCategorias->setCurrentIndex(1);
+    QCOMPARE(coluna(janela.dbgConfig, "nome"), QStringList{"campo extra"});
+    QCOMPARE(janela.edtFiltro->text(), QString("CAMPO"));
+    // "Exibir" takes both again; text alone searches every category.
+    janela.cmbCategorias->setCurrentIndex(0);
+    QTest::mouseClick(janela.btnFiltrar, Qt::LeftButton);
+    QCOMPARE(coluna(janela.dbgConfig, "nome"), (QStringList{"campo de pesquisa", "campo extra"}));
+    // The text is plain text, never part of an expression.
+    janela.edtFiltro->setText("%' or nome like '%");
+    QTest::mouseClick(janela.btnFiltrar, Qt::LeftButton);
+    QCOMPARE(coluna(janela.dbgConfig, "nome"), QStringList{});
+    capturar(&janela, "config-filtrada");
+}
+
+void TstStorageJanelas::configTodasSemTextoMantemFaixa()
+{
+    inserirConfig("whatsapp", "a", "1,1");
+    inserirConfig("outra", "b", "1,1");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.cmbCategorias->setCurrentIndex(janela.cmbCategorias->findText("outra"));
+    QCOMPARE(janela.dados().linhasVisiveis(), 1);
+    janela.cmbCategorias->setCurrentIndex(0);
+    QCOMPARE(janela.dados().linhasVisiveis(), 2);
+    QVERIFY(janela.pnFiltro->isVisible());
+    QTest::mouseClick(janela.pnFiltro, Qt::LeftButton);
+    QVERIFY(!janela.pnFiltro->isVisible());
+    QCOMPARE(janela.dados().linhasVisiveis(), 2);
+}
+
+void TstStorageJanelas::configEscLimpaFiltro()
+{
+    inserirConfig("whatsapp", "a", "1,1");
+    inserirConfig("outra", "b", "1,1");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.cmbCategorias->setCurrentIndex(janela.cmbCategorias->findText("outra"));
+    QTest::keyClicks(janela.edtFiltro, "b");
+    QTest::keyClick(janela.edtFiltro, Qt::Key_Return);
+    QCOMPARE(janela.dados().linhasVisiveis(), 1);
+    QTest::keyClick(janela.edtFiltro, Qt::Key_Escape);
+    QCOMPARE(janela.cmbCategorias->currentText(), QString("todas as categorias"));
+    QCOMPARE(janela.edtFiltro->text(), QString());
+    QVERIFY(!janela.pnFiltro->isVisible());
+    QCOMPARE(janela.dados().linhasVisiveis(), 2);
+    QVERIFY(janela.isVisible()); // Esc belongs to the edit, not to the window
+}
+
+void TstStorageJanelas::configColunasEPonto()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "120;300");
+    inserirConfig("whatsapp", "texto campo mensagem", "Digite uma mensagem");
+    NavegadorFalso nav;
+    instalarNavegador(&nav);
+    TfrmConfig janela;
+    janela.setIniFile("Configurações", "config");
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    QCOMPARE(janela.lbNomeConfig->text(), QString("Configurações"));
+    TabelaSql* t = janela.dados().tbConfig();
+    QVERIFY(janela.dbgConfig->isColumnHidden(t->fieldIndex("id_config")));
+    const QList<QPair<QString, int>> larguras{{"categoria", 110}, {"nome", 200}, {"valor", 90}, {"tipo", 100},
+                                             {"descricao", 440}};
+    for (const auto& [campo, largura] : larguras)
+        QCOMPARE(janela.dbgConfig->columnWidth(t->fieldIndex(campo)), largura);
+
+    auto clicarValor = [&](int linha) {
+        const QModelIndex i = janela.dbgConfig->model()->index(linha, t->fieldIndex("valor"));
+        QTest::mouseClick(janela.dbgConfig->viewport(), Qt::LeftButton, {},
+                          janela.dbgConfig->visualRect(i).center());
+    };
+    clicarValor(1); // not a point: nothing shown
+    QVERIFY(!nav.marcadorExibido);
+    nav.visivel = false;
+    clicarValor(0); // browser hidden: nothing happens
+    QVERIFY(!nav.marcadorExibido);
+    nav.visivel = true;
+    clicarValor(0);
+    QVERIFY(nav.marcadorExibido);
+    QCOMPARE(nav.marcador, QPoint(120, 300));
+    QVERIFY(m_msg->exibidas.isEmpty());
+    capturar(&janela, "config");
+    instalarNavegador(nullptr);
+}
+
+void TstStorageJanelas::configSalvarEFecharERestaurar()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    TabelaSql* t = janela.dados().tbConfig();
+    // Type a new value in the grid, then "Salvar e fechar".
+    const QModelIndex i = janela.dbgConfig->model()->index(0, t->fieldIndex("valor"));
+    janela.dbgConfig->setCurrentIndex(i);
+    janela.dbgConfig->edit(i);
+    auto* editor = janela.dbgConfig->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText("44,55");
+    QTest::mouseClick(janela.btnOk, Qt::LeftButton);
+    QVERIFY(!janela.isVisible());
+    QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("44,55"));
+    const SnapshotConfig s = lerSnapshotConfig(caminhoSnapshotConfig());
+    QCOMPARE(int(s.linhas.size()), 1);
+    QCOMPARE(s.linhas[0][2].toString(), QString("44,55"));
+
+    // An edit closed with the close box stays in the table only.
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    QVERIFY(t->setData(t->index(0, t->fieldIndex("valor")), "9,9"));
+    QVERIFY(t->submit());
+    janela.close();
+    QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("9,9"));
+    janela.show();
+    QTest::mouseClick(janela.btnRestaurar, Qt::LeftButton);
+    QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("44,55"));
+    QCOMPARE(janela.dados().linhasVisiveis(), 1);
+}
+
+void TstStorageJanelas::configNavegadorInsereEExclui()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    auto botao = [&](const QString& dica) {
+        for (QToolButton* b : janela.DBNavigator1->findChildren<QToolButton*>())
+            if (b->toolTip() == dica)
+                return b;
+        return static_cast<QToolButton*>(nullptr);
+    };
+    QVERIFY(botao("Inserir") && botao("Excluir") && botao("Confirmar") && botao("Último"));
+    QTest::mouseClick(botao("Inserir"), Qt::LeftButton);
+    auto* editor = janela.dbgConfig->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "minha");
+    QTest::mouseClick(botao("Confirmar"), Qt::LeftButton);
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    QVERIFY(q.exec("select id_config, categoria from tbconfig order by id_config"));
+    QStringList linhas;
+    while (q.next())
+        linhas.append(q.value(0).toString() + "|" + q.value(1).toString());
+    QCOMPARE(linhas.size(), 2);
+    QVERIFY(linhas[1].endsWith("|minha"));
+    QVERIFY(!linhas[1].startsWith("|")); // the database gave it an id
+
+    QTest::mouseClick(botao("Último"), Qt::LeftButton);
+    QCOMPARE(janela.dbgConfig->currentIndex().row(), 1);
+    m_msg->responder(7);
+    QTest::mouseClick(botao("Excluir"), Qt::LeftButton);
+    QCOMPARE(janela.dados().linhasVisiveis(), 2);
+    m_msg->responder(6);
+    QTest::mouseClick(botao("Excluir"), Qt::LeftButton);
+    QCOMPARE(janela.dados().linhasVisiveis(), 1);
+    QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("1,1"));
+    QVERIFY(q.exec("select count(*) from tbconfig") && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void TstStorageJanelas::paginaBotoesEStatus()
+{
+    for (const char* n : {"5511911111111", "5511922222222", "5511933333333"})
+        m_dtm->numeroAdicionar(n);
+    m_dtm->tbNumerosAbrir();
+    PaginaNumeros pagina;
+    pagina.resize(1000, 600);
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    pagina.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&pagina));
+    QVERIFY(!pagina.btnValidarAtual->isEnabled());
+    QVERIFY(!pagina.btnValidarTodos->isEnabled());
+    QVERIFY(!pagina.btnExportarNumeros->isEnabled());
+    QVERIFY(!pagina.btnAbrirWhatsapp->isVisible());
+    QVERIFY(!pagina.pnFiltroNumeros->isVisible());
+    QCOMPARE(pagina.edtFiltroNumeros->placeholderText(), QString("Filtrar nos campos..."));
+    const QStringList titulos{"Número", "Válido", "nome", "Cadastro", "OBS"};
+    auto* ds = m_dtm->dsNumeros();
+    for (int i = 0; i < titulos.size(); ++i)
+        QCOMPARE(ds->headerData(ds->colunaCampo(QStringList{"numero", "valido", "nome", "data_cadastro", "obs"}[i]),
+                                Qt::Horizontal)
+                     .toString(),
+                 titulos[i]);
+
+    pagina.atualizarStatus();
+    QCOMPARE(pagina.pnNumerosPos->text(), QString("pos.: 1"));
+    QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:3"));
+    QCOMPARE(pagina.pnNumerosSel->text(), QString("sel.: 1"));
+    QVERIFY(pagina.btnExcluirNumeros->isEnabled());
+    QVERIFY(!pagina.btnSalvarNumeros->isEnabled());
+
+    QTest::mouseClick(pagina.btnSelecionarTudo, Qt::LeftButton);
+    QCOMPARE(pagina.dbgNumeros->selectionModel()->selectedRows().size(), 3);
+    pagina.dbgNumeros->selectionModel()->setCurrentIndex(ds->index(2, 0), QItemSelectionModel::NoUpdate);
+    pagina.atualizarStatus();
+    QCOMPARE(pagina.pnNumerosPos->text(), QString("pos.: 3"));
+    QCOMPARE(pagina.pnNumerosSel->text(), QString("sel.: 3"));
+    capturar(&pagina, "pagina-numeros");
+
+    QSqlQuery(m_dtm->fdConnection()).exec("update tbnumeros set valido = 'sim'");
+    m_dtm->tbNumerosAbrir();
+    pagina.dbgNumeros->selectRow(0);
+    QTest::mouseClick(pagina.btnZerarStatus, Qt::LeftButton);
+    QCOMPARE(coluna(pagina.dbgNumeros, "valido"), (QStringList{"", "", ""}));
+    QVERIFY(m_msg->exibidas.isEmpty()); // no question asked
+
+    pagina.dbgNumeros->selectRow(1);
+    QTest::mouseClick(pagina.btnExcluirNumeros, Qt::LeftButton);
+    QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"5511911111111", "5511933333333"}));
+    TdtmPrincipal::dbgSelectAll(pagina.dbgNumeros);
+    QTest::mouseClick(pagina.btnExcluirNumeros, Qt::LeftButton);
+    QCOMPARE(ds->rowCount(), 0);
+    QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:"));
+    QVERIFY(!pagina.btnExcluirNumeros->isEnabled());
+    QVERIFY(!pagina.btnZerarStatus->isEnabled());
+}
+
+void TstStorageJanelas::paginaInserirNumeros()
+{
+    PaginaNumeros pagina;
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    pagina.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&pagina));
+    m_msg->responder(QString()); // closed without "Ok"
+    QTest::mouseClick(pagina.btnInserirNumeros, Qt::LeftButton);
+    QCOMPARE(m_dtm->dsNumeros()->rowCount(), 0);
+    QCOMPARE(m_msg->ultimoPrompt, QString("Importação de números para validação Whatsapp"));
+    QVERIFY(m_prog->inicios.isEmpty());
+
+    m_msg->responder("+55 (011) 98765-4321\n(011) 4444-5555\nsem número\n5511987654321\n");
+    QTest::mouseClick(pagina.btnInserirNumeros, Qt::LeftButton);
+    QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"5511987654321", "1144445555"}));
+    QCOMPARE(m_prog->inicios.size(), 1);
+    QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:2"));
+    QVERIFY(m_msg->textos(2).isEmpty());
+}
+
+void TstStorageJanelas::paginaSalvar()
+{
+    m_dtm->numeroAdicionar("1");
+    m_dtm->numeroAdicionar("2");
+    m_dtm->tbNumerosAbrir();
+    PaginaNumeros pagina;
+    pagina.resize(900, 500);
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    pagina.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&pagina));
+    pagina.atualizarStatus();
+    QVERIFY(!pagina.btnSalvarNumeros->isEnabled());
+    // Enabled by a tick that saw an edit which was written since.
+    pagina.btnSalvarNumeros->setEnabled(true);
+    QTest::mouseClick(pagina.btnSalvarNumeros, Qt::LeftButton);
+    QCOMPARE(m_msg->textos(1), QStringList{"Não há nada para salvar... Use o botão \"Exportar\" se quiser exibir ou "
+                                           "salvar os dados desta tabela"});
+    QCOMPARE(m_msg->exibidas.last().tempoSeg, 3);
+
+    // Typing in a cell puts the table in edit; "Salvar" writes it.
+    auto* ds = m_dtm->dsNumeros();
+    const QModelIndex obs = ds->index(0, ds->colunaCampo("obs"));
+    pagina.dbgNumeros->setCurrentIndex(obs);
+    pagina.dbgNumeros->edit(obs);
+    auto* editor = pagina.dbgNumeros->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QCOMPARE(editor->maxLength(), 350);
+    QTest::keyClicks(editor, "retornar");
+    pagina.atualizarStatus();
+    QVERIFY(pagina.btnSalvarNumeros->isEnabled());
+    m_msg->limpar();
+    QTest::mouseClick(pagina.btnSalvarNumeros, Qt::LeftButton);
+    QCOMPARE(m_msg->textos(1), QStringList{"Alterações salvas"});
+    QCOMPARE(m_msg->exibidas.last().tempoSeg, 1);
+    QSqlQuery q(m_dtm->fdConnection());
+    QVERIFY(q.exec("select obs from tbnumeros where numero = '1'") && q.next());
+    QCOMPARE(q.value(0).toString(), QString("retornar"));
+    pagina.atualizarStatus();
+    QVERIFY(!pagina.btnSalvarNumeros->isEnabled());
+
+    // A repeated number is refused with the friendly message.
+    m_msg->limpar();
+    QVERIFY(m_dtm->tbNumeros()->setData(m_dtm->tbNumeros()->index(1, 0), "1"));
+    pagina.atualizarStatus();
+    QTest::mouseClick(pagina.btnSalvarNumeros, Qt::LeftButton);
+    QCOMPARE(m_msg->textos(2),
+             QStringList{"Esse registro não pode ser salvo pois contém dados repetidos que não são permitidos"});
+    QVERIFY(m_msg->textos(1).isEmpty());
+}
+
+void TstStorageJanelas::paginaTituloOrdenaEFiltro()
+{
+    m_dtm->numeroAdicionar("200", "Bia");
+    m_dtm->numeroAdicionar("100", "Ana");
+    m_dtm->numeroAdicionar("300", "Carla Ana");
+    m_dtm->tbNumerosAbrir();
+    PaginaNumeros pagina;
+    pagina.resize(900, 500);
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    pagina.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&pagina));
+    QHeaderView* h = pagina.dbgNumeros->horizontalHeader();
+    const int c = m_dtm->dsNumeros()->colunaCampo("numero");
+    auto clicarTitulo = [&] {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+    };
+    clicarTitulo();
+    QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"300", "200", "100"}));
+    pagina.dbgNumeros->setCurrentIndex(m_dtm->dsNumeros()->index(2, 0));
+    clicarTitulo();
+    QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"100", "200", "300"}));
+    QCOMPARE(pagina.dbgNumeros->currentIndex().row(), 0);
+    clicarTitulo();
+    QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"300", "200", "100"}));
+
+    QTest::keyClicks(pagina.edtFiltroNumeros, "ANA");
+    QTest::keyClick(pagina.edtFiltroNumeros, Qt::Key_Return);
+    QCOMPARE(coluna(pagina.dbgNumeros, "nome"), (QStringList{"Carla Ana", "Ana"}));
+    QVERIFY(pagina.pnFiltroNumeros->isVisible());
+    pagina.edtFiltroNumeros->setText("bia");
+    QTest::mouseClick(pagina.btnExibirFiltro, Qt::LeftButton);
+    QCOMPARE(coluna(pagina.dbgNumeros, "nome"), QStringList{"Bia"});
+    capturar(&pagina, "pagina-filtrada");
+    QTest::keyClick(pagina.dbgNumeros, Qt::Key_Escape);
+    QCOMPARE(m_dtm->dsNumeros()->rowCount(), 3);
+    QVERIFY(!pagina.pnFiltroNumeros->isVisible());
+    QCOMPARE(pagina.edtFiltroNumeros->text(), QString());
+    QVERIFY(pagina.dbgNumeros->hasFocus());
+
+    pagina.edtFiltroNumeros->setText("carla");
+    QTest::mouseClick(pagina.btnExibirFiltro, Qt::LeftButton);
+    QCOMPARE(m_dtm->dsNumeros()->rowCount(), 1);
+    QTest::mouseClick(pagina.pnFiltroNumeros, Qt::LeftButton);
+    QCOMPARE(m_dtm->dsNumeros()->rowCount(), 3);
+}
+
+void TstStorageJanelas::paginaLayoutGrid()
+{
+    const QString arquivo = QDir(m_pasta->path()).filePath("gridnumeros.txt");
+    {
+        QWidget janela;
+        auto* pagina = new PaginaNumeros(&janela);
+        janela.resize(900, 500);
+        pagina->resize(900, 500);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        const int obs = m_dtm->dsNumeros()->colunaCampo("obs");
+        pagina->dbgNumeros->setColumnWidth(obs, 222);
+        pagina->dbgNumeros->horizontalHeader()->moveSection(pagina->dbgNumeros->horizontalHeader()->visualIndex(obs), 0);
+        QVERIFY(!QFile::exists(arquivo));
+        janela.close(); // the window closing writes the layout
+        QVERIFY(QFile::exists(arquivo));
+    }
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QString texto = QString::fromUtf8(f.readAll());
+    f.close();
+    QVERIFY2(texto.startsWith("obs;222;OBS\n"), qPrintable(texto));
+    // A column stored 1000 pixels wide or wider comes back at 90 only when
+    // the grid had it so before; a stored title is shown.
+    texto.replace("obs;222;OBS", "obs;150;Observação");
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(texto.toUtf8());
+    f.close();
+
+    PaginaNumeros pagina;
+    const int nome = m_dtm->dsNumeros()->colunaCampo("nome");
+    pagina.dbgNumeros->setColumnWidth(nome, 1500);
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    pagina.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&pagina));
+    const int obs = m_dtm->dsNumeros()->colunaCampo("obs");
+    QHeaderView* h = pagina.dbgNumeros->horizontalHeader();
+    QCOMPARE(h->logicalIndex(0), obs);
+    QCOMPARE(pagina.dbgNumeros->columnWidth(obs), 150);
+    QCOMPARE(m_dtm->dsNumeros()->headerData(obs, Qt::Horizontal).toString(), QString("Observação"));
+    QVERIFY(m_dtm->dsNumeros()->temIndice("numero_index_des"));
+}
+
+QTEST_MAIN(TstStorageJanelas)
+#include "tst_storagejanelas.moc"
