@@ -98,6 +98,7 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
     const size_t inicio = out.size();
     thread_local std::string acentos;
     acentos.clear();
+    bool comAcento = false;
     const auto* s = reinterpret_cast<const unsigned char*>(texto.data());
     const size_t n = texto.size();
     for (size_t i = 0; i < n; ++i) {
@@ -116,6 +117,7 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
                 out.push_back(static_cast<char>(t.primaria[t.base[idx]]));
                 acentos.push_back('\x01');
                 acentos.push_back(static_cast<char>(t.acento[idx]));
+                comAcento = true;
                 ++i;
                 continue;
             }
@@ -123,9 +125,14 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
         out.resize(inicio);
         return false;
     }
-    if (n > 0) {
+    // Without any accent the accents part would be all "no accent", one per
+    // letter: it adds nothing, since equal letters mean equal length. A text
+    // of ignored characters alone still comes after the empty text.
+    if (comAcento) {
         out.push_back('\0');
         out.append(acentos);
+    } else if (n > 0 && out.size() == inicio) {
+        out.push_back('\0');
     }
     return true;
 }

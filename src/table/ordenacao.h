@@ -11,8 +11,9 @@
 //
 // Texts made of ASCII and the accented Latin letters of Portuguese (and of
 // its neighbours: À to ÿ with one accent) get a byte key built the way the
-// collator builds its own at this strength: the base letters' ranks, a zero,
-// then one weight per character for its accent. Comparing two such keys byte
+// collator builds its own at this strength: the base letters' ranks, then,
+// when some letter has an accent, a zero and one weight per character for
+// its accent. Comparing two such keys byte
 // by byte gives exactly the collator's answer. Any other text (emoji, curly
 // quotes) is compared by the collator itself, against every other key.
 class ChavesOrdenacao {
