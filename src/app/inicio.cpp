@@ -36,6 +36,9 @@ void pausar(int ms)
 
 } // namespace
 
+TfrmMsg* frmMsg() { return g_frmMsg; }
+TfrmGetValue* frmGetValue() { return g_frmGetValue; }
+
 TForm1* iniciarQuorvin()
 {
     instalarMensagensJanelas();

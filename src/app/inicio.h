@@ -1,6 +1,8 @@
 #pragma once
 
 class TForm1;
+class TfrmGetValue;
+class TfrmMsg;
 
 // The start-up in its fixed order, up to the message loop: modules, the
 // main window, the splash, the shared windows, the first contact manager.
@@ -8,3 +10,7 @@ class TForm1;
 TForm1* iniciarQuorvin();
 // Runs once at the end of the start-up: the first contact manager, maximized.
 void operacoesIniciais();
+
+// The shared message and value windows created at start-up.
+TfrmMsg* frmMsg();
+TfrmGetValue* frmGetValue();

@@ -11,6 +11,7 @@
 #include "whatsapp/telefones.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -415,8 +416,9 @@ void TfrmWhatsBasic::montarPagina0()
     lbEditouGrid->setObjectName(QStringLiteral("lbEditouGrid"));
     lbArquivo = new QLabel(QStringLiteral("Arquivo:"));
     lbArquivo->setObjectName(QStringLiteral("lbArquivo"));
-    lbArquivo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     dica(lbArquivo, QStringLiteral("Clique para copiar o caminho desse arquivo"));
+    lbArquivo->setCursor(Qt::PointingHandCursor);
+    lbArquivo->installEventFilter(this);
     status->addWidget(rotulo(QStringLiteral("Itens:"), true));
     status->addWidget(lbItens);
     status->addSpacing(16);
@@ -671,6 +673,12 @@ void TfrmWhatsBasic::keyPressEvent(QKeyEvent* e)
 
 bool TfrmWhatsBasic::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == lbArquivo && e->type() == QEvent::MouseButtonPress) {
+        // The label promises to copy the list's path; it does.
+        if (!gGridFile.isEmpty())
+            QApplication::clipboard()->setText(gGridFile);
+        return true;
+    }
     if (gradeView && o == gradeView->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         btnEditarClick();
         return true;
@@ -703,6 +711,9 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
             [this](const QPoint& p) { popGrid->popup(gradeView->viewport()->mapToGlobal(p)); });
     popGrid = new QMenu(this);
     popGrid->setObjectName(QStringLiteral("popGrid"));
+    QFont fonteMenu = popGrid->font();
+    fonteMenu.setPointSize(11);
+    popGrid->setFont(fonteMenu);
     QAction* primeira = popGrid->addAction(QStringLiteral("  A primeira linha tem o nome das colunas     "));
     connect(primeira, &QAction::triggered, this, [this] {
         gNegGrid.setColunaPrimeiraLinha(gridDados);

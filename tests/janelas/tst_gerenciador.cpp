@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QAction>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -382,6 +383,14 @@ private slots:
         QCOMPARE(w->gridDados.celula(0, 0), QStringLiteral("nome"));
         QCOMPARE(w->gridDados.celula(1, 0), QStringLiteral("telefone"));
         QCOMPARE(w->gridDados.celula(0, 1), QStringLiteral("Ana"));
+    }
+
+    void cliqueNoArquivoCopiaCaminho()
+    {
+        w->gGridFile = m_tmp.filePath(QStringLiteral("lista.txt"));
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(w->lbArquivo, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), w->gGridFile);
     }
 
     void dicaNaFaixa()
