@@ -80,7 +80,8 @@ comparar() {
 }
 
 echo "Medianas de $REPETICOES execuções alternadas (razão = Quorvin / par)"
-for fragmento in "$raiz"/bench/compare.d/*.sh; do
+# FRAGMENTOS="10-*" runs only the matching fragments.
+for fragmento in "$raiz"/bench/compare.d/${FRAGMENTOS:-*}.sh; do
   [ -f "$fragmento" ] || continue
   # shellcheck source=/dev/null
   source "$fragmento"

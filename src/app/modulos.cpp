@@ -1,5 +1,6 @@
 #include "app/modulos.h"
 
+#include "app/mensagens.h"
 #include "app/tform1.h"
 #include "browser/modulonavegador.h"
 #include "browser/navegador.h"
@@ -12,15 +13,30 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+#include <exception>
+
 namespace Modulos {
 
 void prepararMotorNavegador(int&, char**) { prepararModuloNavegador(); }
 void registrar()
 {
     registrarModuloNavegador();
-    TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) { g.layoutValidador()->addWidget(new PaginaNumeros); });
+    TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
+        if (dtmPrincipalExiste())
+            g.layoutValidador()->addWidget(new PaginaNumeros);
+    });
 }
-void criarModuloDados() { new TdtmPrincipal(qApp); }
+void criarModuloDados()
+{
+    try {
+        new TdtmPrincipal(qApp);
+    } catch (const std::exception& e) {
+        // Without its database Quorvin has neither settings nor numbers.
+        msgErro(QStringLiteral("Não foi possível abrir a base de dados: ") + QString::fromUtf8(e.what()));
+        std::exit(1);
+    }
+}
 void criarJanelasDeTabela() {}
 void criarNavegador(TForm1& principal) { criarModuloNavegador(principal); }
 void criarJanelasRestantes(TForm1& principal)

@@ -63,15 +63,43 @@ struct Xlib {
 };
 
 Xlib g_x;
-Display* g_nossoDisplay = nullptr;
+// Our connections (one per backend alive); their errors are ours to drop.
+constexpr int kMaxConexoes = 8;
+Display* g_nossos[kMaxConexoes] = {};
 XErrorHandler g_handlerAnterior = nullptr;
+bool g_handlerInstalado = false;
 
 // Called by Xlib from C: must never throw.
 int tratarErroX(Display* dpy, XErrorEvent* ev) noexcept
 {
-    if (dpy == g_nossoDisplay)
-        return 0;
+    for (Display* d : g_nossos)
+        if (d && d == dpy)
+            return 0;
     return g_handlerAnterior ? g_handlerAnterior(dpy, ev) : 0;
+}
+
+bool registrarConexao(Display* dpy)
+{
+    for (Display*& d : g_nossos) {
+        if (!d) {
+            d = dpy;
+            if (!g_handlerInstalado) {
+                // Installed once and left in place: it forwards every other
+                // connection's errors to the handler it replaced.
+                g_handlerAnterior = g_x.setErrorHandler(tratarErroX);
+                g_handlerInstalado = true;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void esquecerConexao(Display* dpy)
+{
+    for (Display*& d : g_nossos)
+        if (d == dpy)
+            d = nullptr;
 }
 
 struct TeclaKeysym {
@@ -317,19 +345,20 @@ EntradaX11::EntradaX11()
     d->xdo = xdo_new(nullptr);
     if (!d->xdo)
         return;
+    if (!registrarConexao(d->xdo->xdpy)) {
+        xdo_free(d->xdo);
+        d->xdo = nullptr;
+        return;
+    }
     d->dpy = d->xdo->xdpy;
     d->raiz = DefaultRootWindow(d->dpy);
-    g_nossoDisplay = d->dpy;
-    g_handlerAnterior = g_x.setErrorHandler(tratarErroX);
-    if (g_handlerAnterior == tratarErroX)
-        g_handlerAnterior = nullptr;
 }
 
 EntradaX11::~EntradaX11()
 {
     if (d->xdo) {
-        g_x.setErrorHandler(g_handlerAnterior);
-        g_nossoDisplay = nullptr;
+        g_x.sync(d->dpy, False);
+        esquecerConexao(d->dpy);
         xdo_free(d->xdo);
     }
 }

@@ -16,11 +16,16 @@ bool TabelaSql::abrir()
     // The model learns the table's fields once the connection is open.
     if (record().isEmpty())
         setTable(tableName());
-    if (!select())
-        return false;
-    while (canFetchMore())
+    // Views and proxies hear of the re-read once, when every row is in:
+    // told batch by batch, a sorted proxy would re-sort per batch.
+    const bool bloqueado = blockSignals(true);
+    const bool ok = select();
+    while (ok && canFetchMore())
         fetchMore();
-    return true;
+    blockSignals(bloqueado);
+    beginResetModel();
+    endResetModel();
+    return ok;
 }
 
 bool TabelaSql::ehData(int coluna) const

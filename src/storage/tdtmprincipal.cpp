@@ -77,20 +77,33 @@ TdtmPrincipal::TdtmPrincipal(QObject* parent) : QObject(parent)
     m_tbNumeros->setCamposData({QStringLiteral("data_cadastro")});
     m_dsNumeros = new FiltroNumeros(&gFiltroTexto, this);
     m_dsNumeros->setTabela(m_tbNumeros);
-    g_dtm = this;
-    abrirBD();
+    try {
+        abrirBD();
+    } catch (...) {
+        // No half-built module stays registered or holds the connection name.
+        liberar();
+        throw;
+    }
     tbNumerosAbrir();
+    g_dtm = this;
+}
+
+void TdtmPrincipal::liberar()
+{
+    delete m_dsNumeros;
+    m_dsNumeros = nullptr;
+    delete m_tbNumeros;
+    m_tbNumeros = nullptr;
+    m_banco.close();
+    m_banco = QSqlDatabase();
+    QSqlDatabase::removeDatabase(kConexao);
 }
 
 TdtmPrincipal::~TdtmPrincipal()
 {
     if (g_dtm == this)
         g_dtm = nullptr;
-    delete m_dsNumeros;
-    delete m_tbNumeros;
-    m_banco.close();
-    m_banco = QSqlDatabase();
-    QSqlDatabase::removeDatabase(kConexao);
+    liberar();
 }
 
 QString TdtmPrincipal::caminhoBanco() { return caminhoPrograma(QStringLiteral("kestrum.bd")); }
@@ -153,7 +166,7 @@ bool TdtmPrincipal::numeroAdicionar(const QString& numero, const QString& nome)
     return qryGeral.exec();
 }
 
-QString TdtmPrincipal::getPhoneFromText(const QString& texto)
+QString TdtmPrincipal::getPhoneFromText(QStringView texto)
 {
     QString digitos;
     digitos.reserve(texto.size());
@@ -207,7 +220,7 @@ int TdtmPrincipal::importarNumeros(const QString& texto)
         for (int i = 0; i < total; ++i) {
             if (i % 10 == 0)
                 frmProgress().stepProgress(QString(), QStringLiteral("Prcessando: ") + QString::number(i));
-            digitos = getPhoneFromText(linhas[i].toString());
+            digitos = getPhoneFromText(linhas[i]);
             if (!digitos.isEmpty()) {
                 // A repeated number fails alone; the transaction goes on.
                 qryGeral.bindValue(0, digitos);

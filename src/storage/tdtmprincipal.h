@@ -44,7 +44,7 @@ public:
     bool numeroAdicionar(const QString& numero, const QString& nome = QString());
     // The number in a line of text: its digits, without a leading "55"
     // (kept as prefix) and without one trunk "0" after it.
-    static QString getPhoneFromText(const QString& texto);
+    static QString getPhoneFromText(QStringView texto);
     // "Inserir números": one number per line of texto, in one transaction
     // with one prepared statement; repeated or empty numbers are skipped.
     // Steps the progress window every 10 lines and stops at its cancel flag.
@@ -72,6 +72,7 @@ public:
     QString gFiltroTexto;
 
 private:
+    void liberar();
     QSqlDatabase m_banco;
     TabelaSql* m_tbNumeros = nullptr;
     DatasetOrdenado* m_dsNumeros = nullptr;

@@ -40,7 +40,13 @@ void dividirLinha(std::string_view linha, std::string_view delim, std::vector<st
     }
     size_t ini = 0;
     for (;;) {
-        const size_t p = linha.find(delim, ini);
+        size_t p;
+        if (delim.size() == 1) {
+            const void* achado = memchr(linha.data() + ini, delim[0], linha.size() - ini);
+            p = achado ? size_t(static_cast<const char*>(achado) - linha.data()) : std::string_view::npos;
+        } else {
+            p = linha.find(delim, ini);
+        }
         if (p == std::string_view::npos) {
             campos.push_back(linha.substr(ini));
             return;
@@ -191,26 +197,45 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
     if (arquivo.isEmpty() || QFileInfo(arquivo).isDir() || !saida.open(QIODevice::WriteOnly))
         return terminar(false);
     constexpr size_t kPedaco = 4 << 20;
-    std::string buffer;
-    buffer.reserve(kPedaco + 4096);
-    buffer.append("\xEF\xBB\xBF");
+    std::vector<char> buffer(kPedaco);
+    size_t usado = 0;
+    memcpy(buffer.data(), "\xEF\xBB\xBF", 3);
+    usado = 3;
     bool falhou = false;
+    auto despejar = [&] {
+        if (!falhou && usado > 0)
+            falhou = saida.write(buffer.data(), qint64(usado)) != qint64(usado);
+        usado = 0;
+    };
     std::vector<std::string_view> campos;
     const int colunas = grid.colCount();
     for (int r = 0; r < grid.rowCount(); ++r) {
         if (r % 100 == 0)
             progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(r));
+        grid.preCarregar(r + 16);
         grid.camposUtf8(r, campos);
+        size_t tamanho = size_t(colunas) + 2;
+        for (const auto& v : campos)
+            tamanho += v.size() + 2;
+        if (usado + tamanho > buffer.size()) {
+            despejar();
+            if (tamanho > buffer.size())
+                buffer.resize(tamanho);
+        }
+        char* p = buffer.data() + usado;
         for (int c = 0; c < colunas; ++c) {
             if (c > 0)
-                buffer.push_back(';');
+                *p++ = ';';
             if (c < int(campos.size()) && !campos[size_t(c)].empty()) {
-                buffer.push_back('"');
-                buffer.append(campos[size_t(c)]);
-                buffer.push_back('"');
+                *p++ = '"';
+                memcpy(p, campos[size_t(c)].data(), campos[size_t(c)].size());
+                p += campos[size_t(c)].size();
+                *p++ = '"';
             }
         }
-        buffer.append("\r\n");
+        *p++ = '\r';
+        *p++ = '\n';
+        usado = size_t(p - buffer.data());
         const int construidas = r + 1;
         if (construidas % 100 == 0)
             progresso.setLegenda(3, QStringLiteral("Copiados: ") + formatarContagem(construidas));
@@ -219,18 +244,13 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
             msgInfo(QStringLiteral("Procedimento cancelado"));
             return terminar(false);
         }
-        if (buffer.size() >= kPedaco && !falhou) {
-            falhou = saida.write(buffer.data(), qint64(buffer.size())) != qint64(buffer.size());
-            buffer.clear();
-        }
     }
     progresso.setLegenda(3, QStringLiteral("Copiados: ") + formatarContagem(grid.rowCount()));
     if (!silent && existia && msgPergunta(QStringLiteral("O arquivo já existe. Deseja sobrepor?")) != 6) {
         saida.cancelWriting();
         return terminar(false);
     }
-    if (!falhou)
-        falhou = saida.write(buffer.data(), qint64(buffer.size())) != qint64(buffer.size());
+    despejar();
     if (falhou) {
         saida.cancelWriting();
         return terminar(false);

@@ -5,20 +5,70 @@
 #include "table/texto.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
-// Equal keys: whole rows, column by column, under the same collation.
-bool linhaAntes(const QStringList& a, const QStringList& b)
+// Rows whose keys tie: ordered by their whole rows, column by column from
+// column col, under the same collation. Small groups compare cells directly;
+// big ones (such as every row with an empty key) get one key per cell of
+// the column that decides, and only the rows still tied go on to the next.
+void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
 {
-    for (qsizetype c = 0; c < a.size() && c < b.size(); ++c) {
-        if (a[c] == b[c])
-            continue;
-        const int r = compararIgnorandoCaixa(a[c], b[c]);
-        if (r != 0)
-            return r < 0;
+    const qsizetype n = fim - ini;
+    const int colunas = grid.colCount();
+    if (n < 2 || col >= colunas)
+        return;
+    std::vector<std::string_view> campos;
+    if (n <= 8) {
+        std::vector<std::vector<std::string_view>> linhas(static_cast<size_t>(n));
+        std::vector<std::pair<int, size_t>> itens;
+        for (qsizetype k = 0; k < n; ++k) {
+            grid.camposUtf8(ini[k] + 1, linhas[size_t(k)]);
+            itens.emplace_back(ini[k], size_t(k));
+        }
+        auto celula = [&](size_t k, int c) {
+            const auto& l = linhas[k];
+            return c < int(l.size()) ? l[size_t(c)] : std::string_view();
+        };
+        std::stable_sort(itens.begin(), itens.end(), [&](const auto& a, const auto& b) {
+            for (int c = col; c < colunas; ++c) {
+                const std::string_view va = celula(a.second, c), vb = celula(b.second, c);
+                if (va == vb)
+                    continue;
+                const int r = compararIgnorandoCaixa(QString::fromUtf8(va.data(), qsizetype(va.size())),
+                                                     QString::fromUtf8(vb.data(), qsizetype(vb.size())));
+                if (r != 0)
+                    return r < 0;
+            }
+            return false;
+        });
+        for (qsizetype k = 0; k < n; ++k)
+            ini[k] = itens[size_t(k)].first;
+        return;
     }
-    return false;
+    std::vector<std::string_view> valores(static_cast<size_t>(n));
+    for (qsizetype k = 0; k < n; ++k) {
+        grid.camposUtf8(ini[k] + 1, campos);
+        if (col < int(campos.size()))
+            valores[size_t(k)] = campos[size_t(col)];
+    }
+    ChavesOrdenacao chaves;
+    chaves.montar(valores);
+    std::vector<int> pos(static_cast<size_t>(n));
+    std::iota(pos.begin(), pos.end(), 0);
+    std::stable_sort(pos.begin(), pos.end(), [&](int a, int b) { return chaves.comparar(a, b) < 0; });
+    std::vector<int> linhas(static_cast<size_t>(n));
+    for (qsizetype k = 0; k < n; ++k)
+        linhas[size_t(k)] = ini[pos[size_t(k)]];
+    std::copy(linhas.begin(), linhas.end(), ini);
+    for (qsizetype a = 0; a < n;) {
+        qsizetype b = a + 1;
+        while (b < n && chaves.comparar(pos[size_t(a)], pos[size_t(b)]) == 0)
+            ++b;
+        ordenarEmpates(grid, ini + a, ini + b, col + 1);
+        a = b;
+    }
 }
 
 } // namespace
@@ -47,32 +97,43 @@ void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc)
 
     // Stage 2: one sort by key, then equal keys by their whole rows.
     struct Entrada {
-        quint64 prefixo;
+        quint64 prefixo[ChavesOrdenacao::kPalavras];
         int indice;
+        bool curta; // the whole key is in the prefix
     };
     std::vector<Entrada> entradas(size_t(std::max(0, n)));
-    for (int i = 0; i < n; ++i)
-        entradas[size_t(i)] = {chaves.prefixo(i), i};
+    for (int i = 0; i < n; ++i) {
+        Entrada& e = entradas[size_t(i)];
+        for (int k = 0; k < ChavesOrdenacao::kPalavras; ++k)
+            e.prefixo[k] = chaves.prefixo(i, k);
+        e.indice = i;
+        e.curta = chaves.cabeNoPrefixo(i);
+    }
+    // <0, 0, >0 on the keys alone.
+    auto compararChaves = [&](const Entrada& a, const Entrada& b) {
+        for (int k = 0; k < ChavesOrdenacao::kPalavras; ++k)
+            if (a.prefixo[k] != b.prefixo[k])
+                return a.prefixo[k] < b.prefixo[k] ? -1 : 1;
+        if (a.curta && b.curta)
+            return 0;
+        return chaves.comparar(a.indice, b.indice);
+    };
     std::sort(entradas.begin(), entradas.end(), [&](const Entrada& a, const Entrada& b) {
-        if (a.prefixo != b.prefixo)
-            return a.prefixo < b.prefixo;
-        const int r = chaves.comparar(a.indice, b.indice);
+        const int r = compararChaves(a, b);
         return r != 0 ? r < 0 : a.indice < b.indice;
     });
     for (size_t ini = 0; ini < entradas.size();) {
         size_t fim = ini + 1;
-        while (fim < entradas.size() && entradas[fim].prefixo == entradas[ini].prefixo
-               && chaves.comparar(entradas[ini].indice, entradas[fim].indice) == 0)
+        while (fim < entradas.size() && compararChaves(entradas[ini], entradas[fim]) == 0)
             ++fim;
         if (fim - ini > 1) {
-            std::vector<std::pair<QStringList, int>> grupo;
+            std::vector<int> grupo;
             grupo.reserve(fim - ini);
             for (size_t k = ini; k < fim; ++k)
-                grupo.emplace_back(grid.linha(entradas[k].indice + 1), entradas[k].indice);
-            std::stable_sort(grupo.begin(), grupo.end(),
-                             [](const auto& a, const auto& b) { return linhaAntes(a.first, b.first); });
+                grupo.push_back(entradas[k].indice);
+            ordenarEmpates(grid, grupo.data(), grupo.data() + grupo.size(), 0);
             for (size_t k = ini; k < fim; ++k)
-                entradas[k].indice = grupo[k - ini].second;
+                entradas[k].indice = grupo[k - ini];
         }
         ini = fim;
     }

@@ -661,3 +661,12 @@ void Grade::reordenarLinhas(int primeira, const std::vector<int>& ordem)
     ++m_geracao;
     notificar();
 }
+
+void Grade::preCarregar(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    const quint64 ref = m_linhas[size_t(row)];
+    if (ref != kVazia)
+        __builtin_prefetch(m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref));
+}

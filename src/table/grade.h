@@ -70,6 +70,9 @@ public:
     // The cells of a row as UTF-8, without copying: valid until the grid
     // next changes. Trailing empty cells may be missing.
     void camposUtf8(int row, std::vector<std::string_view>& out) const;
+    // Asks the processor to fetch a row's record ahead of a walk over rows
+    // in an order the storage does not follow (after a sort).
+    void preCarregar(int row) const;
 
     QStringList coluna(int col) const;
     void limparColuna(int col);

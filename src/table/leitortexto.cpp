@@ -37,7 +37,49 @@ struct ContadorLinhas {
         }
     }
     qint64 linhas() const { return vistoTexto ? quebras + 1 : 0; }
+
+    // A piece of single-byte units at once: every break between its first
+    // and last non-blank byte counts, found at memchr speed.
+    void bytes(const unsigned char* u, qsizetype n)
+    {
+        qsizetype a = 0;
+        if (!vistoTexto) {
+            while (a < n && u[a] <= 0x20)
+                unidade(u[a++]);
+            if (a == n)
+                return;
+        }
+        qsizetype z = n - 1;
+        while (z >= a && u[z] <= 0x20)
+            --z;
+        if (z < a) {
+            for (qsizetype i = a; i < n; ++i)
+                unidade(u[i]);
+            return;
+        }
+        qint64 achadas = 0;
+        const auto* ini = reinterpret_cast<const char*>(u + a);
+        const auto* fim = reinterpret_cast<const char*>(u + z + 1);
+        for (const char* p = ini; (p = static_cast<const char*>(memchr(p, '\n', size_t(fim - p)))); ++p)
+            ++achadas;
+        for (const char* p = ini; (p = static_cast<const char*>(memchr(p, '\r', size_t(fim - p)))); ++p)
+            if (p[1] != '\n') // never past z: the byte at z is not blank
+                ++achadas;
+        if (a == 0 && crAnterior && u[0] == '\n')
+            --achadas;
+        quebras += pendentes + achadas;
+        pendentes = 0;
+        vistoTexto = true;
+        crAnterior = false;
+        for (qsizetype i = z + 1; i < n; ++i)
+            unidade(u[i]);
+    }
 };
+
+int tamanhoSequencia(unsigned char lider)
+{
+    return lider >= 0xF0 ? 4 : lider >= 0xE0 ? 3 : lider >= 0xC0 ? 2 : 1;
+}
 
 // Length of the incomplete UTF-8 sequence at the end of a piece (0..3).
 int sequenciaCortada(const unsigned char* p, qsizetype n)
@@ -150,14 +192,22 @@ bool LeitorTexto::varrer()
             if (i < n)
                 cortado = QByteArray(1, char(u[i]));
         } else {
-            for (qsizetype i = 0; i < n; ++i)
-                contador.unidade(u[i]);
+            contador.bytes(u, n);
             if (utf8) {
-                QByteArray junto = cortado + pedaco;
-                const int corte = sequenciaCortada(reinterpret_cast<const unsigned char*>(junto.constData()),
-                                                   junto.size());
-                utf8 = utf8Valido(junto.constData(), junto.size() - corte);
-                cortado = junto.right(corte);
+                // A character cut by the previous piece is completed first.
+                qsizetype inicio = 0;
+                if (!cortado.isEmpty()) {
+                    const int precisa = tamanhoSequencia(static_cast<unsigned char>(cortado[0]));
+                    const QByteArray sequencia = cortado + pedaco.left(precisa - cortado.size());
+                    inicio = precisa - cortado.size();
+                    utf8 = sequencia.size() == precisa && utf8Valido(sequencia.constData(), sequencia.size());
+                    cortado.clear();
+                }
+                if (utf8 && inicio < n) {
+                    const int corte = sequenciaCortada(u + inicio, n - inicio);
+                    utf8 = utf8Valido(pedaco.constData() + inicio, n - inicio - corte);
+                    cortado = pedaco.right(corte);
+                }
             }
         }
     }
@@ -171,6 +221,22 @@ bool LeitorTexto::encher()
 {
     if (m_fim)
         return false;
+    if (m_codificacao == Codificacao::Utf8) {
+        // Straight into the line buffer: no decoding, no extra copy.
+        if (m_pos > 0) {
+            m_buffer.erase(0, m_pos);
+            m_pos = 0;
+        }
+        const size_t antes = m_buffer.size();
+        m_buffer.resize(antes + size_t(kTamanhoPedaco));
+        const qint64 lidos = m_arquivo.read(m_buffer.data() + antes, kTamanhoPedaco);
+        m_buffer.resize(antes + size_t(std::max<qint64>(0, lidos)));
+        if (lidos < 0)
+            falhar(QStringLiteral("Não foi possível ler o arquivo: "));
+        else if (lidos == 0)
+            m_fim = true;
+        return lidos > 0;
+    }
     m_bruto.resize(kTamanhoPedaco);
     const qint64 lidos = m_arquivo.read(m_bruto.data(), kTamanhoPedaco);
     if (lidos < 0) {
@@ -191,7 +257,6 @@ bool LeitorTexto::encher()
     const qsizetype n = m_bruto.size();
     switch (m_codificacao) {
     case Codificacao::Utf8:
-        m_buffer.append(m_bruto.constData(), size_t(n));
         break;
     case Codificacao::Windows1252:
         m_buffer.reserve(m_buffer.size() + size_t(n) * 2);

@@ -101,13 +101,18 @@ int ChavesOrdenacao::comparar(int a, int b) const
     return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
-quint64 ChavesOrdenacao::prefixo(int i) const
+quint64 ChavesOrdenacao::prefixo(int i, int k) const
 {
     if (!m_rapidas)
         return 0;
     const quint32 ini = m_inicio[size_t(i)], n = m_inicio[size_t(i) + 1] - ini;
     quint64 p = 0;
-    for (quint32 k = 0; k < 8; ++k)
-        p = (p << 8) | (k < n ? static_cast<unsigned char>(m_arena[ini + k]) : 0u);
+    for (quint32 b = quint32(k) * 8; b < quint32(k) * 8 + 8; ++b)
+        p = (p << 8) | (b < n ? static_cast<unsigned char>(m_arena[ini + b]) : 0u);
     return p;
+}
+
+bool ChavesOrdenacao::cabeNoPrefixo(int i) const
+{
+    return m_rapidas && m_inicio[size_t(i) + 1] - m_inicio[size_t(i)] <= quint32(kPalavras) * 8;
 }

@@ -21,8 +21,12 @@ public:
     // <0, 0, >0 like QCollator::compare on the original texts.
     int comparar(int a, int b) const;
     bool rapidas() const { return m_rapidas; }
-    // The first bytes of a fast key, big-endian, for cheap pre-comparison.
-    quint64 prefixo(int i) const;
+    // Bytes 8k..8k+7 of a fast key, big-endian and zero-padded, for cheap
+    // pre-comparison: keys that agree on their first kPalavras words and are
+    // no longer than that are equal.
+    static constexpr int kPalavras = 3;
+    quint64 prefixo(int i, int k) const;
+    bool cabeNoPrefixo(int i) const;
 
     // Rank of an ASCII character in the collation (0 = ignorable).
     static const unsigned char* ranksAscii();

@@ -2,6 +2,10 @@
 
 #include <QLocale>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 QStringView aparar(QStringView s)
 {
     qsizetype ini = 0;
@@ -50,27 +54,32 @@ bool utf8Valido(const char* p, qsizetype n)
     const auto* s = reinterpret_cast<const unsigned char*>(p);
     qsizetype i = 0;
     while (i < n) {
-        // Fast path over plain ASCII, eight bytes at a time.
-        while (i + 8 <= n) {
-            quint64 w;
-            memcpy(&w, s + i, 8);
-            if (w & 0x8080808080808080ULL)
-                break;
-            i += 8;
+#ifdef __SSE2__
+        // Plain ASCII sixteen bytes at a time; jump straight to the first
+        // byte that is not.
+        if (i + 16 <= n) {
+            const int alto = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+            if (alto == 0) {
+                i += 16;
+                continue;
+            }
+            i += __builtin_ctz(unsigned(alto));
         }
-        if (i >= n)
-            break;
+#endif
         const unsigned char c = s[i];
         if (c < 0x80) {
             ++i;
             continue;
         }
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (i + 1 >= n || (s[i + 1] & 0xC0) != 0x80)
+                return false;
+            i += 2;
+            continue;
+        }
         int extra;
         quint32 cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
+        if (c >= 0xE0 && c <= 0xEF) {
             extra = 2;
             cp = c & 0x0F;
         } else if (c >= 0xF0 && c <= 0xF4) {

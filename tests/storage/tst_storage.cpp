@@ -102,6 +102,7 @@ private slots:
 
     void primeiraPartidaCriaAsTabelas();
     void segundaPartidaMantemLinhasECompacta();
+    void bancoIlegivelNaPartida();
     void numeroAdicionar_data();
     void numeroAdicionar();
     void numeroRepetidoNaoEntra();
@@ -185,6 +186,21 @@ void TstStorage::segundaPartidaMantemLinhasECompacta()
     QCOMPARE(numeros(), QStringList{"5511987654321"});
     QCOMPARE(m_dtm->tbNumeros()->rowCount(), 1);
     QVERIFY2(QFileInfo(TdtmPrincipal::caminhoBanco()).size() < antes / 4, "VACUUM did not compact the file");
+}
+
+void TstStorage::bancoIlegivelNaPartida()
+{
+    m_dtm.reset();
+    QFile f(TdtmPrincipal::caminhoBanco());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, TdtmPrincipal());
+    QVERIFY(!dtmPrincipalExiste());
+    QVERIFY(QFile::remove(TdtmPrincipal::caminhoBanco()));
+    m_dtm = std::make_unique<TdtmPrincipal>();
+    QVERIFY(dtmPrincipalExiste());
+    QVERIFY(m_dtm->numeroAdicionar("1"));
 }
 
 void TstStorage::numeroAdicionar_data()

@@ -46,9 +46,12 @@ private slots:
     void linhasNovas();
     void ordenar();
     void ordenarProgresso();
+    void ordenarEmpatesGrandes();
     void chavesRapidasIguaisAoColador();
     void ordenarTextoAcentuado();
     void ajustarLarguras();
+    void utf8Valido_data();
+    void utf8Valido();
     void renomearESelecionar();
 };
 
@@ -253,6 +256,34 @@ void TstCLNegGrid::ordenarProgresso()
         QVERIFY(compararIgnorandoCaixa(g.celula(0, r - 1), g.celula(0, r)) <= 0);
 }
 
+void TstCLNegGrid::ordenarEmpatesGrandes()
+{
+    // Forty rows share the empty key: their whole rows decide, column by
+    // column, in the collator's order (accents and case included).
+    QRandomGenerator rng(7);
+    const QStringList nomes{"Ana", "ana", "Ângela", "Bruno", "bruno", "Érica", "Zé", "zeca", "", "1"};
+    Grade g(3, 41);
+    g.setLinha(0, {"nome", "whatsapp", "cidade"});
+    for (int r = 1; r <= 40; ++r)
+        g.setLinha(r, {nomes[int(rng.bounded(nomes.size()))], QString(), nomes[int(rng.bounded(nomes.size()))]});
+    QList<QStringList> esperado;
+    for (int r = 1; r <= 40; ++r)
+        esperado << g.linha(r);
+    std::stable_sort(esperado.begin(), esperado.end(), [](const QStringList& a, const QStringList& b) {
+        for (int c = 0; c < 3; ++c) {
+            const int r = compararIgnorandoCaixa(a[c], b[c]);
+            if (r != 0)
+                return r < 0;
+        }
+        return false;
+    });
+    CLNegGrid n;
+    n.SortStringGrid(g, 1, false);
+    for (int r = 1; r <= 40; ++r)
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(compararIgnorandoCaixa(g.celula(c, r), esperado[r - 1][c]), 0);
+}
+
 void TstCLNegGrid::chavesRapidasIguaisAoColador()
 {
     // The byte keys of ASCII texts must order exactly as the collator does.
@@ -334,6 +365,29 @@ void TstCLNegGrid::renomearESelecionar()
     QCOMPARE(msg.ultimoPrompt, QStringLiteral("Copiar coluna:"));
     QCOMPARE(msg.ultimosItens, (QStringList{"Novo nome", "Coluna 2"}));
     QCOMPARE(msg.pendentes(), 0);
+}
+
+void TstCLNegGrid::utf8Valido_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valido");
+    const QByteArray ascii(15, 'a');
+    QTest::newRow("ascii longo") << QByteArray(100, 'x') << true;
+    QTest::newRow("dois bytes na fronteira de 16") << ascii + "\xC3\xA7" + ascii << true;
+    QTest::newRow("quatro bytes") << ascii + "\xF0\x9F\x98\x80" << true;
+    QTest::newRow("cortado no fim") << ascii + ascii + "\xC3" << false;
+    QTest::newRow("sobrelongo") << ascii + "\xC0\x80" << false;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+    QTest::newRow("byte F5") << ascii + ascii + "\xF5\x80\x80\x80" + ascii << false;
+    QTest::newRow("continuacao solta") << QByteArray("abc\x80") << false;
+    QTest::newRow("windows-1252") << QByteArray("Jo\xE3o") << false;
+}
+
+void TstCLNegGrid::utf8Valido()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valido);
+    QCOMPARE(::utf8Valido(bytes.constData(), bytes.size()), valido);
 }
 
 QTEST_GUILESS_MAIN(TstCLNegGrid)
