@@ -122,7 +122,12 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
     auto* btnMinimizar = new QToolButton;
     btnMinimizar->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
     btnMinimizar->setToolTip(QStringLiteral("Minimizar"));
+    auto* btnMaximizar = new QToolButton;
+    btnMaximizar->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+    btnMaximizar->setToolTip(QStringLiteral("Maximizar"));
+    btnMaximizar->hide();
     topo->addWidget(btnMinimizar);
+    topo->addWidget(btnMaximizar);
     topo->addWidget(btnRestaurar);
     connect(btnRestaurar, &QToolButton::clicked, this, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
