@@ -39,7 +39,7 @@ void pausar(int ms)
 TfrmMsg* frmMsg() { return g_frmMsg; }
 TfrmGetValue* frmGetValue() { return g_frmGetValue; }
 
-TForm1* iniciarQuorvin()
+TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
 {
     instalarMensagensJanelas();
     if (QStyle* estilo = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -59,7 +59,8 @@ TForm1* iniciarQuorvin()
     pausar(1000);
     QApplication::processEvents();
 
-    Modulos::criarNavegador(*principal);
+    if (opcoes.navegador)
+        Modulos::criarNavegador(*principal);
     criarFrmProgress();
     g_frmMsg = new TfrmMsg;
     g_frmGetValue = new TfrmGetValue;
