@@ -164,8 +164,9 @@ bool abrirBaseDeDados(const QString& arquivo)
     if (escolhido.isEmpty())
         return false;
     const QString banco = TdtmPrincipal::caminhoBanco();
-    // Copying the database over itself would delete it first.
-    if (mesmoArquivo(escolhido, banco))
+    const QString reserva = banco + QStringLiteral(".anterior");
+    // Copying the database (or its reserve copy) over itself would delete it first.
+    if (mesmoArquivo(escolhido, banco) || mesmoArquivo(escolhido, reserva))
         return false;
     if (!bancoUtilizavel(escolhido)) {
         msgErro(QStringLiteral("O arquivo escolhido não é uma base de dados válida. A base de dados atual foi "
@@ -175,7 +176,6 @@ bool abrirBaseDeDados(const QString& arquivo)
 
     TdtmPrincipal& dtm = dtmPrincipal();
     dtm.fecharBD();
-    const QString reserva = banco + QStringLiteral(".anterior");
     QFile::remove(reserva);
     const bool temReserva = QFileInfo::exists(banco) && QFile::rename(banco, reserva);
     if (QFileInfo::exists(banco) && !temReserva) {

@@ -99,9 +99,8 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent, Qt::Window)
     btnFiltrar = new QPushButton(QStringLiteral("Exibir"));
 
     pnFiltro = new QPushButton(QStringLiteral("Desfazer filtro"));
-    pnFiltro->setFlat(true);
     pnFiltro->setCursor(Qt::PointingHandCursor);
-    pnFiltro->setStyleSheet(QStringLiteral("QPushButton { background: #fff3b0; padding: 4px; }"));
+    pnFiltro->setStyleSheet(QStringLiteral("QPushButton { background-color: #fff3b0; border: 1px solid #e0c860; padding: 4px; }"));
     pnFiltro->hide();
 
     dbgConfig = new QTableView;

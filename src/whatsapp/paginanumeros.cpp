@@ -119,9 +119,8 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
     filtro->addWidget(btnSelecionarTudo);
 
     pnFiltroNumeros = new QPushButton(QStringLiteral("Desfazer filtro"));
-    pnFiltroNumeros->setFlat(true);
     pnFiltroNumeros->setCursor(Qt::PointingHandCursor);
-    pnFiltroNumeros->setStyleSheet(QStringLiteral("QPushButton { background: #fff3b0; padding: 4px; }"));
+    pnFiltroNumeros->setStyleSheet(QStringLiteral("QPushButton { background-color: #fff3b0; border: 1px solid #e0c860; padding: 4px; }"));
     pnFiltroNumeros->hide();
 
     dbgNumeros = new QTableView;

@@ -132,6 +132,7 @@ private slots:
     void abrirBaseRecusaArquivoQueNaoEhBanco_data();
     void abrirBaseRecusaArquivoQueNaoEhBanco();
     void abrirBaseRecusaOProprioBanco();
+    void abrirBaseQueFalhaDevolveAAtual();
     void zerarComSimENao();
     void zerarComFalhaReabreConexao();
     void abrirPastaBackupsCriaEAbre();
@@ -646,6 +647,24 @@ void TstStorage::abrirBaseRecusaOProprioBanco()
     QCOMPARE(numeros(), QStringList{"555"});
     QVERIFY(m_dtm->conectado());
     QVERIFY(m_msg->exibidas.isEmpty());
+}
+
+void TstStorage::abrirBaseQueFalhaDevolveAAtual()
+{
+    m_dtm->numeroAdicionar("777");
+    // An SQLite file whose index takes the settings table's name: it looks
+    // usable, and CREATE TABLE then fails on it.
+    const QString arquivo = QDir(m_pasta->path()).filePath("quase.bd");
+    consultar(arquivo, "create table x(a)");
+    consultar(arquivo, "create index tbconfig on x(a)");
+    QVERIFY(!abrirBaseDeDados(arquivo));
+    const QStringList erros = m_msg->textos(2);
+    QCOMPARE(erros.size(), 1);
+    QVERIFY2(erros[0].endsWith(". A base de dados anterior foi restaurada"), qPrintable(erros[0]));
+    QVERIFY(m_dtm->conectado());
+    QCOMPARE(numeros(), QStringList{"777"});
+    QCOMPARE(m_dtm->tbNumeros()->rowCount(), 1);
+    QVERIFY(!QFile::exists(TdtmPrincipal::caminhoBanco() + ".anterior"));
 }
 
 void TstStorage::zerarComSimENao()

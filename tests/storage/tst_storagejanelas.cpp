@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -98,6 +99,7 @@ private slots:
     void configEscLimpaFiltro();
     void configColunasEPonto();
     void configSalvarEFecharERestaurar();
+    void configNavegadorInsereEExclui();
 
     void paginaBotoesEStatus();
     void paginaInserirNumeros();
@@ -271,6 +273,48 @@ void TstStorageJanelas::configSalvarEFecharERestaurar()
     QTest::mouseClick(janela.btnRestaurar, Qt::LeftButton);
     QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("44,55"));
     QCOMPARE(janela.dados().linhasVisiveis(), 1);
+}
+
+void TstStorageJanelas::configNavegadorInsereEExclui()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    auto botao = [&](const QString& dica) {
+        for (QToolButton* b : janela.DBNavigator1->findChildren<QToolButton*>())
+            if (b->toolTip() == dica)
+                return b;
+        return static_cast<QToolButton*>(nullptr);
+    };
+    QVERIFY(botao("Inserir") && botao("Excluir") && botao("Confirmar") && botao("Último"));
+    QTest::mouseClick(botao("Inserir"), Qt::LeftButton);
+    auto* editor = janela.dbgConfig->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "minha");
+    QTest::mouseClick(botao("Confirmar"), Qt::LeftButton);
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    QVERIFY(q.exec("select id_config, categoria from tbconfig order by id_config"));
+    QStringList linhas;
+    while (q.next())
+        linhas.append(q.value(0).toString() + "|" + q.value(1).toString());
+    QCOMPARE(linhas.size(), 2);
+    QVERIFY(linhas[1].endsWith("|minha"));
+    QVERIFY(!linhas[1].startsWith("|")); // the database gave it an id
+
+    QTest::mouseClick(botao("Último"), Qt::LeftButton);
+    QCOMPARE(janela.dbgConfig->currentIndex().row(), 1);
+    m_msg->responder(7);
+    QTest::mouseClick(botao("Excluir"), Qt::LeftButton);
+    QCOMPARE(janela.dados().linhasVisiveis(), 2);
+    m_msg->responder(6);
+    QTest::mouseClick(botao("Excluir"), Qt::LeftButton);
+    QCOMPARE(janela.dados().linhasVisiveis(), 1);
+    QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("1,1"));
+    QVERIFY(q.exec("select count(*) from tbconfig") && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
 }
 
 void TstStorageJanelas::paginaBotoesEStatus()
