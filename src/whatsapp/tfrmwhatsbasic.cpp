@@ -705,6 +705,10 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     gradeView->setObjectName(QStringLiteral("gridDados"));
     gradeView->setContextMenuPolicy(Qt::CustomContextMenu);
     gradeView->viewport()->installEventFilter(this);
+    // Loads hide the table meanwhile; the status line stays where it is.
+    QSizePolicy politica = gradeView->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    gradeView->setSizePolicy(politica);
     destino->addWidget(gradeView, 1);
     // The table's standard keys and mouse (delete, paste, copy, growing at
     // the edges, renaming and sorting by the titles) come from CLNegGrid;
