@@ -609,7 +609,8 @@ void TfrmWhatsBasic::btnSalvarGridClick()
 
 void TfrmWhatsBasic::btnNovaLinhaClick()
 {
-    auto* editor = new TfrmEdit;
+    // Owned by this window: it never outlives the table it writes into.
+    auto* editor = new TfrmEdit(this);
     editor->gGrid = &gridDados;
     editor->gNovo = true;
     connect(editor, &TfrmEdit::salvou, this, [this] {
@@ -624,7 +625,8 @@ void TfrmWhatsBasic::btnEditarClick()
 {
     if (gridDados.row() < 1)
         return;
-    auto* editor = new TfrmEdit;
+    // Owned by this window: it never outlives the table it writes into.
+    auto* editor = new TfrmEdit(this);
     editor->gGrid = &gridDados;
     editor->gLinha = gridDados.row();
     connect(editor, &TfrmEdit::salvou, this, [this] {

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QAction>
 #include <QClipboard>
+#include <QPointer>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -372,6 +373,16 @@ private slots:
         QVERIFY(findEditor());
         QVERIFY(!w->gradeView->editorAberto());
         closeEditors();
+    }
+
+    void editorNaoSobreviveAJanela()
+    {
+        w->btnEditar->click();
+        QPointer<TfrmEdit> e = findEditor();
+        QVERIFY(e);
+        delete w;
+        w = nullptr;
+        QVERIFY(e.isNull());
     }
 
     void primeiraLinhaViraTitulos()
