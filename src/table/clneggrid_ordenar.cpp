@@ -93,13 +93,13 @@ void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc)
     }
     ChavesOrdenacao chaves;
     chaves.montar(celulas);
-    celulas = {};
 
     // Stage 2: one sort by key, then equal keys by their whole rows.
     struct Entrada {
         quint64 prefixo[ChavesOrdenacao::kPalavras];
         int indice;
-        bool curta; // the whole key is in the prefix
+        bool curta; // the whole byte key is in the prefix
+        bool lenta; // no byte key: the collator compares it
     };
     std::vector<Entrada> entradas(size_t(std::max(0, n)));
     for (int i = 0; i < n; ++i) {
@@ -108,14 +108,17 @@ void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc)
             e.prefixo[k] = chaves.prefixo(i, k);
         e.indice = i;
         e.curta = chaves.cabeNoPrefixo(i);
+        e.lenta = !chaves.rapida(i);
     }
     // <0, 0, >0 on the keys alone.
     auto compararChaves = [&](const Entrada& a, const Entrada& b) {
-        for (int k = 0; k < ChavesOrdenacao::kPalavras; ++k)
-            if (a.prefixo[k] != b.prefixo[k])
-                return a.prefixo[k] < b.prefixo[k] ? -1 : 1;
-        if (a.curta && b.curta)
-            return 0;
+        if (!a.lenta && !b.lenta) {
+            for (int k = 0; k < ChavesOrdenacao::kPalavras; ++k)
+                if (a.prefixo[k] != b.prefixo[k])
+                    return a.prefixo[k] < b.prefixo[k] ? -1 : 1;
+            if (a.curta && b.curta)
+                return 0;
+        }
         return chaves.comparar(a.indice, b.indice);
     };
     std::sort(entradas.begin(), entradas.end(), [&](const Entrada& a, const Entrada& b) {

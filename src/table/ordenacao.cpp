@@ -8,11 +8,39 @@
 
 namespace {
 
-std::array<unsigned char, 128> calcularRanks()
+struct Tabelas {
+    // Primary rank of each ASCII character (0 = ignored by the collator).
+    std::array<unsigned char, 128> primaria{};
+    // For U+00C0..U+00FF: the base letter and the rank of its accent
+    // (0 = not a letter with one accent).
+    std::array<unsigned char, 64> base{};
+    std::array<unsigned char, 64> acento{};
+};
+
+// Ranks of items the collator orders; equal items share a rank. First
+// rank given is `primeiro`.
+template <typename T>
+std::vector<int> ranquear(const std::vector<T>& itens, int primeiro)
 {
-    // Ask the collator itself: drop what it ignores, sort the rest, and give
-    // characters it holds equal (a and A) the same rank.
-    std::array<unsigned char, 128> rank{};
+    std::vector<int> ordem(itens.size());
+    for (size_t i = 0; i < ordem.size(); ++i)
+        ordem[i] = int(i);
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [&](int a, int b) { return colacao().compare(itens[size_t(a)], itens[size_t(b)]) < 0; });
+    std::vector<int> rank(itens.size());
+    int atual = primeiro - 1;
+    for (size_t k = 0; k < ordem.size(); ++k) {
+        if (k == 0 || colacao().compare(itens[size_t(ordem[k - 1])], itens[size_t(ordem[k])]) != 0)
+            ++atual;
+        rank[size_t(ordem[k])] = atual;
+    }
+    return rank;
+}
+
+Tabelas calcularTabelas()
+{
+    // Everything is asked of the collator itself, so the keys follow it.
+    Tabelas t;
     std::vector<QString> letras;
     std::vector<int> codigos;
     for (int c = 0; c < 128; ++c) {
@@ -24,75 +52,125 @@ std::array<unsigned char, 128> calcularRanks()
         letras.push_back(s);
         codigos.push_back(c);
     }
-    std::vector<int> ordem(letras.size());
-    for (size_t i = 0; i < ordem.size(); ++i)
-        ordem[i] = int(i);
-    std::stable_sort(ordem.begin(), ordem.end(),
-                     [&](int a, int b) { return colacao().compare(letras[size_t(a)], letras[size_t(b)]) < 0; });
-    // Rank 1 stands for a text made only of ignorable characters, which the
-    // collator puts after the empty text and before everything else.
-    int atual = 1;
-    for (size_t k = 0; k < ordem.size(); ++k) {
-        if (k == 0 || colacao().compare(letras[size_t(ordem[k - 1])], letras[size_t(ordem[k])]) != 0)
-            ++atual;
-        rank[size_t(codigos[size_t(ordem[k])])] = static_cast<unsigned char>(atual);
+    // Rank 1 is left free: a key's zero byte separates the accents part.
+    const std::vector<int> rank = ranquear(letras, 2);
+    for (size_t i = 0; i < codigos.size(); ++i)
+        t.primaria[size_t(codigos[i])] = static_cast<unsigned char>(rank[i]);
+
+    std::vector<char16_t> marcas;
+    std::array<char16_t, 64> marcaDe{};
+    for (int c = 0xC0; c <= 0xFF; ++c) {
+        const QChar ch{char16_t(c)};
+        const QString d = ch.decomposition();
+        if (ch.decompositionTag() != QChar::Canonical || d.size() != 2 || d[0].unicode() >= 0x80
+            || d[1].unicode() < 0x300 || d[1].unicode() > 0x36F || !t.primaria[d[0].unicode()])
+            continue;
+        t.base[size_t(c - 0xC0)] = static_cast<unsigned char>(d[0].unicode());
+        marcaDe[size_t(c - 0xC0)] = d[1].unicode();
+        if (std::find(marcas.begin(), marcas.end(), d[1].unicode()) == marcas.end())
+            marcas.push_back(d[1].unicode());
     }
-    return rank;
+    // Accents ranked after "no accent" (1), in the collator's order.
+    std::vector<QString> comMarca;
+    for (char16_t m : marcas)
+        comMarca.push_back(QStringLiteral("a") + QChar(m));
+    const std::vector<int> rankMarca = ranquear(comMarca, 2);
+    for (int i = 0; i < 64; ++i) {
+        if (!t.base[size_t(i)])
+            continue;
+        const auto it = std::find(marcas.begin(), marcas.end(), marcaDe[size_t(i)]);
+        t.acento[size_t(i)] = static_cast<unsigned char>(rankMarca[size_t(it - marcas.begin())]);
+    }
+    return t;
+}
+
+const Tabelas& tabelas()
+{
+    static const Tabelas t = calcularTabelas();
+    return t;
 }
 
 } // namespace
 
-const unsigned char* ChavesOrdenacao::ranksAscii()
+bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
 {
-    static const std::array<unsigned char, 128> r = calcularRanks();
-    return r.data();
-}
-
-bool ChavesOrdenacao::chaveAscii(std::string_view texto, std::string& out)
-{
-    const unsigned char* rank = ranksAscii();
+    const Tabelas& t = tabelas();
     const size_t inicio = out.size();
-    for (char ch : texto) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c >= 0x80) {
-            out.resize(inicio);
-            return false;
+    thread_local std::string acentos;
+    acentos.clear();
+    bool comAcento = false;
+    const auto* s = reinterpret_cast<const unsigned char*>(texto.data());
+    const size_t n = texto.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            if (const unsigned char r = t.primaria[c]) {
+                out.push_back(static_cast<char>(r));
+                acentos.push_back('\x01');
+            }
+            continue;
         }
-        if (rank[c])
-            out.push_back(static_cast<char>(rank[c]));
+        // U+00C0..U+00FF is C3 80..C3 BF in UTF-8.
+        if (c == 0xC3 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
+            const unsigned idx = s[i + 1] & 0x3F;
+            if (t.base[idx]) {
+                out.push_back(static_cast<char>(t.primaria[t.base[idx]]));
+                acentos.push_back('\x01');
+                acentos.push_back(static_cast<char>(t.acento[idx]));
+                comAcento = true;
+                ++i;
+                continue;
+            }
+        }
+        out.resize(inicio);
+        return false;
     }
-    if (out.size() == inicio && !texto.empty())
-        out.push_back('\x01');
+    // Without any accent the accents part would be all "no accent", one per
+    // letter: it adds nothing, since equal letters mean equal length. A text
+    // of ignored characters alone still comes after the empty text.
+    if (comAcento) {
+        out.push_back('\0');
+        out.append(acentos);
+    } else if (n > 0 && out.size() == inicio) {
+        out.push_back('\0');
+    }
     return true;
 }
 
 void ChavesOrdenacao::montar(const std::vector<std::string_view>& valores)
 {
-    m_rapidas = true;
+    m_valores = &valores;
     m_arena.clear();
     m_inicio.assign(1, 0);
-    m_chaves.clear();
     m_inicio.reserve(valores.size() + 1);
-    for (const auto& v : valores) {
-        if (!chaveAscii(v, m_arena)) {
-            m_rapidas = false;
-            break;
+    m_lenta.assign(valores.size(), -1);
+    m_lentas.clear();
+    m_textosLentos.clear();
+    for (size_t i = 0; i < valores.size(); ++i) {
+        if (!chaveRapida(valores[i], m_arena)) {
+            m_lenta[i] = int(m_lentas.size());
+            m_textosLentos.push_back(QString::fromUtf8(valores[i].data(), qsizetype(valores[i].size())));
+            m_lentas.push_back(colacao().sortKey(m_textosLentos.back()));
         }
         m_inicio.push_back(quint32(m_arena.size()));
     }
-    if (m_rapidas)
-        return;
-    m_arena = std::string();
-    m_inicio = {};
-    m_chaves.reserve(valores.size());
-    for (const auto& v : valores)
-        m_chaves.push_back(colacao().sortKey(QString::fromUtf8(v.data(), qsizetype(v.size()))));
+}
+
+QString ChavesOrdenacao::texto(int i) const
+{
+    if (m_lenta[size_t(i)] >= 0)
+        return m_textosLentos[size_t(m_lenta[size_t(i)])];
+    const std::string_view v = (*m_valores)[size_t(i)];
+    return QString::fromUtf8(v.data(), qsizetype(v.size()));
 }
 
 int ChavesOrdenacao::comparar(int a, int b) const
 {
-    if (!m_rapidas)
-        return m_chaves[size_t(a)].compare(m_chaves[size_t(b)]);
+    const int la = m_lenta[size_t(a)], lb = m_lenta[size_t(b)];
+    if (la >= 0 && lb >= 0)
+        return m_lentas[size_t(la)].compare(m_lentas[size_t(lb)]);
+    if (la >= 0 || lb >= 0)
+        return colacao().compare(texto(a), texto(b));
     const quint32 ia = m_inicio[size_t(a)], na = m_inicio[size_t(a) + 1] - ia;
     const quint32 ib = m_inicio[size_t(b)], nb = m_inicio[size_t(b) + 1] - ib;
     const int r = memcmp(m_arena.data() + ia, m_arena.data() + ib, std::min(na, nb));
@@ -103,8 +181,6 @@ int ChavesOrdenacao::comparar(int a, int b) const
 
 quint64 ChavesOrdenacao::prefixo(int i, int k) const
 {
-    if (!m_rapidas)
-        return 0;
     const quint32 ini = m_inicio[size_t(i)], n = m_inicio[size_t(i) + 1] - ini;
     quint64 p = 0;
     for (quint32 b = quint32(k) * 8; b < quint32(k) * 8 + 8; ++b)
@@ -114,5 +190,5 @@ quint64 ChavesOrdenacao::prefixo(int i, int k) const
 
 bool ChavesOrdenacao::cabeNoPrefixo(int i) const
 {
-    return m_rapidas && m_inicio[size_t(i) + 1] - m_inicio[size_t(i)] <= quint32(kPalavras) * 8;
+    return rapida(i) && m_inicio[size_t(i) + 1] - m_inicio[size_t(i)] <= quint32(kPalavras) * 8;
 }

@@ -9,33 +9,40 @@
 
 // Sort keys for one column under the pt-BR case-insensitive collation.
 //
-// Keys made only of ASCII characters are reduced to one byte per character:
-// its rank in the collation (ignorable characters dropped), so comparing two
-// keys is a byte comparison that gives exactly the collator's answer. When a
-// key holds anything else, every key of the column falls back to the
-// collator's own sort keys.
+// Texts made of ASCII and the accented Latin letters of Portuguese (and of
+// its neighbours: À to ÿ with one accent) get a byte key built the way the
+// collator builds its own at this strength: the base letters' ranks, then,
+// when some letter has an accent, a zero and one weight per character for
+// its accent. Comparing two such keys byte
+// by byte gives exactly the collator's answer. Any other text (emoji, curly
+// quotes) is compared by the collator itself, against every other key.
 class ChavesOrdenacao {
 public:
-    // The cells, in UTF-8, of the rows to sort.
+    // The cells, in UTF-8, of the rows to sort; they must outlive this.
     void montar(const std::vector<std::string_view>& valores);
     // <0, 0, >0 like QCollator::compare on the original texts.
     int comparar(int a, int b) const;
-    bool rapidas() const { return m_rapidas; }
-    // Bytes 8k..8k+7 of a fast key, big-endian and zero-padded, for cheap
-    // pre-comparison: keys that agree on their first kPalavras words and are
-    // no longer than that are equal.
+    // Whether key i has a byte key (prefixo and cabeNoPrefixo apply).
+    bool rapida(int i) const { return m_lenta[size_t(i)] < 0; }
+
+    // Bytes 8k..8k+7 of a byte key, big-endian and zero-padded, for cheap
+    // pre-comparison: byte keys that agree on their first kPalavras words and
+    // are no longer than that are equal.
     static constexpr int kPalavras = 3;
     quint64 prefixo(int i, int k) const;
     bool cabeNoPrefixo(int i) const;
 
-    // Rank of an ASCII character in the collation (0 = ignorable).
-    static const unsigned char* ranksAscii();
-    // Fast key of an ASCII text; false when the text is not ASCII.
-    static bool chaveAscii(std::string_view texto, std::string& out);
+    // The byte key of a text; false when it holds a character outside the
+    // letters above (out is then left as it was).
+    static bool chaveRapida(std::string_view texto, std::string& out);
 
 private:
-    bool m_rapidas = true;
+    QString texto(int i) const;
+
+    const std::vector<std::string_view>* m_valores = nullptr;
     std::string m_arena;
-    std::vector<quint32> m_inicio; // size n + 1
-    std::vector<QCollatorSortKey> m_chaves;
+    std::vector<quint32> m_inicio; // n + 1 offsets into m_arena
+    std::vector<int> m_lenta;      // index into m_lentas, or -1
+    std::vector<QCollatorSortKey> m_lentas;
+    std::vector<QString> m_textosLentos;
 };

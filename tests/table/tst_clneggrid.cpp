@@ -48,6 +48,7 @@ private slots:
     void ordenarProgresso();
     void ordenarEmpatesGrandes();
     void chavesRapidasIguaisAoColador();
+    void ordenarMisturandoChavesLentas();
     void ordenarTextoAcentuado();
     void ajustarLarguras();
     void utf8Valido_data();
@@ -286,31 +287,33 @@ void TstCLNegGrid::ordenarEmpatesGrandes()
 
 void TstCLNegGrid::chavesRapidasIguaisAoColador()
 {
-    // The byte keys of ASCII texts must order exactly as the collator does.
+    // Byte keys must order exactly as the collator does: ASCII, controls,
+    // punctuation, and accented letters in either case.
     QRandomGenerator rng(20261221);
-    const QByteArray alfabeto = QByteArray("aAbBzZ09 \t-+()./;,%_@#!?~'\x01\x7f\x1f", 33);
+    const QString alfabeto = QStringLiteral("aAbBcCeEnNoOzZ09 \t-+()./;,%_@#!?~'\x01\x7f\x1f"
+                                            "áÁàâÂãÃäçÇéÉêèëíÍìîïñÑóÓôÔõÕöòúÚüùûýÿå");
     QStringList textos;
     std::vector<std::string> chaves;
-    for (int i = 0; i < 1500; ++i) {
-        QByteArray t;
+    auto adicionar = [&](const QString& t) {
+        std::string chave;
+        const QByteArray u = t.toUtf8();
+        QVERIFY(ChavesOrdenacao::chaveRapida(std::string_view(u.constData(), size_t(u.size())), chave));
+        textos << t;
+        chaves.push_back(chave);
+    };
+    for (int c = 0; c < alfabeto.size(); ++c)
+        adicionar(QString(alfabeto[c]));
+    adicionar(QString());
+    for (int i = 0; i < 2500; ++i) {
+        QString t;
         const int len = int(rng.bounded(6));
         for (int k = 0; k < len; ++k)
-            t.append(alfabeto[int(rng.bounded(alfabeto.size()))]);
-        textos << QString::fromLatin1(t);
-        std::string chave;
-        QVERIFY(ChavesOrdenacao::chaveAscii(std::string_view(t.constData(), size_t(t.size())), chave));
-        chaves.push_back(chave);
-    }
-    for (int c = 0; c < 128; ++c) {
-        textos << QString(QChar(char16_t(c)));
-        std::string chave;
-        const char ch = char(c);
-        QVERIFY(ChavesOrdenacao::chaveAscii(std::string_view(&ch, 1), chave));
-        chaves.push_back(chave);
+            t += alfabeto[int(rng.bounded(alfabeto.size()))];
+        adicionar(t);
     }
     int divergencias = 0;
     for (qsizetype a = 0; a < textos.size(); ++a)
-        for (qsizetype b = 0; b < textos.size(); b += 7) {
+        for (qsizetype b = a % 5; b < textos.size(); b += 5) {
             const int esperado = compararIgnorandoCaixa(textos[a], textos[b]);
             const int obtido = chaves[size_t(a)].compare(chaves[size_t(b)]);
             if ((esperado < 0) != (obtido < 0) || (esperado > 0) != (obtido > 0)) {
@@ -320,7 +323,24 @@ void TstCLNegGrid::chavesRapidasIguaisAoColador()
         }
     QCOMPARE(divergencias, 0);
     std::string nada;
-    QVERIFY(!ChavesOrdenacao::chaveAscii("João", nada));
+    QVERIFY(!ChavesOrdenacao::chaveRapida("D\u2019Ávila", nada));
+    QVERIFY(!ChavesOrdenacao::chaveRapida("Ærø", nada));
+    QVERIFY(nada.empty());
+}
+
+void TstCLNegGrid::ordenarMisturandoChavesLentas()
+{
+    // Curly quotes and emoji have no byte key; mixed with texts that do, the
+    // whole column still follows the collator.
+    const QStringList nomes{"D’Ávila", "Davi", "dávila", "🌸 Flor", "Flor", "Zé", "ze", "Ana ⭐", "Ana", "", "Œdipo"};
+    Grade g(1, int(nomes.size()) * 3 + 1);
+    for (int r = 1; r < g.rowCount(); ++r)
+        g.setCelula(0, r, nomes[(r * 7) % nomes.size()]);
+    CLNegGrid n;
+    n.SortStringGrid(g, 0, false);
+    for (int r = 2; r < g.rowCount(); ++r)
+        QVERIFY2(compararIgnorandoCaixa(g.celula(0, r - 1), g.celula(0, r)) <= 0,
+                 qPrintable(g.celula(0, r - 1) + " / " + g.celula(0, r)));
 }
 
 void TstCLNegGrid::ordenarTextoAcentuado()
