@@ -61,18 +61,10 @@ using Resultado = std::shared_ptr<std::optional<QString>>;
 // event loop, one batch per pass: a loop that sleeps between single passes
 // holds a page load back by seconds, so the browser's waits keep the loop
 // running instead.
-void esperarComEventos(int ms)
-{
-    const int real = int(ms * relogio::escala());
-    QEventLoop laco;
-    QTimer::singleShot(std::max(real, 0), &laco, &QEventLoop::quit);
-    laco.exec();
-}
-
 void esperarPassos(const Resultado& slot, int passos)
 {
     for (int i = 0; i < passos && !slot->has_value(); ++i)
-        esperarComEventos(100);
+        relogio::aguardarMs(100);
 }
 
 QPixmap desenharMira()
@@ -343,14 +335,14 @@ void TfrmNavegador::navegar(const QString& url, bool calibrar)
             m_timer1->start();
     }
     while (!m_criado)
-        esperarComEventos(100);
+        relogio::aguardarMs(100);
     if (urlAtual() != url) {
         m_gHandleNavegador = nullptr;
         m_page->load(QUrl::fromUserInput(url));
         m_edtUrl->setText(url);
         if (calibrar) {
             relogio::processarEventos();
-            esperarComEventos(2000);
+            relogio::aguardarMs(2000);
             relogio::processarEventos();
             m_gHandleNavegador = getNavegadorHandle();
             if (!m_gHandleNavegador) {
@@ -402,7 +394,7 @@ void TfrmNavegador::aguardarDomEstavel(int alcance)
         if (altura >= esperada && elementos == anterior)
             return;
         anterior = altura >= esperada ? elementos : -1;
-        esperarComEventos(300);
+        relogio::aguardarMs(300);
     }
 }
 
@@ -417,8 +409,7 @@ QString TfrmNavegador::getFonte(int alcance, int pausaExtra)
     try {
         if (alcance != 0)
             esticar(alcance);
-        relogio::dormirMs(1000);
-        esperarComEventos(pausaExtra * 1000);
+        relogio::aguardarMs(1000 + pausaExtra * 1000);
         relogio::processarEventos();
         if (alcance != 0)
             aguardarDomEstavel(alcance);
@@ -477,8 +468,7 @@ void TfrmNavegador::cliqueNavegador(int x, int y)
     const QPointF global = alvo->mapToGlobal(QPoint(x, y));
     QCoreApplication::postEvent(alvo, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
                                                       Qt::LeftButton, Qt::NoModifier));
-    relogio::processarEventos();
-    relogio::dormirMs(100);
+    relogio::aguardarMs(100);
     if (m_gHandleNavegador)
         QCoreApplication::postEvent(alvo, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
                                                           Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
@@ -709,5 +699,5 @@ void aguardarFechamentoNavegador()
     if (!f->fClosing())
         f->fecharNavegador();
     while (!f->fCanClose())
-        esperarComEventos(100);
+        relogio::aguardarMs(100);
 }

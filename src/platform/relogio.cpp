@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <cmath>
 
@@ -40,6 +42,22 @@ void dormirMs(int ms)
     if (real > 0)
         QThread::msleep(ulong(real));
     e.saltadoMs += ms - real;
+}
+
+void aguardarMs(int ms)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        dormirMs(ms);
+        return;
+    }
+    Estado& e = estado();
+    const qint64 real = ms > 0 ? qint64(std::llround(ms * e.escala)) : 0;
+    QEventLoop laco;
+    QTimer::singleShot(int(real), Qt::PreciseTimer, &laco, &QEventLoop::quit);
+    laco.exec(QEventLoop::AllEvents);
+    if (ms > 0)
+        e.saltadoMs += ms - real;
 }
 
 void processarEventos()

@@ -102,8 +102,7 @@ QString CLScript::cmdMemoriaLer(const QString&)
     const bool ok = lerAreaTransferencia(&texto);
     relogio::processarEventos();
     if (!ok) {
-        relogio::dormirMs(1000);
-        relogio::processarEventos();
+        relogio::aguardarMs(1000);
         lerAreaTransferencia(&texto);
     }
     return texto;
@@ -154,8 +153,7 @@ QString CLScript::cmdPausar(const QString& p)
         return {};
     segundos = qMin(segundos, 100);
     do {
-        relogio::dormirMs(50);
-        relogio::processarEventos();
+        relogio::aguardarMs(50);
     } while ((relogio::agoraMs() - inicio) / 1000 <= segundos);
     return {};
 }
@@ -165,8 +163,7 @@ QString CLScript::cmdPausar100(const QString& p)
     int centesimos = 0;
     if (!lerInteiro(getParamValue(p), &centesimos))
         return {};
-    relogio::dormirMs(qBound(0, centesimos, 100) * 10);
-    relogio::processarEventos();
+    relogio::aguardarMs(qBound(0, centesimos, 100) * 10);
     return {};
 }
 
@@ -320,9 +317,7 @@ QString CLScript::cmdMsgExibir(const QString& p)
             if (i >= kTentativas)
                 throw;
         }
-        relogio::processarEventos();
-        relogio::dormirMs(500);
-        relogio::processarEventos();
+        relogio::aguardarMs(500);
     }
 }
 

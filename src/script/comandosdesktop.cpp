@@ -92,8 +92,7 @@ QString CLScript::cmdJanelaAtivaAguardar(const QString& p)
     do {
         const QString titulo = minusculas(aparadoADireita(e.tituloJanela(e.janelaAtiva())));
         const bool achou = e.janelaAtiva() != 0 && titulo.contains(procurado);
-        relogio::dormirMs(50);
-        relogio::processarEventos();
+        relogio::aguardarMs(50);
         if (achou)
             return kOk;
     } while ((relogio::agoraMs() - inicio) / 1000 < segundos);

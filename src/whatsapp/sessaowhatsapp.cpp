@@ -39,8 +39,7 @@ void exigirWhatsappAberto(bool silent)
     if (!PaginaWhatsapp::estaNoWhatsapp(navegador()->endereco())) {
         if (!navegador()->visible()) {
             navegador()->exibir();
-            relogio::processarEventos();
-            relogio::dormirMs(2000);
+            relogio::aguardarMs(2000);
         }
         navegador()->navegar(PaginaWhatsapp::kEnderecoInicial.toString(), true);
         if (!silent)

@@ -60,11 +60,20 @@ void TstPausa::processaEventosDuranteAPausa()
 void TstPausa::meioSegundoEmTempoReal()
 {
     relogio::definirEscala(1.0);
+    // A 10-ms timer stands for the browser's own work on this thread: it
+    // must keep running through the pause, not once per 100-ms step.
+    int batidas = 0;
+    QTimer batida;
+    batida.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&batida, &QTimer::timeout, [&] { ++batidas; });
+    batida.start(10);
     QElapsedTimer t;
     t.start();
     pausarSegundos(0.5);
     const qint64 passou = t.elapsed();
+    batida.stop();
     QVERIFY2(passou >= 450 && passou < 1500, qPrintable(QString::number(passou)));
+    QVERIFY2(batidas >= 20, qPrintable(QString::number(batidas)));
 }
 
 QTEST_MAIN(TstPausa)
