@@ -107,6 +107,9 @@ TfrmFileSelect::TfrmFileSelect(QWidget* parent) : QDialog(parent)
     btnExplorar = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString());
     btnExplorar->setObjectName(QStringLiteral("btnExplorar"));
     btnExplorar->setToolTip(QStringLiteral("Abrir o local dessa pasta selecionada no Gerenciador do Windows"));
+    // Enter in the path box lists the folder; none of these may take it too.
+    for (QPushButton* b : {btnSubir, btnOutroLocal, btnExplorar})
+        b->setAutoDefault(false);
     edtFiltro = new QLineEdit;
     edtFiltro->setObjectName(QStringLiteral("edtFiltro"));
     edtFiltro->setPlaceholderText(QStringLiteral("Buscar"));

@@ -209,6 +209,25 @@ private slots:
         QCOMPARE(j->lvArquivos->topLevelItemCount(), 6);
     }
 
+    // On the shown window Enter reaches the dialog too: no icon button may
+    // take it as the default and undo the folder just typed.
+    void enterNaJanelaVisivel()
+    {
+        TfrmFileSelect* j = frmFileSelect();
+        j->exibirArquivos(m_pasta, QStringLiteral("*.*"), QString(), false);
+        j->show();
+        QVERIFY(QTest::qWaitForWindowExposed(j));
+        j->activateWindow();
+        j->edtCaminho->setFocus();
+        j->edtCaminho->setText(m_pasta + QStringLiteral("/sub/"));
+        QTest::keyClick(j->edtCaminho, Qt::Key_Return);
+        const QString pasta = j->gPath;
+        const bool aberta = j->isVisible();
+        j->hide();
+        QCOMPARE(pasta, m_pasta + QStringLiteral("/sub/"));
+        QVERIFY(aberta);
+    }
+
     void pastaInexistenteECriada()
     {
         const QString nova = m_tmp.path() + QStringLiteral("/nova/pasta");
