@@ -1,6 +1,7 @@
 #include "bench.h"
 
 #include "table/clneggrid.h"
+#include "table/gradetabela.h"
 #include "table/texto.h"
 
 #include <cstdio>
@@ -84,3 +85,26 @@ RegistroBench conferirOrdem({"conferir-ordem", "ARQUIVO COLUNA  (confere a ordem
                              }});
 
 } // namespace
+
+// Column fitting as the contact manager does it after "Abrir": the widths are
+// measured in the font of a real table view (offscreen is enough).
+RegistroBench ajustar({"ajustar", "ENTRADA  (abre e ajusta a largura das colunas numa tabela visível)",
+                       [](const QStringList& args) {
+                           if (args.size() != 1) {
+                               std::fprintf(stderr, "uso: ajustar ENTRADA\n");
+                               return 2;
+                           }
+                           CLNegGrid neg;
+                           Grade grade;
+                           if (!carregar(neg, grade, args[0]))
+                               return 1;
+                           GradeTabela tabela(&grade);
+                           {
+                               CronometroBench cronometro;
+                               neg.AutoSizeGrid(grade);
+                           }
+                           for (int c = 0; c < grade.colCount(); ++c)
+                               std::printf("%s%d", c ? ";" : "", grade.largura(c));
+                           std::printf("\n");
+                           return 0;
+                       }});

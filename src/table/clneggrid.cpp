@@ -278,7 +278,7 @@ void CLNegGrid::AutoSizeGrid(Grade& grid)
         grid.camposUtf8(r, campos);
         for (int c = 0; c < int(campos.size()); ++c) {
             const auto& v = campos[size_t(c)];
-            if (v.empty() || larguras[size_t(c)] >= kTeto)
+            if (v.empty() || larguras[size_t(c)] >= kTeto || grid.larguraLimite(v) <= larguras[size_t(c)])
                 continue;
             const QString texto = QString::fromUtf8(v.data(), qsizetype(v.size()));
             larguras[size_t(c)] = std::max(larguras[size_t(c)], grid.larguraTexto(texto));

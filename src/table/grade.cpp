@@ -475,6 +475,14 @@ int Grade::larguraTexto(const QString& texto) const
     return int(texto.size()) * 7;
 }
 
+int Grade::larguraLimite(std::string_view utf8) const
+{
+    if (m_visao)
+        return m_visao->gradeLarguraLimite(utf8);
+    // UTF-16 units never outnumber UTF-8 bytes.
+    return int(utf8.size()) * 7;
+}
+
 void Grade::setEditorMode(bool aberto)
 {
     if (m_editorMode == aberto)

@@ -31,6 +31,12 @@ public:
     virtual void gradeRepintar() = 0;
     virtual void gradeFecharEditor() = 0;
     virtual int gradeLarguraTexto(const QString& texto) const = 0;
+    // A cheap width never below gradeLarguraTexto of the same text, so a
+    // cell that cannot beat the widest one so far need not be measured.
+    virtual int gradeLarguraLimite(std::string_view utf8) const
+    {
+        return gradeLarguraTexto(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    }
     // The grid is going away; the view must forget it.
     virtual void gradeDestruida() {}
 };
@@ -98,6 +104,8 @@ public:
     void setLargura(int col, int largura);
     // Pixel width of a text in the grid's font (the view's, when attached).
     int larguraTexto(const QString& texto) const;
+    // Upper bound of larguraTexto for the same text (see GradeVisao).
+    int larguraLimite(std::string_view utf8) const;
 
     bool editorMode() const { return m_editorMode; }
     void setEditorMode(bool aberto);

@@ -3,12 +3,14 @@
 #include "table/grademodelo.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cmath>
 
 // Reports every editor it opens, so the view can mirror the editor state and
 // see the editor's keys.
@@ -211,6 +213,29 @@ void GradeTabela::gradeFecharEditor()
 }
 
 int GradeTabela::gradeLarguraTexto(const QString& texto) const { return fontMetrics().horizontalAdvance(texto); }
+
+int GradeTabela::gradeLarguraLimite(std::string_view utf8) const
+{
+    if (m_avancoMaximo < 0 || m_fonteAvancos != font()) {
+        m_fonteAvancos = font();
+        const QFontMetricsF fm(m_fonteAvancos);
+        for (int i = 0; i < 128; ++i)
+            m_avancos[i] = fm.horizontalAdvance(QChar(i));
+        m_avancoMaximo = fm.maxWidth();
+    }
+    // Shaping a whole text rounds once where the per-character sum does not;
+    // that and kerning stay within a pixel or two, so a margin that grows
+    // with the length keeps this a true upper bound.
+    double soma = 0;
+    for (const char ch : utf8) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80)
+            soma += m_avancos[b];
+        else if (b >= 0xC0)
+            soma += m_avancoMaximo;
+    }
+    return int(std::ceil(soma)) + 2 + int(utf8.size() / 4);
+}
 
 void GradeTabela::gradeDestruida()
 {

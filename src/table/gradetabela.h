@@ -2,6 +2,7 @@
 
 #include "table/grade.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
@@ -78,6 +79,7 @@ public:
     void gradeRepintar() override;
     void gradeFecharEditor() override;
     int gradeLarguraTexto(const QString& texto) const override;
+    int gradeLarguraLimite(std::string_view utf8) const override;
     void gradeDestruida() override;
 
 protected:
@@ -106,6 +108,11 @@ private:
     GradeModelo* m_modelo = nullptr;
     std::vector<ManipuladorGrade*> m_manipuladores;
     QTimer m_adiado;
+    // Fractional advances of the ASCII characters in the font they were
+    // taken from, for gradeLarguraLimite.
+    mutable QFont m_fonteAvancos;
+    mutable double m_avancos[128] = {};
+    mutable double m_avancoMaximo = -1;
     bool m_mudou = false;
     bool m_cursorMudou = false;
     bool m_espelhando = false;

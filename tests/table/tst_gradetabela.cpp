@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 
@@ -55,6 +56,8 @@ private slots:
     void selecaoArrastando();
     void seletorDeColuna_data();
     void seletorDeColuna();
+    void larguraAjustadaComoMedida_data();
+    void larguraAjustadaComoMedida();
 };
 
 void TstGradeTabela::milhaoDeLinhas()
@@ -297,6 +300,58 @@ void TstGradeTabela::seletorDeColuna()
     QCOMPARE(obtido, esperado);
     QCOMPARE(rotulo, QStringLiteral("Copiar coluna:"));
     QCOMPARE(titulo, QStringLiteral("Selecionar uma coluna"));
+}
+
+void TstGradeTabela::larguraAjustadaComoMedida_data()
+{
+    QTest::addColumn<int>("pontos");
+    QTest::newRow("fonte_padrao") << 0;
+    QTest::newRow("fonte_grande") << 15;
+}
+
+// Fitting skips cells that cannot beat the widest one so far; the widths must
+// still be exactly those of measuring every cell.
+void TstGradeTabela::larguraAjustadaComoMedida()
+{
+    QFETCH(int, pontos);
+    const QString letras = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;-()+@_'\"/|iIlWMmçãéÁÕü");
+    QRandomGenerator rnd(20261221);
+    const int colunas = 5;
+    Grade g(colunas, 4001);
+    GradeTabela t(&g);
+    if (pontos > 0) {
+        QFont f = t.font();
+        f.setPointSize(pontos);
+        t.setFont(f);
+    }
+    const QFontMetrics fm(t.font());
+    std::vector<int> esperado(colunas, 60);
+    for (int r = 0; r < g.rowCount(); ++r) {
+        QStringList linha;
+        for (int c = 0; c < colunas; ++c) {
+            // Column c holds texts of up to 4 + 12*c characters, so some
+            // columns stay under the 400-pixel cap and some reach it.
+            const int n = int(rnd.bounded(4 + 12 * c)) + 1;
+            QString v;
+            for (int i = 0; i < n; ++i)
+                v += letras[int(rnd.bounded(letras.size()))];
+            linha << v;
+            const int exata = fm.horizontalAdvance(v);
+            const QByteArray u = v.toUtf8();
+            QVERIFY2(t.gradeLarguraLimite(std::string_view(u.constData(), size_t(u.size()))) >= exata,
+                     qPrintable(v));
+            esperado[size_t(c)] = std::max(esperado[size_t(c)], exata);
+        }
+        g.setLinha(r, linha);
+    }
+    CLNegGrid n;
+    n.AutoSizeGrid(g);
+    for (int c = 0; c < colunas; ++c) {
+        int w = std::min(esperado[size_t(c)], 400) + 10;
+        if ((c == 2 || c == 3) && w < 100)
+            w = 100;
+        QCOMPARE(g.largura(c), w);
+    }
 }
 
 QTEST_MAIN(TstGradeTabela)
