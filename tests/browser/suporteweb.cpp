@@ -1,11 +1,18 @@
 #include "suporteweb.h"
 
-#include "browser/frmnavegador.h"
+#include "servidorfake.h"
 
+#include "browser/frmnavegador.h"
+#include "browser/motor.h"
+#include "platform/pastas.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QUrl>
 #include <QWebEngineCertificateError>
@@ -18,6 +25,23 @@
 #include <set>
 
 namespace suporteweb {
+
+int executarComServidor(int argc, char** argv, const QString& fixtures,
+                        const std::function<std::unique_ptr<QObject>(ServidorFake*)>& criar)
+{
+    prepararMotor();
+    QApplication app(argc, argv);
+    QTemporaryDir pasta;
+    definirPastaPrograma(pasta.path());
+    ServidorFake servidor(fixtures);
+    QString erro;
+    if (!servidor.iniciar(&erro) || !apontarParaServidor(servidor.porta()) || !iniciarMotor(&erro)) {
+        qCritical("%s", qPrintable(erro));
+        return 1;
+    }
+    const std::unique_ptr<QObject> teste = criar(&servidor);
+    return QTest::qExec(teste.get(), argc, argv);
+}
 
 bool apontarParaServidor(quint16 porta)
 {

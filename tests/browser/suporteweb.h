@@ -3,14 +3,24 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
+class QObject;
 class QWebEnginePage;
+class ServidorFake;
 class TfrmNavegador;
 
 // Helpers shared by the tests that run the real engine.
 namespace suporteweb {
 
+// The whole main() of a test that runs the real engine: the program folder in
+// a temporary directory, the fake server on the pages of fixtures, requests
+// for web.whatsapp.com sent to it, the engine started; then the test object
+// made by criar runs.
+int executarComServidor(int argc, char** argv, const QString& fixtures,
+                        const std::function<std::unique_ptr<QObject>(ServidorFake*)>& criar);
 // Sends web.whatsapp.com (any port) to the fake server and every other name
 // nowhere; must run before the engine starts (the first profile).
 bool apontarParaServidor(quint16 porta);

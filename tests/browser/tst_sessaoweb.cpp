@@ -253,18 +253,8 @@ void TstSessaoWeb::paineisEFiltroDoFake()
 
 int main(int argc, char** argv)
 {
-    prepararMotor();
-    QApplication app(argc, argv);
-    QTemporaryDir pasta;
-    definirPastaPrograma(pasta.path());
-    ServidorFake servidor(QStringLiteral(QUORVIN_FIXTURES "/whatsapp"));
-    QString erro;
-    if (!servidor.iniciar(&erro) || !suporteweb::apontarParaServidor(servidor.porta()) || !iniciarMotor(&erro)) {
-        qCritical("%s", qPrintable(erro));
-        return 1;
-    }
-    TstSessaoWeb t(&servidor);
-    return QTest::qExec(&t, argc, argv);
+    return suporteweb::executarComServidor(argc, argv, QStringLiteral(QUORVIN_FIXTURES "/whatsapp"),
+                                           [](ServidorFake* s) { return std::make_unique<TstSessaoWeb>(s); });
 }
 
 #include "tst_sessaoweb.moc"

@@ -1,3 +1,5 @@
+#include "ambientebanco.h"
+
 #include "app/abortosilencioso.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
@@ -93,7 +95,7 @@ void inserirConfig(const QString& categoria, const QString& nome, const QString&
 
 } // namespace
 
-class TstStorage : public QObject {
+class TstStorage : public QObject, private AmbienteBanco {
     Q_OBJECT
 private slots:
     void initTestCase() { relogio::definirEscala(0); }
@@ -137,29 +139,14 @@ private slots:
     void zerarComFalhaReabreConexao();
     void abrirPastaBackupsCriaEAbre();
 
-private:
-    std::unique_ptr<QTemporaryDir> m_pasta;
-    std::unique_ptr<FakeMensagens> m_msg;
-    std::unique_ptr<FakeProgresso> m_prog;
-    std::unique_ptr<TdtmPrincipal> m_dtm;
 };
 
-void TstStorage::init()
-{
-    m_pasta = std::make_unique<QTemporaryDir>();
-    definirPastaPrograma(m_pasta->path());
-    m_msg = std::make_unique<FakeMensagens>();
-    m_prog = std::make_unique<FakeProgresso>();
-    m_dtm = std::make_unique<TdtmPrincipal>();
-}
+void TstStorage::init() { iniciar(); }
 
 void TstStorage::cleanup()
 {
     definirRemocaoBanco(nullptr);
-    m_dtm.reset();
-    m_prog.reset();
-    m_msg.reset();
-    m_pasta.reset();
+    encerrar();
 }
 
 void TstStorage::primeiraPartidaCriaAsTabelas()

@@ -1,3 +1,5 @@
+#include "ambientebanco.h"
+
 #include "browser/navegador.h"
 #include "platform/pastas.h"
 #include "storage/configuracao.h"
@@ -88,7 +90,7 @@ void capturar(QWidget* w, const QString& nome)
 
 } // namespace
 
-class TstStorageJanelas : public QObject {
+class TstStorageJanelas : public QObject, private AmbienteBanco {
     Q_OBJECT
 private slots:
     void init();
@@ -107,28 +109,13 @@ private slots:
     void paginaTituloOrdenaEFiltro();
     void paginaLayoutGrid();
 
-private:
-    std::unique_ptr<QTemporaryDir> m_pasta;
-    std::unique_ptr<FakeMensagens> m_msg;
-    std::unique_ptr<FakeProgresso> m_prog;
-    std::unique_ptr<TdtmPrincipal> m_dtm;
 };
 
-void TstStorageJanelas::init()
-{
-    m_pasta = std::make_unique<QTemporaryDir>();
-    definirPastaPrograma(m_pasta->path());
-    m_msg = std::make_unique<FakeMensagens>();
-    m_prog = std::make_unique<FakeProgresso>();
-    m_dtm = std::make_unique<TdtmPrincipal>();
-}
+void TstStorageJanelas::init() { iniciar(); }
 
 void TstStorageJanelas::cleanup()
 {
-    m_dtm.reset();
-    m_prog.reset();
-    m_msg.reset();
-    m_pasta.reset();
+    encerrar();
 }
 
 void TstStorageJanelas::configFiltroPorCategoriaETexto()
