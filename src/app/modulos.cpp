@@ -4,10 +4,12 @@
 #include "app/tform1.h"
 #include "browser/modulonavegador.h"
 #include "browser/navegador.h"
+#include "script/tfrmstep.h"
 #include "storage/menubackup.h"
 #include "storage/tdtmprincipal.h"
 #include "storage/tfrmconfig.h"
 #include "whatsapp/paginanumeros.h"
+#include "whatsapp/sessaowhatsapp.h"
 #include "whatsapp/tfrmwhatsbasic.h"
 
 #include <QApplication>
@@ -41,6 +43,7 @@ void criarJanelasDeTabela() {}
 void criarNavegador(TForm1& principal) { criarModuloNavegador(principal); }
 void criarJanelasRestantes(TForm1& principal)
 {
+    frmStep();
     new TfrmConfig(&principal);
     principal.definirAcao(QStringLiteral("actFazerBackup"), [] { Fazerbackupagora1Click(); });
     principal.definirAcao(QStringLiteral("actAbrirBase"), [&principal] { Abrirbasededados1Click(&principal); });
@@ -50,7 +53,7 @@ void criarJanelasRestantes(TForm1& principal)
         frmConfig()->show();
         frmConfig()->raise();
         // The browser at its working size, so the points shown match the page.
-        navegador()->travarJanela(850, 700, 5, 60);
+        travarJanelaWhatsapp();
     });
 }
 void operacoesIniciais() { frmConfig()->setIniFile(QStringLiteral("Configurações"), QStringLiteral("config")); }
