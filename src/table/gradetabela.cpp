@@ -216,25 +216,52 @@ int GradeTabela::gradeLarguraTexto(const QString& texto) const { return fontMetr
 
 int GradeTabela::gradeLarguraLimite(std::string_view utf8) const
 {
-    if (m_avancoMaximo < 0 || m_fonteAvancos != font()) {
-        m_fonteAvancos = font();
-        const QFontMetricsF fm(m_fonteAvancos);
+    if (m_avancoMaximo < 0) {
+        const QFontMetricsF fm(font());
         for (int i = 0; i < 128; ++i)
             m_avancos[i] = fm.horizontalAdvance(QChar(i));
-        m_avancoMaximo = fm.maxWidth();
+        m_avancosOutros.clear();
+        // For bytes that do not decode; characters outside ASCII may come
+        // from a fallback font (emoji, CJK) wider than this font's widest glyph.
+        m_avancoMaximo = std::max(fm.maxWidth(), 2 * fm.height());
     }
     // Shaping a whole text rounds once where the per-character sum does not;
     // that and kerning stay within a pixel or two, so a margin that grows
-    // with the length keeps this a true upper bound.
+    // with the length keeps this a true upper bound. Marks and joined emoji
+    // only ever take less room together than apart.
     double soma = 0;
-    for (const char ch : utf8) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80)
+    const size_t n = utf8.size();
+    for (size_t i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
             soma += m_avancos[b];
-        else if (b >= 0xC0)
+            ++i;
+            continue;
+        }
+        const size_t tam = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (tam == 1 || i + tam > n) {
             soma += m_avancoMaximo;
+            ++i;
+            continue;
+        }
+        char32_t cp = b & (0x7F >> tam);
+        for (size_t k = 1; k < tam; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        auto it = m_avancosOutros.constFind(cp);
+        if (it == m_avancosOutros.cend())
+            it = m_avancosOutros.insert(
+                cp, QFontMetricsF(font()).horizontalAdvance(QString::fromUcs4(&cp, 1)));
+        soma += *it;
+        i += tam;
     }
-    return int(std::ceil(soma)) + 2 + int(utf8.size() / 4);
+    return int(std::ceil(soma)) + 2 + int(n / 4);
+}
+
+void GradeTabela::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        m_avancoMaximo = -1;
+    QTableView::changeEvent(event);
 }
 
 void GradeTabela::gradeDestruida()

@@ -2,7 +2,7 @@
 
 #include "table/grade.h"
 
-#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
@@ -87,6 +87,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -108,10 +109,10 @@ private:
     GradeModelo* m_modelo = nullptr;
     std::vector<ManipuladorGrade*> m_manipuladores;
     QTimer m_adiado;
-    // Fractional advances of the ASCII characters in the font they were
-    // taken from, for gradeLarguraLimite.
-    mutable QFont m_fonteAvancos;
+    // Fractional advances of single characters in the view's font, for
+    // gradeLarguraLimite; a font change empties them.
     mutable double m_avancos[128] = {};
+    mutable QHash<char32_t, double> m_avancosOutros;
     mutable double m_avancoMaximo = -1;
     bool m_mudou = false;
     bool m_cursorMudou = false;

@@ -314,12 +314,20 @@ void TstGradeTabela::larguraAjustadaComoMedida_data()
 void TstGradeTabela::larguraAjustadaComoMedida()
 {
     QFETCH(int, pontos);
-    const QString letras = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;-()+@_'\"/|iIlWMmçãéÁÕü");
+    // Whole characters, emoji and a fallback-font ideograph among them, as
+    // names copied from WhatsApp carry them.
+    const QString texto = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;-()+@_'\"/|iIlWMmçãéÁÕü")
+                          + QString::fromUtf8("\xF0\x9F\x8E\x89\xE4\xB8\xAD\xEF\xB7\xBD\xF0\x9F\x91\x8D");
+    QStringList letras;
+    for (const char32_t u : texto.toUcs4())
+        letras << QString::fromUcs4(&u, 1);
     QRandomGenerator rnd(20261221);
     const int colunas = 5;
     Grade g(colunas, 4001);
     GradeTabela t(&g);
     if (pontos > 0) {
+        // Advances taken in the old font must not outlive the change.
+        QVERIFY(t.gradeLarguraLimite("W") > 0);
         QFont f = t.font();
         f.setPointSize(pontos);
         t.setFont(f);
