@@ -60,8 +60,11 @@ QString TdtmExtrator::getTelefones(const QString& texto, bool rigoroso) const
 
 QString TdtmExtrator::getTelefones2(const QString& texto, bool) const
 {
-    const qsizetype n = texto.size();
-    const char16_t* s = reinterpret_cast<const char16_t*>(texto.constData());
+    // Events run during the scan, and a handler may give the caller's string a
+    // new text: this shared copy keeps the scanned characters alive.
+    const QString fonte = texto;
+    const qsizetype n = fonte.size();
+    const char16_t* s = reinterpret_cast<const char16_t*>(fonte.constData());
     QCoreApplication::processEvents();
     Progresso& progresso = frmProgress();
     progresso.setProgress(QStringLiteral("Identificando potenciais números de telefone..."), int(n / kPassoProgresso + 1),

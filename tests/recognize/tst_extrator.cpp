@@ -16,6 +16,7 @@ private slots:
     void progressoACadaMilCaracteres();
     void ignoraCancelamento();
     void processaMensagensDuranteAVarredura();
+    void textoTrocadoDuranteAVarredura();
 };
 
 void TstExtrator::formatosDoResultado_data()
@@ -157,6 +158,17 @@ void TstExtrator::processaMensagensDuranteAVarredura()
     QTimer::singleShot(0, this, [&] { entregue = true; });
     dtmExtrator().getTelefones(QStringLiteral("Tel: 5511987654321"), false);
     QVERIFY(entregue);
+}
+
+void TstExtrator::textoTrocadoDuranteAVarredura()
+{
+    // A handler that runs while the scan lets events through may give the
+    // caller's variable a new text; the scan goes on over the one it got.
+    const QString numero = QStringLiteral("Tel: 5511987654321, fim ");
+    QString fonte = numero + QString(20000, u'y');
+    QTimer::singleShot(0, this, [&] { fonte = QString(numero.size(), u'x') + QString(20000, u'x'); });
+    QCOMPARE(dtmExtrator().getTelefones(fonte, false), QStringLiteral("+55 (11) 98765-4321\r\n"));
+    QVERIFY(fonte.startsWith(u'x'));
 }
 
 QTEST_GUILESS_MAIN(TstExtrator)
