@@ -278,7 +278,11 @@ void CLNegGrid::executarColar(Grade& grid, const QString& texto)
     }
     grid.setVisivel(false);
     static const QRegularExpression quebras(QStringLiteral("\r\n|\n|\r"));
-    const QStringList linhas = texto.split(quebras);
+    QStringList linhas = texto.split(quebras);
+    // A final line break ends the last line; it does not start a blank one
+    // (copied cells always end that way).
+    if (texto.endsWith(QLatin1Char('\n')) || texto.endsWith(QLatin1Char('\r')))
+        linhas.removeLast();
     const QString& primeira = linhas.first();
     QString delim;
     if (primeira.contains(QLatin1Char(';')))

@@ -346,6 +346,10 @@ void TstArquivos::colar_data()
         << vazia << "a;b\tc\nd\te;f" << QStringList{"whatsapp|", "a|b\tc", "d\te|f"};
     QTest::newRow("linha em branco no meio")
         << vazia << "1\n\n2" << QStringList{"whatsapp", "1", "", "2"};
+    QTest::newRow("quebra final nao cria linha")
+        << vazia << "a\tb\r\nc\td\r\n" << QStringList{"whatsapp|", "a|b", "c|d"};
+    QTest::newRow("linha em branco antes da quebra final")
+        << vazia << "1\n\n" << QStringList{"whatsapp", "1", ""};
     QTest::newRow("texto em branco") << QStringList{"whatsapp|", "|"} << " \r\n " << QStringList{"whatsapp", ""};
 }
 
