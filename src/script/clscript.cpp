@@ -153,8 +153,10 @@ void CLScript::valorDefinir(const QString& nome, const QString& valor)
 
 QString CLScript::execFunction(const QString& valor)
 {
+    // The name starts at the second character: a "(" in the first leaves
+    // no name at all.
     const qsizetype abre = valor.indexOf(u'(');
-    if (abre < 0)
+    if (abre < 1)
         return {};
     const QString nome = minusculas(aparar(valor.mid(1, abre - 1)));
     if (nome.isEmpty())

@@ -216,6 +216,9 @@ void TstClScript::semParentesesNaoMexeNoResultado()
     QCOMPARE(s.gResultado, QStringLiteral("antes"));
     QCOMPARE(s.execFunction(QStringLiteral("&(x).")), QString());
     QCOMPARE(s.gResultado, QStringLiteral("antes"));
+    // "(" as the very first character: the name is empty too.
+    QCOMPARE(s.execFunction(QStringLiteral("(Resultado).")), QString());
+    QCOMPARE(s.gResultado, QStringLiteral("antes"));
 }
 
 void TstClScript::comandoDesconhecidoDaVazio()
