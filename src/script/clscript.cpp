@@ -91,9 +91,11 @@ const TabelaComandos& tabela()
     return t;
 }
 
-// A result that keeps producing commands (a variable holding its own
-// command) would otherwise evaluate forever.
-constexpr int kMaxComandosAninhados = 10000;
+// A result that keeps producing commands or variables (a variable holding
+// its own command) would otherwise evaluate forever, or nest until the stack
+// runs out. The steps are counted over one outermost evaluation.
+constexpr int kMaxPassosAvaliacao = 10000;
+constexpr int kMaxProfundidade = 64;
 
 QString semLinhas(QString s)
 {
@@ -285,10 +287,20 @@ QString CLScript::textoProcessar(const QString& entrada, bool pularVariaveis)
 {
     if (gParametrosDesativar)
         return entrada;
+    struct Nivel {
+        int& profundidade;
+        explicit Nivel(int& p) : profundidade(p) { ++profundidade; }
+        ~Nivel() { --profundidade; }
+    };
+    if (m_profundidade == 0)
+        m_passosRestantes = kMaxPassosAvaliacao;
+    const Nivel nivel(m_profundidade);
+
     QString texto = semLinhas(aparar(entrada));
     texto.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
 
-    for (int rodada = 0; texto.contains(u'&') && rodada < kMaxComandosAninhados; ++rodada) {
+    while (texto.contains(u'&') && m_profundidade <= kMaxProfundidade && m_passosRestantes > 0) {
+        --m_passosRestantes;
         const QString comando = getNextFunctionName(texto);
         if (comando.isEmpty())
             break;
@@ -307,7 +319,8 @@ QString CLScript::textoProcessar(const QString& entrada, bool pularVariaveis)
     }
 
     if (!pularVariaveis) {
-        for (int rodada = 0; texto.contains(u'[') && rodada < kMaxComandosAninhados; ++rodada) {
+        while (texto.contains(u'[') && m_passosRestantes > 0) {
+            --m_passosRestantes;
             const qsizetype abre = texto.indexOf(u'[');
             qsizetype fecha = texto.indexOf(u']');
             if (fecha < 0)

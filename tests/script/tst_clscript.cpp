@@ -30,6 +30,7 @@ private slots:
     void avaliacao();
     void condicoes_data();
     void condicoes();
+    void avaliacaoQueSeReproduzTermina();
 
     void normalizacaoAntesDeColar();
     void semPontoFinalFuncionaIgual();
@@ -184,6 +185,19 @@ void TstClScript::condicoes()
     CLScript s;
     s.valorDefinir(QStringLiteral("n"), QStringLiteral("Ana"));
     QCOMPARE(s.testeLogico(condicao), esperado);
+}
+
+void TstClScript::avaliacaoQueSeReproduzTermina()
+{
+    // A value that brings back the command evaluating it: each pass nests
+    // one level deeper. The evaluation must end, not exhaust the stack.
+    CLScript s;
+    s.valorDefinir(QStringLiteral("x"), QStringLiteral("&TextoProcessar([x])"));
+    const QString r = s.execFunction(QStringLiteral("&TextoProcessar(&TextoProcessar([x]))."));
+    QVERIFY(r.contains(QLatin1String("&TextoProcessar(")));
+    // The engine keeps working afterwards, with its whole budget again.
+    s.valorDefinir(QStringLiteral("nome"), QStringLiteral("Ana"));
+    QCOMPARE(s.execFunction(QStringLiteral("&TextoProcessar(Oi &Valor(nome) [nome]).")), QStringLiteral("Oi Ana Ana"));
 }
 
 void TstClScript::normalizacaoAntesDeColar()
