@@ -91,9 +91,11 @@ const TabelaComandos& tabela()
     return t;
 }
 
-// A result that keeps producing commands (a variable holding its own
-// command) would otherwise evaluate forever.
-constexpr int kMaxComandosAninhados = 10000;
+// A result that keeps producing commands or variables (a variable holding
+// its own command) would otherwise evaluate forever, or nest until the stack
+// runs out. The steps are counted over one outermost evaluation.
+constexpr int kMaxPassosAvaliacao = 10000;
+constexpr int kMaxProfundidade = 64;
 
 QString semLinhas(QString s)
 {
@@ -153,8 +155,10 @@ void CLScript::valorDefinir(const QString& nome, const QString& valor)
 
 QString CLScript::execFunction(const QString& valor)
 {
+    // The name starts at the second character: a "(" in the first leaves
+    // no name at all.
     const qsizetype abre = valor.indexOf(u'(');
-    if (abre < 0)
+    if (abre < 1)
         return {};
     const QString nome = minusculas(aparar(valor.mid(1, abre - 1)));
     if (nome.isEmpty())
@@ -283,10 +287,20 @@ QString CLScript::textoProcessar(const QString& entrada, bool pularVariaveis)
 {
     if (gParametrosDesativar)
         return entrada;
+    struct Nivel {
+        int& profundidade;
+        explicit Nivel(int& p) : profundidade(p) { ++profundidade; }
+        ~Nivel() { --profundidade; }
+    };
+    if (m_profundidade == 0)
+        m_passosRestantes = kMaxPassosAvaliacao;
+    const Nivel nivel(m_profundidade);
+
     QString texto = semLinhas(aparar(entrada));
     texto.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
 
-    for (int rodada = 0; texto.contains(u'&') && rodada < kMaxComandosAninhados; ++rodada) {
+    while (texto.contains(u'&') && m_profundidade <= kMaxProfundidade && m_passosRestantes > 0) {
+        --m_passosRestantes;
         const QString comando = getNextFunctionName(texto);
         if (comando.isEmpty())
             break;
@@ -305,7 +319,8 @@ QString CLScript::textoProcessar(const QString& entrada, bool pularVariaveis)
     }
 
     if (!pularVariaveis) {
-        for (int rodada = 0; texto.contains(u'[') && rodada < kMaxComandosAninhados; ++rodada) {
+        while (texto.contains(u'[') && m_passosRestantes > 0) {
+            --m_passosRestantes;
             const qsizetype abre = texto.indexOf(u'[');
             qsizetype fecha = texto.indexOf(u']');
             if (fecha < 0)

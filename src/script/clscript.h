@@ -57,6 +57,12 @@ public:
     using Comando = QString (CLScript::*)(const QString& parametros);
 
 private:
+    // One evaluation and the ones its nested commands start share a budget
+    // of steps and a depth limit, so a value that keeps bringing back
+    // commands or variables (one that holds itself) ends.
+    int m_profundidade = 0;
+    int m_passosRestantes = 0;
+
     // Records a usage error: "Linha: " gLine " | " texto.
     void erroUso(const QString& texto);
     void pularBloco();

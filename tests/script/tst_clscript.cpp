@@ -30,6 +30,7 @@ private slots:
     void avaliacao();
     void condicoes_data();
     void condicoes();
+    void avaliacaoQueSeReproduzTermina();
 
     void normalizacaoAntesDeColar();
     void semPontoFinalFuncionaIgual();
@@ -186,6 +187,19 @@ void TstClScript::condicoes()
     QCOMPARE(s.testeLogico(condicao), esperado);
 }
 
+void TstClScript::avaliacaoQueSeReproduzTermina()
+{
+    // A value that brings back the command evaluating it: each pass nests
+    // one level deeper. The evaluation must end, not exhaust the stack.
+    CLScript s;
+    s.valorDefinir(QStringLiteral("x"), QStringLiteral("&TextoProcessar([x])"));
+    const QString r = s.execFunction(QStringLiteral("&TextoProcessar(&TextoProcessar([x]))."));
+    QVERIFY(r.contains(QLatin1String("&TextoProcessar(")));
+    // The engine keeps working afterwards, with its whole budget again.
+    s.valorDefinir(QStringLiteral("nome"), QStringLiteral("Ana"));
+    QCOMPARE(s.execFunction(QStringLiteral("&TextoProcessar(Oi &Valor(nome) [nome]).")), QStringLiteral("Oi Ana Ana"));
+}
+
 void TstClScript::normalizacaoAntesDeColar()
 {
     FakeEntrada e;
@@ -215,6 +229,9 @@ void TstClScript::semParentesesNaoMexeNoResultado()
     QCOMPARE(s.execFunction(QStringLiteral("&Resultado")), QString());
     QCOMPARE(s.gResultado, QStringLiteral("antes"));
     QCOMPARE(s.execFunction(QStringLiteral("&(x).")), QString());
+    QCOMPARE(s.gResultado, QStringLiteral("antes"));
+    // "(" as the very first character: the name is empty too.
+    QCOMPARE(s.execFunction(QStringLiteral("(Resultado).")), QString());
     QCOMPARE(s.gResultado, QStringLiteral("antes"));
 }
 
