@@ -104,6 +104,8 @@ private slots:
     void configNavegadorInsereEExclui();
 
     void paginaBotoesEStatus();
+    void paginaStatusNoPadraoDeContagem();
+    void paginaTituloMantemSelecao();
     void paginaInserirNumeros();
     void paginaSalvar();
     void paginaTituloOrdenaEFiltro();
@@ -360,6 +362,52 @@ void TstStorageJanelas::paginaBotoesEStatus()
     QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:"));
     QVERIFY(!pagina.btnExcluirNumeros->isEnabled());
     QVERIFY(!pagina.btnZerarStatus->isEnabled());
+}
+
+void TstStorageJanelas::paginaStatusNoPadraoDeContagem()
+{
+    PaginaNumeros pagina;
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    pagina.atualizarStatus();
+    // No record: the position 0 shows as an empty count, like the others.
+    QCOMPARE(pagina.pnNumerosPos->text(), QString("pos.: "));
+    QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:"));
+
+    QStringList linhas;
+    for (int i = 0; i < 1300; ++i)
+        linhas.append(QString::number(5511900000000 + i));
+    m_dtm->importarNumeros(linhas.join('\n'));
+    pagina.dbgNumeros->selectionModel()->setCurrentIndex(m_dtm->dsNumeros()->index(1233, 0),
+                                                         QItemSelectionModel::NoUpdate);
+    pagina.atualizarStatus();
+    QCOMPARE(pagina.pnNumerosPos->text(), QString("pos.: 1.234"));
+    QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:1.300"));
+}
+
+void TstStorageJanelas::paginaTituloMantemSelecao()
+{
+    for (const char* n : {"200", "100", "300", "400"})
+        m_dtm->numeroAdicionar(n);
+    m_dtm->tbNumerosAbrir();
+    PaginaNumeros pagina;
+    pagina.resize(900, 500);
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    auto* ds = m_dtm->dsNumeros();
+    auto* sel = pagina.dbgNumeros->selectionModel();
+    for (int r : {1, 3}) // "100" and "400"
+        sel->select(ds->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QHeaderView* h = pagina.dbgNumeros->horizontalHeader();
+    const int c = ds->colunaCampo("numero");
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+    QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"400", "300", "200", "100"}));
+    QCOMPARE(pagina.dbgNumeros->currentIndex().row(), 0);
+    // Sorting moves to the first record; the rows the user marked stay marked.
+    QCOMPARE(sel->selectedRows().size(), 2);
+    QTest::mouseClick(pagina.btnExcluirNumeros, Qt::LeftButton);
+    QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"300", "200"}));
 }
 
 void TstStorageJanelas::paginaInserirNumeros()
