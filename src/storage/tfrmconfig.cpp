@@ -260,6 +260,23 @@ void TfrmConfig::showEvent(QShowEvent* e)
     }
 }
 
+void TfrmConfig::closeEvent(QCloseEvent* e)
+{
+    // The close box keeps the row being edited in the table; only the
+    // snapshot waits for "Salvar e fechar". Showing again re-reads the table.
+    confirmarEdicao();
+    QWidget::closeEvent(e);
+}
+
+void TfrmConfig::confirmarEdicao()
+{
+    const QModelIndex atual = dbgConfig->currentIndex();
+    if (QWidget* editor = atual.isValid() ? dbgConfig->indexWidget(atual) : nullptr)
+        dbgConfig->itemDelegate()->setModelData(editor, dbgConfig->model(), atual);
+    if (m_dados->tbConfig()->isDirty())
+        m_dados->tbConfig()->gravarPendentes();
+}
+
 bool TfrmConfig::eventFilter(QObject* alvo, QEvent* e)
 {
     if (alvo == edtFiltro && e->type() == QEvent::KeyPress) {

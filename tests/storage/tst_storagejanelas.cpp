@@ -102,6 +102,7 @@ private slots:
     void configColunasEPonto();
     void configSalvarEFecharERestaurar();
     void configNavegadorInsereEExclui();
+    void configFecharGuardaEdicao();
 
     void paginaBotoesEStatus();
     void paginaStatusNoPadraoDeContagem();
@@ -304,6 +305,33 @@ void TstStorageJanelas::configNavegadorInsereEExclui()
     QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("1,1"));
     QVERIFY(q.exec("select count(*) from tbconfig") && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void TstStorageJanelas::configFecharGuardaEdicao()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    inserirConfig("whatsapp", "menu grupos", "2,2");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    // Typed into a cell, the row never left: the close box still keeps it.
+    TabelaSql* t = janela.dados().tbConfig();
+    const QModelIndex i = janela.dbgConfig->model()->index(0, t->fieldIndex("valor"));
+    janela.dbgConfig->setCurrentIndex(i);
+    janela.dbgConfig->edit(i);
+    auto* editor = janela.dbgConfig->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "33,44");
+    janela.close();
+    QVERIFY(!janela.isVisible());
+    QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("33,44"));
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    QCOMPARE(janela.dbgConfig->model()->index(0, t->fieldIndex("valor")).data().toString(), QString("33,44"));
+    QVERIFY(!QFile::exists(caminhoSnapshotConfig())); // only "Salvar e fechar" writes the snapshot
 }
 
 void TstStorageJanelas::paginaBotoesEStatus()
