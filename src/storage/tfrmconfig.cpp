@@ -252,6 +252,10 @@ void TfrmConfig::exibirPonto(const QString& valor)
 void TfrmConfig::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The system's own show events (the window mapped, restored from the
+    // task bar) are no new showing: re-reading would drop a row in edit.
+    if (e->spontaneous())
+        return;
     try {
         m_dados->abrirConfig();
         loadCategorias();

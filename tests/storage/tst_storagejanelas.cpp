@@ -12,6 +12,7 @@
 #include "support/fakeprogresso.h"
 #include "whatsapp/paginanumeros.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QToolButton>
 
 #include <memory>
@@ -103,6 +105,7 @@ private slots:
     void configSalvarEFecharERestaurar();
     void configNavegadorInsereEExclui();
     void configFecharGuardaEdicao();
+    void configRestaurarJanelaNaoRele();
 
     void paginaBotoesEStatus();
     void paginaStatusNoPadraoDeContagem();
@@ -332,6 +335,23 @@ void TstStorageJanelas::configFecharGuardaEdicao()
     QVERIFY(QTest::qWaitForWindowExposed(&janela));
     QCOMPARE(janela.dbgConfig->model()->index(0, t->fieldIndex("valor")).data().toString(), QString("33,44"));
     QVERIFY(!QFile::exists(caminhoSnapshotConfig())); // only "Salvar e fechar" writes the snapshot
+}
+
+void TstStorageJanelas::configRestaurarJanelaNaoRele()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    // A cell left by minimizing the window is in the row, not yet written.
+    TabelaSql* t = janela.dados().tbConfig();
+    QVERIFY(t->setData(t->index(0, t->fieldIndex("valor")), "9,9"));
+    // Restoring the window is the system's show event, not a new showing.
+    QShowEvent restaurada;
+    QSpontaneKeyEvent::setSpontaneous(&restaurada);
+    static_cast<QObject&>(janela).event(&restaurada); // sendEvent would clear the flag
+    QCOMPARE(t->data(t->index(0, t->fieldIndex("valor"))).toString(), QString("9,9"));
+    QVERIFY(t->editando());
 }
 
 void TstStorageJanelas::paginaBotoesEStatus()
