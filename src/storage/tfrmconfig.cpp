@@ -252,12 +252,33 @@ void TfrmConfig::exibirPonto(const QString& valor)
 void TfrmConfig::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The system's own show events (the window mapped, restored from the
+    // task bar) are no new showing: re-reading would drop a row in edit.
+    if (e->spontaneous())
+        return;
     try {
         m_dados->abrirConfig();
         loadCategorias();
     } catch (const std::exception& ex) {
         tratarExcecao(QString::fromUtf8(ex.what()));
     }
+}
+
+void TfrmConfig::closeEvent(QCloseEvent* e)
+{
+    // The close box keeps the row being edited in the table; only the
+    // snapshot waits for "Salvar e fechar". Showing again re-reads the table.
+    confirmarEdicao();
+    QWidget::closeEvent(e);
+}
+
+void TfrmConfig::confirmarEdicao()
+{
+    const QModelIndex atual = dbgConfig->currentIndex();
+    if (QWidget* editor = atual.isValid() ? dbgConfig->indexWidget(atual) : nullptr)
+        dbgConfig->itemDelegate()->setModelData(editor, dbgConfig->model(), atual);
+    if (m_dados->tbConfig()->isDirty())
+        m_dados->tbConfig()->gravarPendentes();
 }
 
 bool TfrmConfig::eventFilter(QObject* alvo, QEvent* e)

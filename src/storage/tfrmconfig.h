@@ -42,11 +42,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* alvo, QEvent* e) override;
 
 private:
     QToolButton* botaoNavegador(const QString& simbolo, const QString& dica);
     void moverPara(int linha);
+    void confirmarEdicao();
     void ajustarColunas();
     void btnOkClick();
     void btnRestaurarClick();

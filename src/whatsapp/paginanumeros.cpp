@@ -209,7 +209,7 @@ void PaginaNumeros::atualizarStatus()
         const QModelIndex atual = dbgNumeros->currentIndex();
         const int recNo = atual.isValid() ? atual.row() + 1 : (registros > 0 ? 1 : 0);
         if (recNo != dbgPos) {
-            pnNumerosPos->setText(QStringLiteral("pos.: ") + QString::number(recNo));
+            pnNumerosPos->setText(QStringLiteral("pos.: ") + formatarContagem(recNo));
             pnNumerosQtd->setText(QStringLiteral("qtd.:") + formatarContagem(registros));
             const QString sel = formatarContagem(dbgNumeros->selectionModel()->selectedRows().size());
             pnNumerosSel->setText(QStringLiteral("sel.: ") + (sel.isEmpty() ? QStringLiteral("1") : sel));
@@ -257,7 +257,14 @@ void PaginaNumeros::tituloClicado(int coluna)
     dbgNumeros->horizontalHeader()->setSortIndicatorShown(true);
     dbgNumeros->horizontalHeader()->setSortIndicator(
         coluna, indice.endsWith(QLatin1String("_index_des")) ? Qt::DescendingOrder : Qt::AscendingOrder);
-    irParaPrimeiro();
+    // Only the current record moves: the rows the user marked stay marked,
+    // so "Excluir" after a sort still deletes exactly those.
+    DatasetOrdenado* ds = dtmPrincipal().dsNumeros();
+    if (ds->rowCount() == 0)
+        return;
+    const int atual = std::max(0, dbgNumeros->currentIndex().column());
+    dbgNumeros->selectionModel()->setCurrentIndex(ds->index(0, atual), QItemSelectionModel::NoUpdate);
+    dbgNumeros->scrollToTop();
 }
 
 void PaginaNumeros::irParaPrimeiro()

@@ -12,6 +12,7 @@
 #include "support/fakeprogresso.h"
 #include "whatsapp/paginanumeros.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QToolButton>
 
 #include <memory>
@@ -102,8 +104,12 @@ private slots:
     void configColunasEPonto();
     void configSalvarEFecharERestaurar();
     void configNavegadorInsereEExclui();
+    void configFecharGuardaEdicao();
+    void configRestaurarJanelaNaoRele();
 
     void paginaBotoesEStatus();
+    void paginaStatusNoPadraoDeContagem();
+    void paginaTituloMantemSelecao();
     void paginaInserirNumeros();
     void paginaSalvar();
     void paginaTituloOrdenaEFiltro();
@@ -304,6 +310,50 @@ void TstStorageJanelas::configNavegadorInsereEExclui()
     QCOMPARE(q.value(0).toInt(), 1);
 }
 
+void TstStorageJanelas::configFecharGuardaEdicao()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    inserirConfig("whatsapp", "menu grupos", "2,2");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    // Typed into a cell, the row never left: the close box still keeps it.
+    TabelaSql* t = janela.dados().tbConfig();
+    const QModelIndex i = janela.dbgConfig->model()->index(0, t->fieldIndex("valor"));
+    janela.dbgConfig->setCurrentIndex(i);
+    janela.dbgConfig->edit(i);
+    auto* editor = janela.dbgConfig->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "33,44");
+    janela.close();
+    QVERIFY(!janela.isVisible());
+    QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("33,44"));
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    QCOMPARE(janela.dbgConfig->model()->index(0, t->fieldIndex("valor")).data().toString(), QString("33,44"));
+    QVERIFY(!QFile::exists(caminhoSnapshotConfig())); // only "Salvar e fechar" writes the snapshot
+}
+
+void TstStorageJanelas::configRestaurarJanelaNaoRele()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    // A cell left by minimizing the window is in the row, not yet written.
+    TabelaSql* t = janela.dados().tbConfig();
+    QVERIFY(t->setData(t->index(0, t->fieldIndex("valor")), "9,9"));
+    // Restoring the window is the system's show event, not a new showing.
+    QShowEvent restaurada;
+    QSpontaneKeyEvent::setSpontaneous(&restaurada);
+    static_cast<QObject&>(janela).event(&restaurada); // sendEvent would clear the flag
+    QCOMPARE(t->data(t->index(0, t->fieldIndex("valor"))).toString(), QString("9,9"));
+    QVERIFY(t->editando());
+}
+
 void TstStorageJanelas::paginaBotoesEStatus()
 {
     for (const char* n : {"5511911111111", "5511922222222", "5511933333333"})
@@ -360,6 +410,52 @@ void TstStorageJanelas::paginaBotoesEStatus()
     QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:"));
     QVERIFY(!pagina.btnExcluirNumeros->isEnabled());
     QVERIFY(!pagina.btnZerarStatus->isEnabled());
+}
+
+void TstStorageJanelas::paginaStatusNoPadraoDeContagem()
+{
+    PaginaNumeros pagina;
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    pagina.atualizarStatus();
+    // No record: the position 0 shows as an empty count, like the others.
+    QCOMPARE(pagina.pnNumerosPos->text(), QString("pos.: "));
+    QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:"));
+
+    QStringList linhas;
+    for (int i = 0; i < 1300; ++i)
+        linhas.append(QString::number(5511900000000 + i));
+    m_dtm->importarNumeros(linhas.join('\n'));
+    pagina.dbgNumeros->selectionModel()->setCurrentIndex(m_dtm->dsNumeros()->index(1233, 0),
+                                                         QItemSelectionModel::NoUpdate);
+    pagina.atualizarStatus();
+    QCOMPARE(pagina.pnNumerosPos->text(), QString("pos.: 1.234"));
+    QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:1.300"));
+}
+
+void TstStorageJanelas::paginaTituloMantemSelecao()
+{
+    for (const char* n : {"200", "100", "300", "400"})
+        m_dtm->numeroAdicionar(n);
+    m_dtm->tbNumerosAbrir();
+    PaginaNumeros pagina;
+    pagina.resize(900, 500);
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    auto* ds = m_dtm->dsNumeros();
+    auto* sel = pagina.dbgNumeros->selectionModel();
+    for (int r : {1, 3}) // "100" and "400"
+        sel->select(ds->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QHeaderView* h = pagina.dbgNumeros->horizontalHeader();
+    const int c = ds->colunaCampo("numero");
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                      QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+    QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"400", "300", "200", "100"}));
+    QCOMPARE(pagina.dbgNumeros->currentIndex().row(), 0);
+    // Sorting moves to the first record; the rows the user marked stay marked.
+    QCOMPARE(sel->selectedRows().size(), 2);
+    QTest::mouseClick(pagina.btnExcluirNumeros, Qt::LeftButton);
+    QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"300", "200"}));
 }
 
 void TstStorageJanelas::paginaInserirNumeros()
