@@ -548,8 +548,13 @@ void TfrmNavegador::travarJanela(int largura, int altura, int topo, int margemDi
 {
     QWidget* w = janela();
     w->showNormal();
+    // A single border whose only button is the system menu (with its close).
+    const Qt::WindowFlags borda = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     if (qobject_cast<QMdiSubWindow*>(w))
-        w->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+        w->setWindowFlags(Qt::SubWindow | borda);
+    else
+        w->setWindowFlags(Qt::Window | (w->windowFlags() & Qt::WindowStaysOnTopHint) | borda
+                          | Qt::WindowCloseButtonHint);
     w->setFixedSize(largura, altura);
     const int larguraPrincipal = principal() ? principal()->width() : largura + margemDireita;
     w->move(larguraPrincipal - largura - margemDireita, topo);

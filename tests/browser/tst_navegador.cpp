@@ -328,6 +328,14 @@ void TstNavegador::janelaIndependenteSegueFuncionando()
     QVERIFY(QTest::qWaitForWindowExposed(m_frm));
     QVERIFY(m_area->subWindowList().isEmpty());
     QCOMPARE(m_frm->janela(), static_cast<QWidget*>(m_frm));
+    // Fixed for the click workflows it keeps floating on top, with no
+    // minimise or maximise button left.
+    m_frm->travarJanela(850, 700, 5, 60);
+    QVERIFY(QTest::qWaitForWindowExposed(m_frm));
+    QVERIFY(m_frm->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(m_frm->windowFlags() & Qt::CustomizeWindowHint);
+    QVERIFY(!(m_frm->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(m_frm->size(), QSize(850, 700));
     // A close request still leaves it running; the page still answers and clicks.
     QVERIFY(!m_frm->close());
     m_frm->navegar(local(QStringLiteral("/paginas/clique.html")), true);
