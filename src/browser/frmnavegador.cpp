@@ -334,8 +334,12 @@ void TfrmNavegador::navegar(const QString& url, bool calibrar)
         if (!criarNavegador())
             m_timer1->start();
     }
-    while (!m_criado)
+    while (!m_criado && !m_fechando)
         relogio::aguardarMs(100);
+    // Shut down while the caller waited (the main window closed in one of
+    // its pauses): nothing is left to load into, the operation just ends.
+    if (!m_page)
+        throw AbortoSilencioso();
     if (urlAtual() != url) {
         m_gHandleNavegador = nullptr;
         m_page->load(QUrl::fromUserInput(url));
@@ -381,7 +385,7 @@ void TfrmNavegador::aguardarDomEstavel(int alcance)
     const int esperada = std::min(alcance, m_cefWindowParent->height()) - 2;
     int anterior = -1;
     const qint64 limite = relogio::agoraMs() + 8000;
-    while (relogio::agoraMs() < limite) {
+    while (relogio::agoraMs() < limite && m_page) {
         auto slot = std::make_shared<std::optional<QString>>();
         m_page->runJavaScript(QStringLiteral("window.innerHeight + ':' + document.getElementsByTagName('*').length"),
                               [slot](const QVariant& v) { *slot = v.toString(); });
@@ -413,6 +417,9 @@ QString TfrmNavegador::getFonte(int alcance, int pausaExtra)
         relogio::processarEventos();
         if (alcance != 0)
             aguardarDomEstavel(alcance);
+        // The waits run the event loop: the shutdown may have let the page go.
+        if (!m_page)
+            return {};
         auto slot = std::make_shared<std::optional<QString>>();
         m_page->toHtml([slot](const QString& html) { *slot = html; });
         esperarPassos(slot, 200);
@@ -524,7 +531,12 @@ void TfrmNavegador::posicionarNavegador(bool centralizar, int largura)
 {
     QWidget* w = janela();
     w->showNormal();
-    w->resize(largura, 900);
+    // A window fixed for the click-driven workflows keeps its fixed border
+    // but still takes the new size.
+    if (w->minimumSize() == w->maximumSize())
+        w->setFixedSize(largura, 900);
+    else
+        w->resize(largura, 900);
     w->move(w->x(), 1);
     if (centralizar) {
         if (QWidget* p = principal())
@@ -536,8 +548,13 @@ void TfrmNavegador::travarJanela(int largura, int altura, int topo, int margemDi
 {
     QWidget* w = janela();
     w->showNormal();
+    // A single border whose only button is the system menu (with its close).
+    const Qt::WindowFlags borda = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
     if (qobject_cast<QMdiSubWindow*>(w))
-        w->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+        w->setWindowFlags(Qt::SubWindow | borda);
+    else
+        w->setWindowFlags(Qt::Window | (w->windowFlags() & Qt::WindowStaysOnTopHint) | borda
+                          | Qt::WindowCloseButtonHint);
     w->setFixedSize(largura, altura);
     const int larguraPrincipal = principal() ? principal()->width() : largura + margemDireita;
     w->move(larguraPrincipal - largura - margemDireita, topo);

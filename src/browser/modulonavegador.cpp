@@ -22,10 +22,8 @@ void registrarModuloNavegador()
         std::exit(1);
     }
     TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
-        g.definirAcao(QStringLiteral("btnMostrarConversas"), [] {
-            if (TForm1* principal = Form1())
-                principal->btnNavegador->click();
-        });
+        // "Mostrar conversas recentes" already presses "Abrir Whatsapp Web"
+        // by itself and follows its enabled state.
         g.definirAcao(QStringLiteral("btnIrParaContato"), [&g] {
             exigirWhatsappAberto(false);
             irParaContatoWhatsapp(g.gridDados, g.gNegGrid);

@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 
 namespace {
@@ -305,6 +306,9 @@ void TstNavegador::exibirCodigoFonteMostraAFonte()
 
 void TstNavegador::posPadraoPosiciona()
 {
+    // Fixed for the click-driven workflows first, as the settings button does.
+    m_frm->travarJanela(850, 700, 5, 60);
+    QCOMPARE(m_frm->janela()->geometry(), QRect(m_principal->width() - 850 - 60, 5, 850, 700));
     m_frm->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
     QCOMPARE(m_frm->janela()->size(), QSize(1000, 900));
     QCOMPARE(m_frm->janela()->y(), 1);
@@ -324,6 +328,14 @@ void TstNavegador::janelaIndependenteSegueFuncionando()
     QVERIFY(QTest::qWaitForWindowExposed(m_frm));
     QVERIFY(m_area->subWindowList().isEmpty());
     QCOMPARE(m_frm->janela(), static_cast<QWidget*>(m_frm));
+    // Fixed for the click workflows it keeps floating on top, with no
+    // minimise or maximise button left.
+    m_frm->travarJanela(850, 700, 5, 60);
+    QVERIFY(QTest::qWaitForWindowExposed(m_frm));
+    QVERIFY(m_frm->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(m_frm->windowFlags() & Qt::CustomizeWindowHint);
+    QVERIFY(!(m_frm->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(m_frm->size(), QSize(850, 700));
     // A close request still leaves it running; the page still answers and clicks.
     QVERIFY(!m_frm->close());
     m_frm->navegar(local(QStringLiteral("/paginas/clique.html")), true);
@@ -338,10 +350,18 @@ void TstNavegador::fecharJanelaPrincipalEsperaOMotor()
     // A close request alone leaves the browser running.
     QVERIFY(!m_frm->close());
     QVERIFY(m_frm->pagina() != nullptr);
-    QVERIFY(m_principal->close());
+    // The main window closes while a workflow waits inside getFonte; the
+    // workflow then goes on with a browser that has let its page go.
+    bool fechou = false;
+    QTimer::singleShot(300, m_principal, [&] { fechou = m_principal->close(); });
+    QCOMPARE(m_frm->getFonte(0, 0), QString());
+    QVERIFY(fechou);
     QVERIFY(m_principal->fechou);
     QVERIFY(m_frm->fCanClose());
     QVERIFY(m_frm->pagina() == nullptr);
+    FakeMensagens msgs;
+    QVERIFY_THROWS_EXCEPTION(AbortoSilencioso, m_frm->navegar(local(QStringLiteral("/paginas/outro.html")), true));
+    QVERIFY(msgs.exibidas.isEmpty());
     delete m_principal;
     m_principal = nullptr;
 }
