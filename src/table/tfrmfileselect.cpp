@@ -258,6 +258,12 @@ void TfrmFileSelect::exibirArquivos(const QString& aPath, const QString& aExtens
 
 void TfrmFileSelect::ordenar()
 {
+    // Taking the entries out drops their selection; sorting is not choosing,
+    // so neither the marks nor the chosen name may follow that change.
+    const bool listando = m_listando;
+    m_listando = true;
+    const QList<QTreeWidgetItem*> selecionados = lvArquivos->selectedItems();
+    QTreeWidgetItem* atual = lvArquivos->currentItem();
     QList<QTreeWidgetItem*> itens;
     while (lvArquivos->topLevelItemCount() > 0)
         itens << lvArquivos->takeTopLevelItem(0);
@@ -268,7 +274,12 @@ void TfrmFileSelect::ordenar()
         return desc ? c > 0 : c < 0;
     });
     lvArquivos->addTopLevelItems(itens);
+    if (atual)
+        lvArquivos->setCurrentItem(atual, 0, QItemSelectionModel::NoUpdate);
+    for (QTreeWidgetItem* item : selecionados)
+        item->setSelected(true);
     lvArquivos->header()->setSortIndicator(coluna, desc ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_listando = listando;
 }
 
 QString TfrmFileSelect::getFileSelect(const QString& aPath, const QString& aExtension, const QString& aFiltro,

@@ -68,6 +68,9 @@ TfrmSalvarFile::TfrmSalvarFile(QWidget* parent) : QDialog(parent)
     botoes->addWidget(btnCancelar);
     raiz->addLayout(botoes);
 
+    // The name is what the user came to type.
+    edtNome->setFocus();
+
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOutroLocal, &QPushButton::clicked, this, &TfrmSalvarFile::salvarEmOutroLocal);

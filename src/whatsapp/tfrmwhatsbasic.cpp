@@ -447,10 +447,8 @@ void TfrmWhatsBasic::montarPagina0()
     connect(btnNovaLinha, &QToolButton::clicked, this, &TfrmWhatsBasic::btnNovaLinhaClick);
     connect(btnEditar, &QToolButton::clicked, this, &TfrmWhatsBasic::btnEditarClick);
     connect(btnExcluir, &QToolButton::clicked, this, &TfrmWhatsBasic::btnExcluirClick);
-    connect(btnMostrarConversas, &QPushButton::clicked, this, [] {
-        if (TForm1* f = Form1())
-            f->btnNavegador->click();
-    });
+    // "Mostrar conversas recentes" gets its press of "Abrir Whatsapp Web" from
+    // the browser module, like every other workflow button.
 }
 
 void TfrmWhatsBasic::alternarFerramentas()
@@ -649,10 +647,15 @@ void TfrmWhatsBasic::btnExcluirClick()
 void TfrmWhatsBasic::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    pgcMain->setCurrentIndex(0);
-    pgcEnvio->setCurrentIndex(0);
-    if (TForm1* f = Form1())
-        f->btnContatos->setChecked(true);
+    // The frame hides a minimised child and shows it again on restore; only
+    // the first showing picks the page, a restore keeps the user's.
+    if (!m_exibida) {
+        m_exibida = true;
+        pgcMain->setCurrentIndex(0);
+        pgcEnvio->setCurrentIndex(0);
+        if (TForm1* f = Form1())
+            f->btnContatos->setChecked(true);
+    }
     ativarDicas();
 }
 

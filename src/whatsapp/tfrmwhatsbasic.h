@@ -126,6 +126,7 @@ private:
     QVBoxLayout* m_layoutValidador = nullptr;
     QWidget* m_destaqueFuncoes = nullptr;
     bool m_vigiandoEstado = false;
+    bool m_exibida = false;
     class ManipuladorGerenciador;
     std::unique_ptr<ManipuladorGerenciador> m_manipulador;
 };

@@ -2,6 +2,12 @@
 #include "support/fakeprogresso.h"
 #include "platform/pastas.h"
 #include "whatsapp/tfrmwhatsbasic.h"
+#include "app/tform1.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QStackedWidget>
 
 #include <QFile>
 #include <QLabel>
@@ -402,6 +408,47 @@ private slots:
         QApplication::clipboard()->clear();
         QTest::mouseClick(w->lbArquivo, Qt::LeftButton);
         QCOMPARE(QApplication::clipboard()->text(), w->gGridFile);
+    }
+
+    // "Mostrar conversas recentes" presses "Abrir Whatsapp Web" once, also
+    // after the browser module lent the button its action.
+    void mostrarConversasPressionaUmaVez()
+    {
+        std::unique_ptr<TForm1> f(criarForm1());
+        int aberturas = 0;
+        QVERIFY(f->definirAcao(QStringLiteral("btnNavegador"), [&aberturas] { ++aberturas; }));
+        QVERIFY(w->definirAcao(QStringLiteral("btnMostrarConversas"), [] { Form1()->btnNavegador->click(); }));
+        w->showStatus();
+        QVERIFY(w->btnMostrarConversas->isEnabled());
+        w->btnMostrarConversas->click();
+        QCOMPARE(aberturas, 1);
+    }
+
+    // Minimising and restoring the window keeps the page the user was on.
+    void restaurarMantemPagina()
+    {
+        delete w;
+        QMdiArea area;
+        area.resize(1200, 900);
+        w = new TfrmWhatsBasic;
+        QMdiSubWindow* sub = area.addSubWindow(w);
+        area.show();
+        sub->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const int inicial = w->pgcMain->currentIndex();
+        w->pgcMain->setCurrentIndex(1);
+        sub->showMinimized();
+        QApplication::processEvents();
+        sub->showNormal();
+        QApplication::processEvents();
+        const bool visivel = w->isVisible();
+        const int depois = w->pgcMain->currentIndex();
+        // The window stays the test's to free.
+        sub->setWidget(nullptr);
+        w->setParent(nullptr);
+        QCOMPARE(inicial, 0);
+        QVERIFY(visivel);
+        QCOMPARE(depois, 1);
     }
 
     void dicaNaFaixa()

@@ -183,6 +183,40 @@ private slots:
         QCOMPARE(a->checkState(0), Qt::Unchecked);
     }
 
+    // Sorting by a title must leave the chosen entries chosen: the marks in
+    // multiple selection, the name in single selection.
+    void ordenarMantemEscolha_data()
+    {
+        QTest::addColumn<bool>("multipla");
+        QTest::newRow("múltipla") << true;
+        QTest::newRow("simples") << false;
+    }
+    void ordenarMantemEscolha()
+    {
+        QFETCH(bool, multipla);
+        bool selecionado = false;
+        Qt::CheckState marca = Qt::Unchecked;
+        QString nome;
+        quandoAbrir([&](QWidget* w) {
+            auto* j = qobject_cast<TfrmFileSelect*>(w);
+            QTreeWidgetItem* a = item(j->lvArquivos, QStringLiteral("clientes.txt"));
+            a->setSelected(true);
+            j->lvArquivos->header()->sectionClicked(0);
+            j->lvArquivos->header()->sectionClicked(2);
+            selecionado = a->isSelected();
+            marca = a->checkState(0);
+            nome = j->edtSelected->text();
+            j->btnOk->click();
+        });
+        const QString r = frmFileSelect()->getFileSelect(m_pasta, QStringLiteral("*.*"), QString(), multipla);
+        QVERIFY(selecionado);
+        if (multipla)
+            QCOMPARE(marca, Qt::Checked);
+        else
+            QCOMPARE(nome, QStringLiteral("clientes.txt"));
+        QCOMPARE(r, m_pasta + QStringLiteral("/clientes.txt"));
+    }
+
     void cancelarDaVazio()
     {
         quandoAbrir([](QWidget* w) {
@@ -234,6 +268,21 @@ private slots:
         frmFileSelect()->exibirArquivos(nova, QStringLiteral("*.*"), QString(), false);
         QVERIFY(QFileInfo(nova).isDir());
         QCOMPARE(frmFileSelect()->lvArquivos->topLevelItemCount(), 0);
+    }
+
+    // The dialog opens ready to type the name.
+    void salvarComoDigitaONome()
+    {
+        quandoAbrir([](QWidget* w) {
+            if (QTest::qWaitForWindowActive(w) && QApplication::focusWidget()) {
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("contatos"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            }
+            if (w->isVisible())
+                QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QCOMPARE(TfrmSalvarFile::getFileSave(QStringLiteral("/tmp/x/"), QString(), QStringLiteral(".txt")),
+                 QStringLiteral("/tmp/x/contatos.txt"));
     }
 
     void salvarComo_data()
