@@ -22,8 +22,12 @@ void registrarModuloNavegador()
         std::exit(1);
     }
     TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
-        // "Mostrar conversas recentes" already presses "Abrir Whatsapp Web"
-        // by itself and follows its enabled state.
+        // The one press of "Abrir Whatsapp Web" behind "Mostrar conversas
+        // recentes": the window itself does not wire it.
+        g.definirAcao(QStringLiteral("btnMostrarConversas"), [] {
+            if (TForm1* principal = Form1())
+                principal->btnNavegador->click();
+        });
         g.definirAcao(QStringLiteral("btnIrParaContato"), [&g] {
             exigirWhatsappAberto(false);
             irParaContatoWhatsapp(g.gridDados, g.gNegGrid);
