@@ -130,7 +130,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     lbAtualizacao->setObjectName(QStringLiteral("lbAtualizacao"));
     atualizacao->addWidget(lbAtualizacao);
     pnAtualizacao->hide();
-    barra->addWidget(pnAtualizacao);
 
     btnOrganizar = new QToolButton;
     btnOrganizar->setObjectName(QStringLiteral("btnOrganizar"));
@@ -143,6 +142,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     barra->addWidget(btnOrganizar);
     barra->addWidget(SpeedButton3);
+    barra->addWidget(pnAtualizacao);
     raiz->addWidget(pnOpcoes);
 
     auto* area = new QWidget;

@@ -73,6 +73,18 @@ private slots:
         QVERIFY(!f->definirAcao(QStringLiteral("naoExiste"), [] {}));
     }
 
+    // Right-aligned, left to right: arrange, "Sair", then the update link.
+    void barraDaDireita()
+    {
+        f->pnAtualizacao->show();
+        QApplication::processEvents();
+        const auto x = [this](QWidget* w) { return w->mapTo(f->pnOpcoes, QPoint(0, 0)).x(); };
+        QVERIFY(x(f->btnDados) < x(f->btnOrganizar));
+        QVERIFY(x(f->btnOrganizar) < x(f->SpeedButton3));
+        QVERIFY(x(f->SpeedButton3) < x(f->pnAtualizacao));
+        f->pnAtualizacao->hide();
+    }
+
     void menuLateral()
     {
         f->btnMenu->click();
