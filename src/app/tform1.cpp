@@ -130,7 +130,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     lbAtualizacao->setObjectName(QStringLiteral("lbAtualizacao"));
     atualizacao->addWidget(lbAtualizacao);
     pnAtualizacao->hide();
-    barra->addWidget(pnAtualizacao);
 
     btnOrganizar = new QToolButton;
     btnOrganizar->setObjectName(QStringLiteral("btnOrganizar"));
@@ -143,6 +142,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
     barra->addWidget(btnOrganizar);
     barra->addWidget(SpeedButton3);
+    barra->addWidget(pnAtualizacao);
     raiz->addWidget(pnOpcoes);
 
     auto* area = new QWidget;
@@ -367,15 +367,9 @@ void TForm1::abrirArquivosArrastados(const QStringList& caminhos)
         const int nul = caminho.indexOf(QChar(0));
         if (nul >= 0)
             caminho.truncate(nul);
-        const QFileInfo fi(caminho);
-        if (fi.isDir()) {
-            msgAviso(QStringLiteral("\"%1\" é uma pasta. Arraste arquivos de lista, não pastas.").arg(caminho));
+        // Folders and vanished paths are passed over without a word.
+        if (!QFileInfo(caminho).isFile())
             continue;
-        }
-        if (!fi.isFile()) {
-            msgAviso(QStringLiteral("O arquivo \"%1\" não foi encontrado.").arg(caminho));
-            continue;
-        }
         if (caminho.contains(QLatin1String(".xls"))) {
             msgErro(QStringLiteral("Opa, opa opa... Por favor primeiro abra a planilha do Excel e copie os dados. "
                                    "Depois basta você colar aqui usando CTRL + V ou então pelo menu \"Editar /  Colar\""));

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +50,27 @@ private slots:
         QVERIFY(QFileInfo(m_trabalho.filePath(QStringLiteral("dados/listas"))).isDir());
         // The splash hides by itself after four seconds.
         QTRY_VERIFY_WITH_TIMEOUT(!frmSplash()->isVisible(), 6000);
+    }
+
+    // "Nova janela" right after the start-up: the maximized first window
+    // and the new one share the frame side by side.
+    void novaJanelaDepoisDoInicio()
+    {
+        TForm1* f = Form1();
+        TfrmWhatsBasic* primeira = frmWhatsBasic();
+        f->btnTarnelo->click();
+        QVERIFY(frmWhatsBasic() != primeira);
+        const QList<QMdiSubWindow*> filhas = f->mdiArea->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(filhas.size(), 2);
+        const QRect area = f->mdiArea->viewport()->rect();
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(filhas[i]->isVisible());
+            QVERIFY(!filhas[i]->isMaximized());
+            QCOMPARE(filhas[i]->geometry().top(), area.top());
+            QCOMPARE(filhas[i]->height(), area.height());
+        }
+        QCOMPARE(filhas[0]->geometry().left(), 0);
+        QCOMPARE(filhas[1]->geometry().left(), area.width() / 2);
     }
 };
 

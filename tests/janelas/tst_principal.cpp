@@ -73,6 +73,18 @@ private slots:
         QVERIFY(!f->definirAcao(QStringLiteral("naoExiste"), [] {}));
     }
 
+    // Right-aligned, left to right: arrange, "Sair", then the update link.
+    void barraDaDireita()
+    {
+        f->pnAtualizacao->show();
+        QApplication::processEvents();
+        const auto x = [this](QWidget* w) { return w->mapTo(f->pnOpcoes, QPoint(0, 0)).x(); };
+        QVERIFY(x(f->btnDados) < x(f->btnOrganizar));
+        QVERIFY(x(f->btnOrganizar) < x(f->SpeedButton3));
+        QVERIFY(x(f->SpeedButton3) < x(f->pnAtualizacao));
+        f->pnAtualizacao->hide();
+    }
+
     void menuLateral()
     {
         f->btnMenu->click();
@@ -149,6 +161,7 @@ private slots:
         QVERIFY(msgs.exibidas.isEmpty());
     }
 
+    // Folders and missing paths are skipped silently; the next file still loads.
     void arrastadoPastaOuSumido_data()
     {
         QTest::addColumn<QString>("caminho");
@@ -160,10 +173,11 @@ private slots:
         QFETCH(QString, caminho);
         FakeMensagens msgs;
         TfrmWhatsBasic* g = frmWhatsBasic();
-        g->gridDados.setCelula(0, 1, QStringLiteral("mantido"));
-        f->abrirArquivosArrastados({m_trabalho.filePath(caminho)});
-        QCOMPARE(msgs.textos(3).size(), 1);
-        QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("mantido"));
+        g->gNegGrid.zerarGrid(g->gridDados);
+        const QString depois = escrever(m_trabalho.filePath(QStringLiteral("depois.txt")), "Davi;4\r\n");
+        f->abrirArquivosArrastados({m_trabalho.filePath(caminho), depois});
+        QVERIFY(msgs.exibidas.isEmpty());
+        QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("Davi"));
     }
 
     void dicasVaoParaAFaixa()
