@@ -8,6 +8,7 @@
 #include "app/tfrmmsg.h"
 #include "app/tfrmprogress.h"
 #include "app/tfrmsplash.h"
+#include "script/tfrmstep.h"
 #include "table/tfrmfileselect.h"
 #include "whatsapp/tfrmwhatsbasic.h"
 
@@ -64,6 +65,7 @@ TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
     criarFrmProgress();
     g_frmMsg = new TfrmMsg;
     g_frmGetValue = new TfrmGetValue;
+    frmStep();
     criarFrmInput();
     Modulos::criarJanelasRestantes(*principal);
 

@@ -4,7 +4,7 @@
 #include "app/tform1.h"
 #include "browser/modulonavegador.h"
 #include "browser/navegador.h"
-#include "script/tfrmstep.h"
+#include "recognize/dtmextrator.h"
 #include "storage/menubackup.h"
 #include "storage/tdtmprincipal.h"
 #include "storage/tfrmconfig.h"
@@ -43,8 +43,8 @@ void criarJanelasDeTabela() {}
 void criarNavegador(TForm1& principal) { criarModuloNavegador(principal); }
 void criarJanelasRestantes(TForm1& principal)
 {
-    frmStep();
     new TfrmConfig(&principal);
+    dtmExtrator();
     principal.definirAcao(QStringLiteral("actFazerBackup"), [] { Fazerbackupagora1Click(); });
     principal.definirAcao(QStringLiteral("actAbrirBase"), [&principal] { Abrirbasededados1Click(&principal); });
     principal.definirAcao(QStringLiteral("actAbrirPastaBackups"), [] { Abrirpastadosbackups1Click(); });

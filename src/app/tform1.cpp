@@ -367,9 +367,17 @@ void TForm1::abrirArquivosArrastados(const QStringList& caminhos)
         const int nul = caminho.indexOf(QChar(0));
         if (nul >= 0)
             caminho.truncate(nul);
-        // Folders and vanished paths are passed over without a word.
-        if (!QFileInfo(caminho).isFile())
+        // A folder or a vanished path is named and passed over; the rest of
+        // the drop still loads.
+        const QFileInfo fi(caminho);
+        if (fi.isDir()) {
+            msgAviso(QStringLiteral("\"%1\" é uma pasta. Arraste arquivos de lista, não pastas.").arg(caminho));
             continue;
+        }
+        if (!fi.isFile()) {
+            msgAviso(QStringLiteral("O arquivo \"%1\" não foi encontrado.").arg(caminho));
+            continue;
+        }
         if (caminho.contains(QLatin1String(".xls"))) {
             msgErro(QStringLiteral("Opa, opa opa... Por favor primeiro abra a planilha do Excel e copie os dados. "
                                    "Depois basta você colar aqui usando CTRL + V ou então pelo menu \"Editar /  Colar\""));

@@ -161,7 +161,7 @@ private slots:
         QVERIFY(msgs.exibidas.isEmpty());
     }
 
-    // Folders and missing paths are skipped silently; the next file still loads.
+    // A folder or a missing path gets one warning; the next file still loads.
     void arrastadoPastaOuSumido_data()
     {
         QTest::addColumn<QString>("caminho");
@@ -176,7 +176,8 @@ private slots:
         g->gNegGrid.zerarGrid(g->gridDados);
         const QString depois = escrever(m_trabalho.filePath(QStringLiteral("depois.txt")), "Davi;4\r\n");
         f->abrirArquivosArrastados({m_trabalho.filePath(caminho), depois});
-        QVERIFY(msgs.exibidas.isEmpty());
+        QCOMPARE(msgs.textos(3).size(), 1);
+        QCOMPARE(msgs.exibidas.size(), 1);
         QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("Davi"));
     }
 
