@@ -157,13 +157,18 @@ bool TdtmPrincipal::numeroAdicionar(const QString& numero, const QString& nome)
 {
     if (aparar(numero).isEmpty())
         return false;
-    QSqlQuery qryGeral(fdConnection());
-    qryGeral.prepare(QStringLiteral(
-        "INSERT INTO TBNUMEROS (NUMERO, NOME, DATA_CADASTRO) VALUES (:NUMERO, :NOME, :DATA_CADASTRO)"));
-    qryGeral.bindValue(QStringLiteral(":NUMERO"), numero);
-    qryGeral.bindValue(QStringLiteral(":NOME"), nome.isNull() ? QString(QLatin1String("")) : nome);
-    qryGeral.bindValue(QStringLiteral(":DATA_CADASTRO"), QDate::currentDate().toString(Qt::ISODate));
-    return qryGeral.exec();
+    try {
+        QSqlQuery qryGeral(fdConnection());
+        qryGeral.prepare(QStringLiteral(
+            "INSERT INTO TBNUMEROS (NUMERO, NOME, DATA_CADASTRO) VALUES (:NUMERO, :NOME, :DATA_CADASTRO)"));
+        qryGeral.bindValue(QStringLiteral(":NUMERO"), numero);
+        qryGeral.bindValue(QStringLiteral(":NOME"), nome.isNull() ? QString(QLatin1String("")) : nome);
+        qryGeral.bindValue(QStringLiteral(":DATA_CADASTRO"), QDate::currentDate().toString(Qt::ISODate));
+        return qryGeral.exec();
+    } catch (const std::exception&) {
+        // A connection that cannot be reopened is one more failed insertion.
+        return false;
+    }
 }
 
 QString TdtmPrincipal::getPhoneFromText(QStringView texto)

@@ -108,6 +108,7 @@ private slots:
     void numeroAdicionar_data();
     void numeroAdicionar();
     void numeroRepetidoNaoEntra();
+    void numeroSemBancoDevolveFalso();
     void getPhoneFromText_data();
     void getPhoneFromText();
     void apagarTabelaSoAceitaAsDoSistema();
@@ -223,6 +224,25 @@ void TstStorage::numeroRepetidoNaoEntra()
     QVERIFY(m_dtm->numeroAdicionar("123", "Ana"));
     QVERIFY(!m_dtm->numeroAdicionar("123", "Outra"));
     QCOMPARE(consultar(TdtmPrincipal::caminhoBanco(), "select numero, nome from tbnumeros"), QStringList{"123|Ana"});
+    QVERIFY(m_msg->exibidas.isEmpty());
+}
+
+void TstStorage::numeroSemBancoDevolveFalso()
+{
+    // A connection left closed whose file no longer opens: the insertion
+    // fails like any other, quietly.
+    m_dtm->fecharBD();
+    QFile f(TdtmPrincipal::caminhoBanco());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray(4096, 'z'));
+    f.close();
+    bool inserido = true;
+    try {
+        inserido = m_dtm->numeroAdicionar("5511987654321");
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+    QVERIFY(!inserido);
     QVERIFY(m_msg->exibidas.isEmpty());
 }
 
