@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QDate>
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlIndex>
 #include <QSqlQuery>
@@ -292,8 +293,23 @@ void TdtmPrincipal::excluirRegistros(QAbstractItemView* grade)
     linhas.removeAll(-1);
     if (linhas.isEmpty())
         return;
-    // Rows typed into the grid but never written go with the deletion.
-    tabela->revertAll();
+    // An edit not yet written is written first when its row stays, as moving
+    // to the rows to delete would; an edit of a row being deleted goes with it.
+    if (tabela->isDirty()) {
+        const QSet<int> apagadas(linhas.cbegin(), linhas.cend());
+        bool editadaFica = false;
+        for (int r = 0; r < tabela->rowCount() && !editadaFica; ++r)
+            for (int c = 0; c < tabela->columnCount() && !editadaFica; ++c)
+                editadaFica = !apagadas.contains(r) && tabela->isDirty(tabela->index(r, c));
+        if (!editadaFica) {
+            tabela->revertAll();
+        } else if (auto* t = qobject_cast<TabelaSql*>(tabela)) {
+            if (!t->gravarPendentes())
+                return; // refused: announced by the table, the row stays in edit
+        } else if (!tabela->submitAll()) {
+            falhar(tabela->lastError().text());
+        }
+    }
 
     const QSqlRecord chave = tabela->primaryKey();
     const QString campo = chave.isEmpty() ? QString() : chave.fieldName(0);

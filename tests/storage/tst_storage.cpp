@@ -118,6 +118,7 @@ private slots:
     void filtroDeRegistros();
     void zerarStatusEsvaziaValidos();
     void excluirSelecionadosOuAtual();
+    void excluirGuardaEdicaoDeLinhaQueFica();
     void edicaoGravadaAoConfirmarLinha();
 
     void getConfigIgnoraCaixaEPegaPrimeira();
@@ -406,6 +407,44 @@ void TstStorage::excluirSelecionadosOuAtual()
     QCOMPARE(numeros(), QStringList{});
     m_dtm->excluirRegistros(&grade); // empty, nothing selected: nothing happens
     QCOMPARE(m_dtm->dsNumeros()->rowCount(), 0);
+}
+
+void TstStorage::excluirGuardaEdicaoDeLinhaQueFica()
+{
+    for (const char* n : {"1", "2", "3"})
+        m_dtm->numeroAdicionar(n);
+    m_dtm->tbNumerosAbrir();
+    DatasetOrdenado* ds = m_dtm->dsNumeros();
+    QTableView grade;
+    grade.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grade.setModel(ds);
+    // The remark of "2" is typed while it is the current row, which is then
+    // left out of the selection (Ctrl+click): it stays, and so does its edit.
+    grade.selectionModel()->setCurrentIndex(ds->index(1, 0), QItemSelectionModel::NoUpdate);
+    QVERIFY(ds->setData(ds->index(1, ds->colunaCampo("obs")), "ligar depois"));
+    grade.selectionModel()->select(ds->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_dtm->excluirRegistros(&grade);
+    QCOMPARE(consultar(TdtmPrincipal::caminhoBanco(), "select numero, obs from tbnumeros order by numero"),
+             (QStringList{"2|ligar depois", "3|"}));
+
+    // An edit the database refuses stops the deletion, as refusing it would.
+    QSignalSpy falhas(m_dtm->tbNumeros(), &TabelaSql::falhaGravacao);
+    grade.selectionModel()->clearSelection();
+    grade.selectionModel()->setCurrentIndex(ds->index(0, 0), QItemSelectionModel::NoUpdate);
+    QVERIFY(ds->setData(ds->index(0, ds->colunaCampo("numero")), "3"));
+    grade.selectionModel()->select(ds->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_dtm->excluirRegistros(&grade);
+    QCOMPARE(falhas.size(), 1);
+    QCOMPARE(numeros(), (QStringList{"2", "3"}));
+    m_dtm->tbNumeros()->revertAll();
+
+    // An edit of a row being deleted goes with it; the row's stored key decides.
+    grade.selectionModel()->clearSelection();
+    grade.selectionModel()->setCurrentIndex(ds->index(0, 0), QItemSelectionModel::NoUpdate);
+    QVERIFY(ds->setData(ds->index(0, ds->colunaCampo("numero")), "9"));
+    m_dtm->excluirRegistros(&grade);
+    QCOMPARE(numeros(), QStringList{"3"});
 }
 
 void TstStorage::edicaoGravadaAoConfirmarLinha()
