@@ -3,7 +3,6 @@
 #include "storage/backup.h"
 
 #include <QFileDialog>
-#include <QMenu>
 
 void Fazerbackupagora1Click() { fazerBackupAgora(); }
 
@@ -18,11 +17,3 @@ void Abrirbasededados1Click(QWidget* pai)
 void Abrirpastadosbackups1Click() { abrirPastaBackups(); }
 
 void Zerardadosdobanco1Click() { zerarDadosDoBanco(); }
-
-void montarMenuBackup(QMenu* popBackup, QWidget* pai)
-{
-    popBackup->addAction(QStringLiteral("Fazer backup agora"), popBackup, [] { Fazerbackupagora1Click(); });
-    popBackup->addAction(QStringLiteral("Abrir base de dados"), popBackup, [pai] { Abrirbasededados1Click(pai); });
-    popBackup->addAction(QStringLiteral("Abrir pasta dos backups"), popBackup, [] { Abrirpastadosbackups1Click(); });
-    popBackup->addAction(QStringLiteral("Zerar dados do banco"), popBackup, [] { Zerardadosdobanco1Click(); });
-}
