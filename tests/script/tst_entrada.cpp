@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +95,7 @@ private slots:
     void cliqueNoBotao();
     void botoesTrocados();
     void ativarPorTituloEPrograma();
+    void ativarProgramaPulaJanelaComDono();
     void janelaAtivaAguardarEPosicionar();
     void aguardarCorDoPixel();
     void rolarRoda();
@@ -271,6 +273,27 @@ void TstEntrada::ativarPorTituloEPrograma()
     const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QCOMPARE(s.execFunction(QStringLiteral("&JanelaAtivarExe(%1).").arg(programa.toUpper())), QStringLiteral("OK"));
     QCOMPARE(s.execFunction(QStringLiteral("&JanelaAtivarExe(nao-existe.exe).")), QStringLiteral("FALHA"));
+}
+
+void TstEntrada::ativarProgramaPulaJanelaComDono()
+{
+    // A dialog owned by the program's window lies on top of it; the program
+    // is brought forward through its own window, not the dialog.
+    Janela a(QStringLiteral("Principal do programa"), QPoint(20, 40));
+    QVERIFY(a.ativar());
+    QDialog dialogo(&a.janela);
+    dialogo.setWindowTitle(QStringLiteral("Diálogo do programa"));
+    dialogo.setGeometry(QRect(400, 40, 200, 120));
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    dialogo.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+    instalarEntrada(m_x11);
+    CLScript s;
+    const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QCOMPARE(s.execFunction(QStringLiteral("&JanelaAtivarExe(%1).").arg(programa)), QStringLiteral("OK"));
+    QTRY_VERIFY(a.janela.isActiveWindow());
+    QTRY_COMPARE(s.execFunction(QStringLiteral("&JanelaAtivaTexto().")), QStringLiteral("Principal do programa"));
 }
 
 void TstEntrada::janelaAtivaAguardarEPosicionar()
