@@ -6,6 +6,7 @@
 #include "platform/relogio.h"
 #include "script/clscript.h"
 #include "script/tfrmstep.h"
+#include "support/fakemensagens.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -100,6 +101,7 @@ private slots:
     void aguardarCorDoPixel();
     void rolarRoda();
     void arrastar();
+    void definirPontoDeClique();
     void copiarELerAreaDeTransferencia();
     void faixaDePassos();
     void semDisplayNaoQuebra();
@@ -360,6 +362,33 @@ void TstEntrada::arrastar()
     QPoint agora;
     QVERIFY(m_x11->posicaoPonteiro(&agora));
     QCOMPARE(agora, para);
+}
+
+void TstEntrada::definirPontoDeClique()
+{
+    // The user's press is read from the real pointer state: the button is
+    // held through XTest before the command polls for it.
+    instalarEntrada(m_x11);
+    const QPoint ponto(700, 600);
+    QVERIFY(m_x11->moverPonteiro(ponto));
+    QVERIFY(m_x11->botao(BotaoMouse::Primario, true));
+    FakeMensagens m;
+    m.responder(6);
+    CLScript s;
+    s.gScript = QStringList{QStringLiteral("&MouseCliquePerguntar(\"Campo de busca\";0;0).")};
+    s.execFunction(s.gScript[0]);
+    m_x11->botao(BotaoMouse::Primario, false);
+    QCOMPARE(s.gScript[0], QStringLiteral("&MouseCliquePerguntar(\"Campo de busca\";700;600)."));
+    QVERIFY(s.gUsouCliquePerguntar);
+    QCOMPARE(m.textos(4), QStringList{QStringLiteral("O clique foi detectado. Você clicou no ponto solicitado?")});
+    // Rerun as written: the point is clicked at once, without questions.
+    m.limpar();
+    QVERIFY(m_x11->moverPonteiro(QPoint(5, 5)));
+    s.execFunction(s.gScript[0]);
+    QVERIFY(m.exibidas.isEmpty());
+    QPoint agora;
+    QVERIFY(m_x11->posicaoPonteiro(&agora));
+    QCOMPARE(agora, ponto);
 }
 
 void TstEntrada::copiarELerAreaDeTransferencia()
