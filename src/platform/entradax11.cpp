@@ -420,7 +420,10 @@ bool EntradaX11::rolar(int unidades)
 {
     if (!d->xdo)
         return false;
-    const unsigned int logico = unidades >= 0 ? 4 : 5;
+    // A wheel event of no units turns nothing.
+    if (unidades == 0)
+        return true;
+    const unsigned int logico = unidades > 0 ? 4 : 5;
     const int entalhes = qMax(1, (qAbs(unidades) + 60) / 120);
     const unsigned int fisico = d->botaoFisico(logico);
     bool ok = true;

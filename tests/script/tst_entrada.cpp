@@ -342,6 +342,12 @@ void TstEntrada::rolarRoda()
     a.roda->delta = 0;
     s.execFunction(QStringLiteral("&MouseRolarBaixo(120)."));
     QTRY_VERIFY(a.roda->delta < -120);
+    // An amount that cancels the 120 leaves a wheel event of nothing.
+    a.roda->delta = 0;
+    s.execFunction(QStringLiteral("&MouseRolarCima(-120)."));
+    s.execFunction(QStringLiteral("&MouseRolarBaixo(10)."));
+    QTRY_VERIFY(a.roda->delta < 0);
+    QCOMPARE(a.roda->delta, -120);
     QVERIFY(!s.gErroFatal);
 }
 
