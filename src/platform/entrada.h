@@ -46,8 +46,8 @@ public:
     virtual QString tituloJanela(quint64 janela) = 0;
     // Top-level windows in z-order, the front one first.
     virtual QList<quint64> janelasTopo() = 0;
-    // Top-level windows of the running processes whose program file name
-    // equals nome, compared ignoring case.
+    // Top-level windows without an owner of the running processes whose
+    // program file name equals nome, compared ignoring case.
     virtual QList<quint64> janelasDoPrograma(const QString& nome) = 0;
     // Restores a minimized window, otherwise brings it to the front.
     virtual bool ativarJanela(quint64 janela) = 0;

@@ -245,6 +245,12 @@ struct EntradaX11::Privado {
         return r;
     }
 
+    bool temDono(Window w)
+    {
+        const QByteArray b = propriedade(w, XA_WM_TRANSIENT_FOR, XA_WINDOW);
+        return b.size() >= int(sizeof(long)) && *reinterpret_cast<const long*>(b.constData()) != 0;
+    }
+
     bool temEstadoWm(Window w) { return !propriedade(w, atomo("WM_STATE"), AnyPropertyType).isEmpty(); }
 
     long estadoWm(Window w)
@@ -414,7 +420,10 @@ bool EntradaX11::rolar(int unidades)
 {
     if (!d->xdo)
         return false;
-    const unsigned int logico = unidades >= 0 ? 4 : 5;
+    // A wheel event of no units turns nothing.
+    if (unidades == 0)
+        return true;
+    const unsigned int logico = unidades > 0 ? 4 : 5;
     const int entalhes = qMax(1, (qAbs(unidades) + 60) / 120);
     const unsigned int fisico = d->botaoFisico(logico);
     bool ok = true;
@@ -510,6 +519,9 @@ QList<quint64> EntradaX11::janelasDoPrograma(const QString& nome)
     if (procurado.endsWith(QLatin1String(".exe")))
         procurado.chop(4);
     for (Window w : d->topos()) {
+        // A dialog owned by another window does not stand for its program.
+        if (d->temDono(w))
+            continue;
         const int pid = xdo_get_pid_window(d->xdo, w);
         if (pid <= 0)
             continue;

@@ -6,10 +6,12 @@
 #include "platform/relogio.h"
 #include "script/clscript.h"
 #include "script/tfrmstep.h"
+#include "support/fakemensagens.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,10 +96,12 @@ private slots:
     void cliqueNoBotao();
     void botoesTrocados();
     void ativarPorTituloEPrograma();
+    void ativarProgramaPulaJanelaComDono();
     void janelaAtivaAguardarEPosicionar();
     void aguardarCorDoPixel();
     void rolarRoda();
     void arrastar();
+    void definirPontoDeClique();
     void copiarELerAreaDeTransferencia();
     void faixaDePassos();
     void semDisplayNaoQuebra();
@@ -273,6 +277,27 @@ void TstEntrada::ativarPorTituloEPrograma()
     QCOMPARE(s.execFunction(QStringLiteral("&JanelaAtivarExe(nao-existe.exe).")), QStringLiteral("FALHA"));
 }
 
+void TstEntrada::ativarProgramaPulaJanelaComDono()
+{
+    // A dialog owned by the program's window lies on top of it; the program
+    // is brought forward through its own window, not the dialog.
+    Janela a(QStringLiteral("Principal do programa"), QPoint(20, 40));
+    QVERIFY(a.ativar());
+    QDialog dialogo(&a.janela);
+    dialogo.setWindowTitle(QStringLiteral("Diálogo do programa"));
+    dialogo.setGeometry(QRect(400, 40, 200, 120));
+    dialogo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+    dialogo.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialogo));
+    instalarEntrada(m_x11);
+    CLScript s;
+    const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QCOMPARE(s.execFunction(QStringLiteral("&JanelaAtivarExe(%1).").arg(programa)), QStringLiteral("OK"));
+    QTRY_VERIFY(a.janela.isActiveWindow());
+    QTRY_COMPARE(s.execFunction(QStringLiteral("&JanelaAtivaTexto().")), QStringLiteral("Principal do programa"));
+}
+
 void TstEntrada::janelaAtivaAguardarEPosicionar()
 {
     Janela a(QStringLiteral("Aguardando Quorvin"), QPoint(20, 40));
@@ -317,6 +342,12 @@ void TstEntrada::rolarRoda()
     a.roda->delta = 0;
     s.execFunction(QStringLiteral("&MouseRolarBaixo(120)."));
     QTRY_VERIFY(a.roda->delta < -120);
+    // An amount that cancels the 120 leaves a wheel event of nothing.
+    a.roda->delta = 0;
+    s.execFunction(QStringLiteral("&MouseRolarCima(-120)."));
+    s.execFunction(QStringLiteral("&MouseRolarBaixo(10)."));
+    QTRY_VERIFY(a.roda->delta < 0);
+    QCOMPARE(a.roda->delta, -120);
     QVERIFY(!s.gErroFatal);
 }
 
@@ -337,6 +368,33 @@ void TstEntrada::arrastar()
     QPoint agora;
     QVERIFY(m_x11->posicaoPonteiro(&agora));
     QCOMPARE(agora, para);
+}
+
+void TstEntrada::definirPontoDeClique()
+{
+    // The user's press is read from the real pointer state: the button is
+    // held through XTest before the command polls for it.
+    instalarEntrada(m_x11);
+    const QPoint ponto(700, 600);
+    QVERIFY(m_x11->moverPonteiro(ponto));
+    QVERIFY(m_x11->botao(BotaoMouse::Primario, true));
+    FakeMensagens m;
+    m.responder(6);
+    CLScript s;
+    s.gScript = QStringList{QStringLiteral("&MouseCliquePerguntar(\"Campo de busca\";0;0).")};
+    s.execFunction(s.gScript[0]);
+    m_x11->botao(BotaoMouse::Primario, false);
+    QCOMPARE(s.gScript[0], QStringLiteral("&MouseCliquePerguntar(\"Campo de busca\";700;600)."));
+    QVERIFY(s.gUsouCliquePerguntar);
+    QCOMPARE(m.textos(4), QStringList{QStringLiteral("O clique foi detectado. Você clicou no ponto solicitado?")});
+    // Rerun as written: the point is clicked at once, without questions.
+    m.limpar();
+    QVERIFY(m_x11->moverPonteiro(QPoint(5, 5)));
+    s.execFunction(s.gScript[0]);
+    QVERIFY(m.exibidas.isEmpty());
+    QPoint agora;
+    QVERIFY(m_x11->posicaoPonteiro(&agora));
+    QCOMPARE(agora, ponto);
 }
 
 void TstEntrada::copiarELerAreaDeTransferencia()
