@@ -9,7 +9,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TfrmGetValue::TfrmGetValue(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+TfrmGetValue::TfrmGetValue(QWidget* parent)
+    // A plain top-level window, not a tool one: tool windows get no task-bar
+    // entry and go down with the window that is busy or minimised.
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmGetValue"));
     setWindowTitle(QStringLiteral("Entrada de valor"));

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 
@@ -250,6 +251,29 @@ private slots:
                 QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QCOMPARE(::obterValor(QStringLiteral("Valor:"), inicial), esperado);
+    }
+
+    // Messages and prompts are ordinary top-level windows, so each has its
+    // own task-bar entry and is not tied to (or hidden with) another window.
+    void janelasComBotaoNaBarraDeTarefas_data()
+    {
+        QTest::addColumn<bool>("mensagem");
+        QTest::newRow("TfrmMsg") << true;
+        QTest::newRow("TfrmGetValue") << false;
+    }
+    void janelasComBotaoNaBarraDeTarefas()
+    {
+        QFETCH(bool, mensagem);
+        TfrmMsg msg;
+        TfrmGetValue valor;
+        QWidget* w = mensagem ? static_cast<QWidget*>(&msg) : static_cast<QWidget*>(&valor);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->windowHandle()->type(), Qt::Window);
+        QVERIFY(!w->windowHandle()->transientParent());
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     }
 
     void rodaDoMouseRolaMensagem()
