@@ -3,6 +3,7 @@
 #include "app/icones.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,7 +37,13 @@ TfrmGetValue::TfrmGetValue(QWidget* parent)
     QFont negrito = lbtitle->font();
     negrito.setBold(true);
     lbtitle->setFont(negrito);
-    coluna->addWidget(lbtitle);
+    // In a row of its own the layout measures the wrapped prompt at the
+    // label's 500 pixels, not at the wider column's width.
+    auto* linhaTitulo = new QHBoxLayout;
+    linhaTitulo->setContentsMargins(0, 0, 0, 0);
+    linhaTitulo->addWidget(lbtitle);
+    linhaTitulo->addStretch();
+    coluna->addLayout(linhaTitulo);
     mmoValor = new QPlainTextEdit;
     mmoValor->setObjectName(QStringLiteral("mmoValor"));
     mmoValor->setFixedSize(512, 77);
@@ -81,6 +88,18 @@ QString TfrmGetValue::valor() const
 }
 
 void TfrmGetValue::reject() { done(2); }
+
+void TfrmGetValue::setVisible(bool visible)
+{
+    // A long prompt (scripts ask their own questions) makes the window taller
+    // rather than being cut; done before showing, so it opens centred.
+    if (visible && layout() && layout()->hasHeightForWidth()) {
+        const int precisa = layout()->totalHeightForWidth(width());
+        if (precisa > height())
+            resize(width(), precisa);
+    }
+    QDialog::setVisible(visible);
+}
 
 void TfrmGetValue::showEvent(QShowEvent* e)
 {
