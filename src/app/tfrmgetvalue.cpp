@@ -3,13 +3,18 @@
 #include "app/icones.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
-TfrmGetValue::TfrmGetValue(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+TfrmGetValue::TfrmGetValue(QWidget* parent)
+    // A plain top-level window, not a tool one: tool windows get no task-bar
+    // entry and go down with the window that is busy or minimised.
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmGetValue"));
     setWindowTitle(QStringLiteral("Entrada de valor"));
@@ -32,7 +37,13 @@ TfrmGetValue::TfrmGetValue(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::Win
     QFont negrito = lbtitle->font();
     negrito.setBold(true);
     lbtitle->setFont(negrito);
-    coluna->addWidget(lbtitle);
+    // In a row of its own the layout measures the wrapped prompt at the
+    // label's 500 pixels, not at the wider column's width.
+    auto* linhaTitulo = new QHBoxLayout;
+    linhaTitulo->setContentsMargins(0, 0, 0, 0);
+    linhaTitulo->addWidget(lbtitle);
+    linhaTitulo->addStretch();
+    coluna->addLayout(linhaTitulo);
     mmoValor = new QPlainTextEdit;
     mmoValor->setObjectName(QStringLiteral("mmoValor"));
     mmoValor->setFixedSize(512, 77);
@@ -77,6 +88,18 @@ QString TfrmGetValue::valor() const
 }
 
 void TfrmGetValue::reject() { done(2); }
+
+void TfrmGetValue::setVisible(bool visible)
+{
+    // A long prompt (scripts ask their own questions) makes the window taller
+    // rather than being cut; done before showing, so it opens centred.
+    if (visible && layout() && layout()->hasHeightForWidth()) {
+        const int precisa = layout()->totalHeightForWidth(width());
+        if (precisa > height())
+            resize(width(), precisa);
+    }
+    QDialog::setVisible(visible);
+}
 
 void TfrmGetValue::showEvent(QShowEvent* e)
 {

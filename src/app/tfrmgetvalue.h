@@ -20,6 +20,8 @@ public:
     // The edit box's lines joined by CR LF, none after the last.
     QString valor() const;
 
+    void setVisible(bool visible) override;
+
 public slots:
     void reject() override;
 

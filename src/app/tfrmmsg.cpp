@@ -40,7 +40,11 @@ QFrame* faixa(const char* cor, int altura)
 
 } // namespace
 
-TfrmMsg::TfrmMsg(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+TfrmMsg::TfrmMsg(QWidget* parent)
+    // A plain top-level window, not a tool one: tool windows get no task-bar
+    // entry and go down with the window that is busy or minimised.
+    : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMsg"));
     setAttribute(Qt::WA_DeleteOnClose, false);

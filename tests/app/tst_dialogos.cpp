@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <functional>
 
@@ -250,6 +252,58 @@ private slots:
                 QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QCOMPARE(::obterValor(QStringLiteral("Valor:"), inicial), esperado);
+    }
+
+    // Messages and prompts are ordinary top-level windows, so each has its
+    // own task-bar entry and is not tied to (or hidden with) another window.
+    void janelasComBotaoNaBarraDeTarefas_data()
+    {
+        QTest::addColumn<bool>("mensagem");
+        QTest::newRow("TfrmMsg") << true;
+        QTest::newRow("TfrmGetValue") << false;
+    }
+    void janelasComBotaoNaBarraDeTarefas()
+    {
+        QFETCH(bool, mensagem);
+        TfrmMsg msg;
+        TfrmGetValue valor;
+        QWidget* w = mensagem ? static_cast<QWidget*>(&msg) : static_cast<QWidget*>(&valor);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->windowHandle()->type(), Qt::Window);
+        QVERIFY(!w->windowHandle()->transientParent());
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(w->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    }
+
+    // Script prompts can be long: the whole prompt stays readable above the
+    // edit box and the buttons stay inside the window.
+    void promptLongoNaoCorta_data()
+    {
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("curto") << QStringLiteral("Informe o valor de ddd:");
+        QTest::newRow("longo") << QStringLiteral(
+            "Informe o texto que será colocado no lugar de cada ocorrência encontrada na coluna selecionada. ")
+                                      .repeated(5);
+        QTest::newRow("linhas") << QStringLiteral("Linha 1\nLinha 2\nLinha 3\nLinha 4\nLinha 5\nLinha 6\nLinha 7");
+    }
+    void promptLongoNaoCorta()
+    {
+        QFETCH(QString, prompt);
+        TfrmGetValue dlg;
+        dlg.lbtitle->setText(prompt);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(dlg.width() >= 707);
+        QVERIFY(dlg.height() >= 231);
+        QVERIFY(dlg.lbtitle->height() >= dlg.lbtitle->heightForWidth(dlg.lbtitle->width()));
+        QVERIFY(dlg.mmoValor->y() >= dlg.lbtitle->geometry().bottom());
+        QCOMPARE(dlg.mmoValor->size(), QSize(512, 77));
+        for (QWidget* b : {static_cast<QWidget*>(dlg.btnOk), static_cast<QWidget*>(dlg.btnCancelar)}) {
+            QVERIFY(b->y() > dlg.mmoValor->geometry().bottom());
+            QVERIFY(b->geometry().bottom() < dlg.height());
+        }
     }
 
     void rodaDoMouseRolaMensagem()
