@@ -33,6 +33,8 @@ TfrmGetValue::TfrmGetValue(QWidget* parent)
     lbtitle = new QLabel;
     lbtitle->setObjectName(QStringLiteral("lbtitle"));
     lbtitle->setWordWrap(true);
+    // Scripts pass their own prompts: shown as written, never as markup.
+    lbtitle->setTextFormat(Qt::PlainText);
     lbtitle->setFixedWidth(500);
     QFont negrito = lbtitle->font();
     negrito.setBold(true);

@@ -38,6 +38,9 @@ TfrmInput::TfrmInput(QWidget* parent)
     lbDesc = new QLabel;
     lbDesc->setObjectName(QStringLiteral("lbDesc"));
     lbDesc->setWordWrap(true);
+    // Callers' texts are shown as written, never as markup.
+    lbTitle->setTextFormat(Qt::PlainText);
+    lbDesc->setTextFormat(Qt::PlainText);
     topo->addWidget(lbTitle);
     topo->addWidget(lbDesc);
     raiz->addLayout(topo);

@@ -17,6 +17,8 @@ TfrmProgress* g_frmProgress = nullptr;
 QLabel* legenda(int px)
 {
     auto* l = new QLabel;
+    // Legends carry file names and counts: shown as written, never as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setStyleSheet(QStringLiteral("font-size:%1px;").arg(px));
     return l;
 }
