@@ -89,7 +89,7 @@ TfrmNavegador::TfrmNavegador(QWidget* parent)
     : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("Navegador Web"));
-    resize(1059, 684);
+    resize(sizeHint());
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -237,6 +237,8 @@ TfrmNavegador::~TfrmNavegador()
     delete m_view;
     delete m_page;
 }
+
+QSize TfrmNavegador::sizeHint() const { return QSize(1059, 684); }
 
 void TfrmNavegador::setJanelaPrincipal(QWidget* principal) { m_principal = principal; }
 
@@ -666,7 +668,9 @@ bool TfrmNavegador::eventFilter(QObject* o, QEvent* e)
 void TfrmNavegador::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    m_lbStatus->setText(QStringLiteral("altura: %1, largura: %2").arg(height()).arg(width()));
+    // The window's own size, as "pos. padrão" sets it: the frame's when a child.
+    const QWidget* w = janela();
+    m_lbStatus->setText(QStringLiteral("altura: %1, largura: %2").arg(w->height()).arg(w->width()));
 }
 
 // ---------------------------------------------------------------- shutdown

@@ -34,6 +34,9 @@ public:
     explicit TfrmNavegador(QWidget* parent = nullptr);
     ~TfrmNavegador() override;
 
+    // The main frame sizes a new child window from its hint.
+    QSize sizeHint() const override;
+
     // Navegador
     void navegar(const QString& url, bool calibrar) override;
     QString getFonte(int alcance, int pausaExtra) override;

@@ -57,6 +57,7 @@ public:
 
 private slots:
     void initTestCase();
+    void abreComOTamanhoDaJanela();
     void navegarCalibrando();
     void navegarMesmoEnderecoRecarrega();
     void navegarCobertoFalhaComMensagem();
@@ -94,14 +95,23 @@ void TstNavegador::initTestCase()
     m_principal->resize(1500, 950);
     m_frm = new TfrmNavegador;
     m_frm->setJanelaPrincipal(m_principal);
-    QMdiSubWindow* sub = m_area->addSubWindow(m_frm);
-    sub->resize(1080, 760);
+    // Added as the main window adds it: the sub-window takes the browser's own size.
+    m_area->addSubWindow(m_frm);
+    m_frm->show();
     m_principal->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_principal));
     QTRY_VERIFY_WITH_TIMEOUT(m_frm->iniciado(), 20000);
     suporteweb::aceitarCertificadoDeTeste(m_frm->pagina());
     QVERIFY(navegador() == m_frm);
     QVERIFY(m_frm->findChild<QWidget*>(QStringLiteral("AddressPnl"))->isEnabled());
+}
+
+void TstNavegador::abreComOTamanhoDaJanela()
+{
+    QCOMPARE(m_frm->size(), QSize(1059, 684));
+    QWidget* sub = m_frm->janela();
+    QVERIFY(sub != m_frm);
+    QCOMPARE(m_frm->textoStatus(), QStringLiteral("altura: %1, largura: %2").arg(sub->height()).arg(sub->width()));
 }
 
 void TstNavegador::navegarCalibrando()
@@ -312,7 +322,7 @@ void TstNavegador::posPadraoPosiciona()
     m_frm->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
     QCOMPARE(m_frm->janela()->size(), QSize(1000, 900));
     QCOMPARE(m_frm->janela()->y(), 1);
-    QCOMPARE(m_frm->textoStatus(), QStringLiteral("altura: %1, largura: %2").arg(m_frm->height()).arg(m_frm->width()));
+    QCOMPARE(m_frm->textoStatus(), QStringLiteral("altura: 900, largura: 1000"));
 }
 
 void TstNavegador::janelaIndependenteSegueFuncionando()
