@@ -68,6 +68,8 @@ public:
     void sincronizar();
     // The open in-place editor, or null.
     QWidget* editorAberto() const { return m_editor; }
+    // Closes the open editor, writing its text into the grid.
+    void fecharEditorAberto();
     // The grid cell under a point of the cells' viewport.
     EventoMouseGrade eventoEm(const QPoint& posViewport, bool titulo) const;
 
@@ -84,6 +86,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -98,7 +101,7 @@ private:
     friend class DelegadoGrade;
     void editorCriado(QWidget* editor);
     bool despacharTecla(QKeyEvent* event, bool editor);
-    void despacharMouse(QMouseEvent* event, bool titulo, int tipo);
+    void despacharMouse(QMouseEvent* event, int tipo);
     void aplicarCursor();
     void aplicarLarguras();
     void manterSelecaoArrastada(const Selecao& arrastada);
