@@ -340,11 +340,28 @@ bool GradeTabela::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
 {
     const bool abriu = QTableView::edit(index, trigger, event);
     if (abriu && m_editor && m_grade) {
+        m_celulaEditor = index;
+        m_textoNaGrade = m_modelo->data(index, Qt::EditRole).toString();
         m_espelhando = true;
         m_grade->setEditorMode(true);
         m_espelhando = false;
     }
     return abriu;
+}
+
+void GradeTabela::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // Every synchronisation announces all cells as changed; the open editor
+    // keeps what was typed unless the grid really changed its own cell.
+    if (m_editor && topLeft != bottomRight && m_celulaEditor.isValid()) {
+        const QString agora = m_modelo->data(m_celulaEditor, Qt::EditRole).toString();
+        if (agora == m_textoNaGrade) {
+            viewport()->update();
+            return;
+        }
+        m_textoNaGrade = agora;
+    }
+    QTableView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void GradeTabela::editorCriado(QWidget* editor)

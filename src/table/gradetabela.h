@@ -95,6 +95,8 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
@@ -122,6 +124,9 @@ private:
     bool m_espelhando = false;
     bool m_ocultaPelaGrade = false;
     QPointer<QWidget> m_editor;
+    // The edited cell and its text in the grid when last shown in the editor.
+    QPersistentModelIndex m_celulaEditor;
+    QString m_textoNaGrade;
     const QKeyEvent* m_ultimaTecla = nullptr;
     QPersistentModelIndex m_celulaPressionada;
     bool m_arrastou = false;

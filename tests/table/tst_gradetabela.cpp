@@ -54,6 +54,7 @@ private slots:
     void colarComEditorAberto();
     void regrasComEditorAberto_data();
     void regrasComEditorAberto();
+    void editorSobreviveAMudancasDaGrade();
     void cliqueNoTitulo();
     void selecaoArrastando();
     void arrastoEntreTituloECelulas_data();
@@ -277,6 +278,41 @@ void TstGradeTabela::regrasComEditorAberto()
     t.sincronizar();
     QTest::keyClick(&t, Qt::Key_Delete);
     QCOMPARE(g.celula(1, 1), QString());
+}
+
+// Rows added and other cells changed while a cell is being edited leave the
+// typed text alone; a change of that very cell shows in the editor.
+void TstGradeTabela::editorSobreviveAMudancasDaGrade()
+{
+    Grade g;
+    preencher(g, {"nome|n", "b|2", "c|1"});
+    GradeTabela t(&g);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    t.setFocus();
+    g.setCelulaAtual(0, 1);
+    t.sincronizar();
+    QTest::keyClick(&t, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(t.editorAberto());
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "zz");
+    g.setLinha(g.anexarLinha(), {"d", "4"});
+    g.setCelula(1, 2, QStringLiteral("9"));
+    t.sincronizar();
+    QCOMPARE(t.modelo()->rowCount(), 3);
+    QCOMPARE(editor->text(), QStringLiteral("bzz"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!g.editorMode());
+    QCOMPARE(conteudo(g), (QStringList{"nome|n", "bzz|2", "c|9", "d|4"}));
+
+    QTest::keyClick(&t, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(t.editorAberto());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("bzz"));
+    g.setCelula(0, 1, QStringLiteral("outro"));
+    t.sincronizar();
+    QCOMPARE(editor->text(), QStringLiteral("outro"));
 }
 
 void TstGradeTabela::cliqueNoTitulo()
