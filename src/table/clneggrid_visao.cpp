@@ -27,21 +27,35 @@ public:
             return false;
         const bool ctrl = e->modifiers() & Qt::ControlModifier;
         const bool shift = e->modifiers() & Qt::ShiftModifier;
+        // Rules that change the table close an open editor first, so what
+        // was typed reaches the grid; the key then has no editor to go to.
+        bool fechou = false;
+        auto fecharEditor = [&] {
+            if (editor || g->editorMode()) {
+                tabela.fecharEditorAberto();
+                fechou = editor;
+            }
+        };
         switch (e->key()) {
         case Qt::Key_Delete:
-            if (shift)
+            if (shift) {
+                fecharEditor();
                 m_neg.deletarLinhasSelecionados(*g);
-            else if (!g->editorMode())
+            } else if (!g->editorMode()) {
                 m_neg.deletarConteudoSelecionado(*g);
+            }
             break;
         case Qt::Key_Down:
-            if (g->row() == g->rowCount() - 1)
+            if (g->row() == g->rowCount() - 1) {
+                fecharEditor();
                 m_neg.novalinha(*g, false);
+            }
             break;
         case Qt::Key_Right:
-            // Inside the editor the arrow moves the text cursor.
-            if (!editor && g->col() == g->colCount() - 1)
+            if (g->col() == g->colCount() - 1) {
+                fecharEditor();
                 m_neg.novaColuna(*g);
+            }
             break;
         case Qt::Key_V:
             if (ctrl) {
@@ -64,7 +78,7 @@ public:
         default:
             break;
         }
-        return false;
+        return fechou;
     }
 
     void mousePressionado(GradeTabela& tabela, const EventoMouseGrade& e) override

@@ -130,8 +130,12 @@ void GradeTabela::sincronizar()
         const bool editando = m_editor != nullptr;
         m_modelo->sincronizar();
         aplicarLarguras();
-        if (editando && !m_editor)
+        // A reset drops the editor without closing it (it is only deleted
+        // later): what counts is whether the view still edits.
+        if (editando && state() != EditingState) {
+            m_editor = nullptr;
             m_grade->setEditorMode(false);
+        }
         m_cursorMudou = true;
     }
     if (m_cursorMudou) {
@@ -200,6 +204,13 @@ void GradeTabela::gradeRepintar()
     sincronizar();
     viewport()->update();
     horizontalHeader()->viewport()->update();
+}
+
+void GradeTabela::fecharEditorAberto()
+{
+    gradeFecharEditor();
+    if (m_grade)
+        m_grade->setEditorMode(false);
 }
 
 void GradeTabela::gradeFecharEditor()
@@ -329,11 +340,28 @@ bool GradeTabela::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
 {
     const bool abriu = QTableView::edit(index, trigger, event);
     if (abriu && m_editor && m_grade) {
+        m_celulaEditor = index;
+        m_textoNaGrade = m_modelo->data(index, Qt::EditRole).toString();
         m_espelhando = true;
         m_grade->setEditorMode(true);
         m_espelhando = false;
     }
     return abriu;
+}
+
+void GradeTabela::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // Every synchronisation announces all cells as changed; the open editor
+    // keeps what was typed unless the grid really changed its own cell.
+    if (m_editor && topLeft != bottomRight && m_celulaEditor.isValid()) {
+        const QString agora = m_modelo->data(m_celulaEditor, Qt::EditRole).toString();
+        if (agora == m_textoNaGrade) {
+            viewport()->update();
+            return;
+        }
+        m_textoNaGrade = agora;
+    }
+    QTableView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void GradeTabela::editorCriado(QWidget* editor)
@@ -394,12 +422,19 @@ EventoMouseGrade GradeTabela::eventoEm(const QPoint& pos, bool titulo) const
     return e;
 }
 
-void GradeTabela::despacharMouse(QMouseEvent* event, bool titulo, int tipo)
+void GradeTabela::despacharMouse(QMouseEvent* event, int tipo)
 {
     if (m_manipuladores.empty())
         return;
-    // Header and cells share x: the header's viewport lines up with ours.
-    EventoMouseGrade e = eventoEm(event->position().toPoint(), titulo);
+    // Titles and cells are one surface to the handlers: the widget pressed
+    // keeps the mouse, so where the pointer is decides the row, not which
+    // widget reports it. Header and cells share x.
+    const QPoint global = event->globalPosition().toPoint();
+    const QPoint nasCelulas = viewport()->mapFromGlobal(global);
+    const QWidget* titulos = horizontalHeader()->viewport();
+    const int yTitulo = titulos->mapFromGlobal(global).y();
+    const bool titulo = horizontalHeader()->isVisible() && yTitulo >= 0 && yTitulo < titulos->height();
+    EventoMouseGrade e = eventoEm(nasCelulas, titulo);
     e.botao = event->button();
     e.botoes = event->buttons();
     e.modificadores = event->modifiers();
@@ -415,11 +450,18 @@ void GradeTabela::despacharMouse(QMouseEvent* event, bool titulo, int tipo)
     sincronizar();
 }
 
+void GradeTabela::keyReleaseEvent(QKeyEvent* event)
+{
+    m_ultimaTecla = nullptr;
+    QTableView::keyReleaseEvent(event);
+}
+
 void GradeTabela::mousePressEvent(QMouseEvent* event)
 {
+    m_ultimaTecla = nullptr;
     m_celulaPressionada = indexAt(event->position().toPoint());
     m_arrastou = false;
-    despacharMouse(event, false, Pressionado);
+    despacharMouse(event, Pressionado);
     QTableView::mousePressEvent(event);
 }
 
@@ -428,7 +470,7 @@ void GradeTabela::mouseMoveEvent(QMouseEvent* event)
     if ((event->buttons() & (Qt::LeftButton | Qt::RightButton))
         && indexAt(event->position().toPoint()) != m_celulaPressionada)
         m_arrastou = true;
-    despacharMouse(event, false, Movido);
+    despacharMouse(event, Movido);
     const Selecao arrastada = m_grade ? m_grade->selecao() : Selecao{};
     QTableView::mouseMoveEvent(event);
     manterSelecaoArrastada(arrastada);
@@ -447,7 +489,7 @@ void GradeTabela::manterSelecaoArrastada(const Selecao& arrastada)
 
 void GradeTabela::mouseReleaseEvent(QMouseEvent* event)
 {
-    despacharMouse(event, false, Solto);
+    despacharMouse(event, Solto);
     const Selecao arrastada = m_grade ? m_grade->selecao() : Selecao{};
     QTableView::mouseReleaseEvent(event);
     manterSelecaoArrastada(arrastada);
@@ -459,19 +501,28 @@ bool GradeTabela::eventFilter(QObject* objeto, QEvent* evento)
     if (objeto == horizontalHeader()->viewport()) {
         switch (evento->type()) {
         case QEvent::MouseButtonPress:
-            despacharMouse(static_cast<QMouseEvent*>(evento), true, Pressionado);
+            m_ultimaTecla = nullptr;
+            // The header takes no focus, so a press there leaves the editor
+            // open; the title rules and column moves change the table under
+            // it, so it closes first and keeps what was typed.
+            fecharEditorAberto();
+            despacharMouse(static_cast<QMouseEvent*>(evento), Pressionado);
             break;
         case QEvent::MouseMove:
-            despacharMouse(static_cast<QMouseEvent*>(evento), true, Movido);
+            despacharMouse(static_cast<QMouseEvent*>(evento), Movido);
             break;
         case QEvent::MouseButtonRelease:
-            despacharMouse(static_cast<QMouseEvent*>(evento), true, Solto);
+            despacharMouse(static_cast<QMouseEvent*>(evento), Solto);
             break;
         default:
             break;
         }
         return false;
     }
+    // A key the editor took never travels on to the view: its address must
+    // not be mistaken for a later key's, which may reuse it.
+    if (objeto == m_editor && evento->type() == QEvent::KeyRelease)
+        m_ultimaTecla = nullptr;
     if (objeto == m_editor && evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         // Keys the editor does not take travel on to the view: handle once.

@@ -68,6 +68,8 @@ public:
     void sincronizar();
     // The open in-place editor, or null.
     QWidget* editorAberto() const { return m_editor; }
+    // Closes the open editor, writing its text into the grid.
+    void fecharEditorAberto();
     // The grid cell under a point of the cells' viewport.
     EventoMouseGrade eventoEm(const QPoint& posViewport, bool titulo) const;
 
@@ -84,6 +86,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -92,13 +95,15 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
     friend class DelegadoGrade;
     void editorCriado(QWidget* editor);
     bool despacharTecla(QKeyEvent* event, bool editor);
-    void despacharMouse(QMouseEvent* event, bool titulo, int tipo);
+    void despacharMouse(QMouseEvent* event, int tipo);
     void aplicarCursor();
     void aplicarLarguras();
     void manterSelecaoArrastada(const Selecao& arrastada);
@@ -119,6 +124,9 @@ private:
     bool m_espelhando = false;
     bool m_ocultaPelaGrade = false;
     QPointer<QWidget> m_editor;
+    // The edited cell and its text in the grid when last shown in the editor.
+    QPersistentModelIndex m_celulaEditor;
+    QString m_textoNaGrade;
     const QKeyEvent* m_ultimaTecla = nullptr;
     QPersistentModelIndex m_celulaPressionada;
     bool m_arrastou = false;

@@ -52,8 +52,13 @@ private slots:
     void espelhoNosDoisSentidos();
     void teclasPadrao();
     void colarComEditorAberto();
+    void regrasComEditorAberto_data();
+    void regrasComEditorAberto();
+    void editorSobreviveAMudancasDaGrade();
     void cliqueNoTitulo();
     void selecaoArrastando();
+    void arrastoEntreTituloECelulas_data();
+    void arrastoEntreTituloECelulas();
     void seletorDeColuna_data();
     void seletorDeColuna();
     void larguraAjustadaComoMedida_data();
@@ -208,6 +213,108 @@ void TstGradeTabela::colarComEditorAberto()
     QCOMPARE(conteudo(g), (QStringList{"a|b", "1|uma linha", "p|q", "r|s"}));
 }
 
+void TstGradeTabela::regrasComEditorAberto_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<QStringList>("esperado");
+    QTest::newRow("shift+delete") << "shift+delete" << QStringList{"nome|n", "b|2", "c|1"};
+    QTest::newRow("seta abaixo na ultima linha") << "abaixo" << QStringList{"nome|n", "b|2", "c|1", "a|3zz", "|"};
+    QTest::newRow("seta direita na ultima coluna") << "direita"
+                                                   << QStringList{"nome|n|", "b|2|", "c|1|", "a|3zz|"};
+    QTest::newRow("clique no titulo") << "ordenar" << QStringList{"nome|n", "c|1", "b|2", "a|3zz"};
+    QTest::newRow("renomear titulo") << "renomear" << QStringList{"tel|n", "b|2", "c|1", "a|3zz"};
+    QTest::newRow("linha excluida pelo programa") << "excluir" << QStringList{"nome|n", "b|2", "c|1"};
+}
+
+// The in-place editor holds what was typed until it closes: the rules that
+// change the table close it first, keeping the text, and the grid never
+// believes an editor is open after it went away.
+void TstGradeTabela::regrasComEditorAberto()
+{
+    QFETCH(QString, acao);
+    QFETCH(QStringList, esperado);
+    FakeMensagens msg;
+    Grade g;
+    preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
+    GradeTabela t(&g);
+    CLNegGrid neg;
+    neg.configGGrid(g);
+    t.resize(500, 300);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    t.setFocus();
+    g.setCelulaAtual(1, 3);
+    t.sincronizar();
+    QTest::keyClick(&t, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(t.editorAberto());
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "zz");
+    QWidget* cabecalho = t.horizontalHeader()->viewport();
+    if (acao == "shift+delete") {
+        QTest::keyClick(editor, Qt::Key_Delete, Qt::ShiftModifier);
+    } else if (acao == "abaixo") {
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(g.row(), 4);
+    } else if (acao == "direita") {
+        QTest::keyClick(editor, Qt::Key_Right);
+        QCOMPARE(g.col(), 2);
+    } else if (acao == "ordenar") {
+        QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 1));
+    } else if (acao == "renomear") {
+        msg.responder(QStringLiteral("tel"));
+        QTest::mouseClick(cabecalho, Qt::RightButton, {}, titulo(t, 0));
+    } else {
+        g.excluirLinha(3);
+        t.sincronizar();
+    }
+    QTest::qWait(20);
+    QVERIFY(!t.editorAberto());
+    QVERIFY(!g.editorMode());
+    QCOMPARE(conteudo(g), esperado);
+    // The next key reaches the rules again: Delete empties the selected cell.
+    t.setFocus();
+    g.setSelecao({1, 1, 1, 1});
+    t.sincronizar();
+    QTest::keyClick(&t, Qt::Key_Delete);
+    QCOMPARE(g.celula(1, 1), QString());
+}
+
+// Rows added and other cells changed while a cell is being edited leave the
+// typed text alone; a change of that very cell shows in the editor.
+void TstGradeTabela::editorSobreviveAMudancasDaGrade()
+{
+    Grade g;
+    preencher(g, {"nome|n", "b|2", "c|1"});
+    GradeTabela t(&g);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    t.setFocus();
+    g.setCelulaAtual(0, 1);
+    t.sincronizar();
+    QTest::keyClick(&t, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(t.editorAberto());
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "zz");
+    g.setLinha(g.anexarLinha(), {"d", "4"});
+    g.setCelula(1, 2, QStringLiteral("9"));
+    t.sincronizar();
+    QCOMPARE(t.modelo()->rowCount(), 3);
+    QCOMPARE(editor->text(), QStringLiteral("bzz"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!g.editorMode());
+    QCOMPARE(conteudo(g), (QStringList{"nome|n", "bzz|2", "c|9", "d|4"}));
+
+    QTest::keyClick(&t, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(t.editorAberto());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("bzz"));
+    g.setCelula(0, 1, QStringLiteral("outro"));
+    t.sincronizar();
+    QCOMPARE(editor->text(), QStringLiteral("outro"));
+}
+
 void TstGradeTabela::cliqueNoTitulo()
 {
     FakeMensagens msg;
@@ -266,6 +373,54 @@ void TstGradeTabela::selecaoArrastando()
     const Selecao s = g.selecao();
     QCOMPARE(QList<int>({s.left, s.top, s.right, s.bottom}), QList<int>({0, 1, 1, 3}));
     QCOMPARE(neg.copiarSelecionados(g, true), QStringLiteral("1\t2\r\n4\t5\r\n7\t8\r\n"));
+}
+
+void TstGradeTabela::arrastoEntreTituloECelulas_data()
+{
+    QTest::addColumn<bool>("doTitulo");
+    QTest::addColumn<QStringList>("esperado");
+    QTest::addColumn<QList<int>>("selecao");
+    // From the title straight down: the press counts as row 1 and the release
+    // is over the cells, so the column is selected and not sorted.
+    QTest::newRow("titulo ate a celula") << true << QStringList{"nome|n", "b|2", "c|1", "a|3"}
+                                         << QList<int>{1, 1, 1, 3};
+    // From a cell up to its title, released at the press's x: a title click.
+    QTest::newRow("celula ate o titulo") << false << QStringList{"nome|n", "c|1", "b|2", "a|3"}
+                                         << QList<int>{1, 1, 1, 1};
+}
+
+void TstGradeTabela::arrastoEntreTituloECelulas()
+{
+    QFETCH(bool, doTitulo);
+    QFETCH(QStringList, esperado);
+    QFETCH(QList<int>, selecao);
+    Grade g;
+    preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
+    GradeTabela t(&g);
+    CLNegGrid neg;
+    neg.configGGrid(g);
+    t.resize(500, 300);
+    t.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t));
+    QWidget* cabecalho = t.horizontalHeader()->viewport();
+    // The widget pressed keeps the mouse: every event goes to it.
+    QWidget* alvo = doTitulo ? cabecalho : t.viewport();
+    const QPoint noTitulo = alvo->mapFromGlobal(cabecalho->mapToGlobal(titulo(t, 1)));
+    const QPoint naCelula(noTitulo.x(),
+                          alvo->mapFromGlobal(t.viewport()->mapToGlobal(celula(t, 1, doTitulo ? 3 : 2))).y());
+    const QPoint de = doTitulo ? noTitulo : naCelula;
+    const QPoint ate = doTitulo ? naCelula : noTitulo;
+    QCOMPARE(de.x(), ate.x());
+    QTest::mousePress(alvo, Qt::LeftButton, {}, de);
+    QMouseEvent mover(QEvent::MouseMove, ate, alvo->mapToGlobal(ate), Qt::NoButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(alvo, &mover);
+    QTest::mouseRelease(alvo, Qt::LeftButton, {}, ate);
+    QCOMPARE(conteudo(g), esperado);
+    if (doTitulo) {
+        const Selecao s = g.selecao();
+        QCOMPARE(QList<int>({s.left, s.top, s.right, s.bottom}), selecao);
+    }
 }
 
 void TstGradeTabela::seletorDeColuna_data()
