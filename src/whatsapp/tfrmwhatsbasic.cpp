@@ -224,10 +224,11 @@ private:
             m_janela.btnNovaLinhaClick();
             return true;
         }
+        // Shift and Ctrl count as keys of their own: their press before
+        // Shift+Del or Ctrl+V is what marks those changes.
         const bool seta = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
-        const bool modificador = k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta;
         const bool daTabela = k == Qt::Key_Delete || enter || (ctrl && (k == Qt::Key_V || k == Qt::Key_C));
-        if (!seta && !modificador && !daTabela)
+        if (!seta && !daTabela)
             m_janela.gEditou = true;
         return false;
     }

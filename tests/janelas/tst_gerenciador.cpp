@@ -332,6 +332,10 @@ private slots:
         QTest::newRow("seta cima") << int(Qt::Key_Up) << 0 << 2 << 3 << 1 << 1 << false;
         QTest::newRow("del") << int(Qt::Key_Delete) << 0 << 2 << 3 << 2 << 1 << false;
         QTest::newRow("letra abre o editor") << int(Qt::Key_A) << 0 << 1 << 3 << 1 << 1 << true;
+        // Shift and Ctrl are keys of their own, pressed before the one they
+        // modify: removing rows or pasting leaves the list marked as changed.
+        QTest::newRow("shift+del") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 2 << 2 << 1 << 1 << true;
+        QTest::newRow("ctrl+c") << int(Qt::Key_C) << int(Qt::ControlModifier) << 1 << 3 << 1 << 1 << true;
     }
     void teclas()
     {
