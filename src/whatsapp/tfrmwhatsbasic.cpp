@@ -341,6 +341,7 @@ void TfrmWhatsBasic::montarPagina0()
     auto* barra = new QHBoxLayout;
     barra->setSpacing(2);
     auto* funcoes = new QWidget;
+    funcoes->setObjectName(QStringLiteral("pnDestaqueFuncoes"));
     auto* f = new QHBoxLayout(funcoes);
     f->setContentsMargins(0, 0, 0, 0);
     btnFuncoes = botaoBarra(QStringLiteral("btnFuncoes"), QStringLiteral("Funções"), "applications-utilities", QStyle::SP_FileDialogListView);
@@ -456,7 +457,10 @@ void TfrmWhatsBasic::alternarFerramentas()
 {
     const bool abrir = pnFerramentas->isHidden();
     pnFerramentas->setVisible(abrir);
-    m_destaqueFuncoes->setStyleSheet(abrir ? QStringLiteral("background:#c8e6c9; border-radius:3px;") : QString());
+    // Only the panel behind the button: a sheet reaching the button would
+    // restyle it and shift the whole toolbar.
+    m_destaqueFuncoes->setStyleSheet(
+        abrir ? QStringLiteral("#pnDestaqueFuncoes{background:#c8e6c9; border-radius:3px;}") : QString());
 }
 
 bool TfrmWhatsBasic::definirAcao(const QString& nome, std::function<void()> acao)

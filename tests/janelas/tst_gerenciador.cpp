@@ -19,6 +19,9 @@
 #include <QPointer>
 #include <QHeaderView>
 #include <QMenu>
+#include <QImage>
+#include <QColor>
+#include <QScrollArea>
 
 #include "table/gradetabela.h"
 #include "table/tfrmedit.h"
@@ -462,6 +465,35 @@ private slots:
         QCOMPARE(w->lbhint->text(), QStringLiteral("Nova Linha"));
         w->mostrarDica(QStringLiteral("   "));
         QVERIFY(!w->pnhint->isVisible());
+    }
+
+    // "Funções" shows a highlight behind itself while the panel is open; the
+    // button keeps its look and the toolbar does not move.
+    void funcoesDestacaSemMoverBarra()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const auto destaque = [this] {
+            const QImage img = w->btnFuncoes->parentWidget()->grab().toImage();
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixelColor(x, y) == QColor(0xc8, 0xe6, 0xc9))
+                        return true;
+            return false;
+        };
+        const QSize tamanho = w->btnFuncoes->size();
+        const int xNova = w->btnNova->mapTo(w, QPoint()).x();
+        QVERIFY(!destaque());
+        w->btnFuncoes->click();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QVERIFY(w->pnFerramentas->isVisible());
+        QVERIFY(destaque());
+        QCOMPARE(w->btnFuncoes->size(), tamanho);
+        QCOMPARE(w->btnNova->mapTo(w, QPoint()).x(), xNova);
+        w->btnFuncoes->click();
+        QApplication::processEvents();
+        QVERIFY(!w->pnFerramentas->isVisible());
+        QVERIFY(!destaque());
     }
 };
 
