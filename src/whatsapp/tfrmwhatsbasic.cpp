@@ -224,10 +224,11 @@ private:
             m_janela.btnNovaLinhaClick();
             return true;
         }
+        // Shift and Ctrl count as keys of their own: their press before
+        // Shift+Del or Ctrl+V is what marks those changes.
         const bool seta = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
-        const bool modificador = k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta;
         const bool daTabela = k == Qt::Key_Delete || enter || (ctrl && (k == Qt::Key_V || k == Qt::Key_C));
-        if (!seta && !modificador && !daTabela)
+        if (!seta && !daTabela)
             m_janela.gEditou = true;
         return false;
     }
@@ -340,6 +341,7 @@ void TfrmWhatsBasic::montarPagina0()
     auto* barra = new QHBoxLayout;
     barra->setSpacing(2);
     auto* funcoes = new QWidget;
+    funcoes->setObjectName(QStringLiteral("pnDestaqueFuncoes"));
     auto* f = new QHBoxLayout(funcoes);
     f->setContentsMargins(0, 0, 0, 0);
     btnFuncoes = botaoBarra(QStringLiteral("btnFuncoes"), QStringLiteral("Funções"), "applications-utilities", QStyle::SP_FileDialogListView);
@@ -455,7 +457,10 @@ void TfrmWhatsBasic::alternarFerramentas()
 {
     const bool abrir = pnFerramentas->isHidden();
     pnFerramentas->setVisible(abrir);
-    m_destaqueFuncoes->setStyleSheet(abrir ? QStringLiteral("background:#c8e6c9; border-radius:3px;") : QString());
+    // Only the panel behind the button: a sheet reaching the button would
+    // restyle it and shift the whole toolbar.
+    m_destaqueFuncoes->setStyleSheet(
+        abrir ? QStringLiteral("#pnDestaqueFuncoes{background:#c8e6c9; border-radius:3px;}") : QString());
 }
 
 bool TfrmWhatsBasic::definirAcao(const QString& nome, std::function<void()> acao)

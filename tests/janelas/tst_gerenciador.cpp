@@ -19,6 +19,9 @@
 #include <QPointer>
 #include <QHeaderView>
 #include <QMenu>
+#include <QImage>
+#include <QColor>
+#include <QScrollArea>
 
 #include "table/gradetabela.h"
 #include "table/tfrmedit.h"
@@ -332,6 +335,10 @@ private slots:
         QTest::newRow("seta cima") << int(Qt::Key_Up) << 0 << 2 << 3 << 1 << 1 << false;
         QTest::newRow("del") << int(Qt::Key_Delete) << 0 << 2 << 3 << 2 << 1 << false;
         QTest::newRow("letra abre o editor") << int(Qt::Key_A) << 0 << 1 << 3 << 1 << 1 << true;
+        // Shift and Ctrl are keys of their own, pressed before the one they
+        // modify: removing rows or pasting leaves the list marked as changed.
+        QTest::newRow("shift+del") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 2 << 2 << 1 << 1 << true;
+        QTest::newRow("ctrl+c") << int(Qt::Key_C) << int(Qt::ControlModifier) << 1 << 3 << 1 << 1 << true;
     }
     void teclas()
     {
@@ -458,6 +465,35 @@ private slots:
         QCOMPARE(w->lbhint->text(), QStringLiteral("Nova Linha"));
         w->mostrarDica(QStringLiteral("   "));
         QVERIFY(!w->pnhint->isVisible());
+    }
+
+    // "Funções" shows a highlight behind itself while the panel is open; the
+    // button keeps its look and the toolbar does not move.
+    void funcoesDestacaSemMoverBarra()
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const auto destaque = [this] {
+            const QImage img = w->btnFuncoes->parentWidget()->grab().toImage();
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (img.pixelColor(x, y) == QColor(0xc8, 0xe6, 0xc9))
+                        return true;
+            return false;
+        };
+        const QSize tamanho = w->btnFuncoes->size();
+        const int xNova = w->btnNova->mapTo(w, QPoint()).x();
+        QVERIFY(!destaque());
+        w->btnFuncoes->click();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QVERIFY(w->pnFerramentas->isVisible());
+        QVERIFY(destaque());
+        QCOMPARE(w->btnFuncoes->size(), tamanho);
+        QCOMPARE(w->btnNova->mapTo(w, QPoint()).x(), xNova);
+        w->btnFuncoes->click();
+        QApplication::processEvents();
+        QVERIFY(!w->pnFerramentas->isVisible());
+        QVERIFY(!destaque());
     }
 };
 
