@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite
   qt6-webengine-dev libgl-dev
   libxdo-dev libzip-dev libxlsxwriter-dev libssl-dev
+  qt6-translations-l10n
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji sqlite3
 )
 

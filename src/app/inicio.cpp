@@ -14,9 +14,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace {
 
@@ -42,6 +45,12 @@ TfrmGetValue* frmGetValue() { return g_frmGetValue; }
 
 TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
 {
+    // The system's own dialogs (the file dialogs behind "Abrir de outro
+    // local" and "Prefiro salvar em outro local...") speak Portuguese too.
+    auto* traducao = new QTranslator(qApp);
+    if (traducao->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(traducao);
     instalarMensagensJanelas();
     if (QStyle* estilo = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(estilo);

@@ -43,6 +43,8 @@ private slots:
         QVERIFY(frmMsg() && !frmMsg()->isVisible());
         QVERIFY(frmGetValue() && !frmGetValue()->isVisible());
         QVERIFY(frmInput() && !frmInput()->isVisible());
+        // The system's file dialogs are translated.
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Procurar em:"));
         const QList<QMdiSubWindow*> filhas = f->mdiArea->subWindowList();
         QCOMPARE(filhas.size(), 1);
         QCOMPARE(filhas.first()->widget(), static_cast<QWidget*>(frmWhatsBasic()));
