@@ -62,11 +62,14 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent, Qt::Window)
               [this, ds] { moverPara(ds->rowCount() - 1); });
     adicionar(QStringLiteral("+"), QStringLiteral("Inserir"), [this, tabela, ds] {
         const int linha = tabela->rowCount();
-        if (!tabela->insertRow(linha))
+        if (!tabela->inserirLinha(linha))
             return;
         const QModelIndex i = ds->mapFromSource(tabela->index(linha, tabela->fieldIndex(QStringLiteral("categoria"))));
         if (i.isValid()) {
+            // Moving onto the new row must not write it before anything is typed.
+            tabela->setEnvioSuspenso(true);
             dbgConfig->setCurrentIndex(i);
+            tabela->setEnvioSuspenso(false);
             dbgConfig->edit(i);
         }
     });

@@ -104,6 +104,7 @@ private slots:
     void configColunasEPonto();
     void configSalvarEFecharERestaurar();
     void configNavegadorInsereEExclui();
+    void configInserirSemDigitar();
     void configFecharGuardaEdicao();
     void configRestaurarJanelaNaoRele();
 
@@ -306,6 +307,39 @@ void TstStorageJanelas::configNavegadorInsereEExclui()
     QTest::mouseClick(botao("Excluir"), Qt::LeftButton);
     QCOMPARE(janela.dados().linhasVisiveis(), 1);
     QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("1,1"));
+    QVERIFY(q.exec("select count(*) from tbconfig") && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void TstStorageJanelas::configInserirSemDigitar()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    QToolButton* inserir = nullptr;
+    for (QToolButton* b : janela.DBNavigator1->findChildren<QToolButton*>())
+        if (b->toolTip() == "Inserir")
+            inserir = b;
+    QVERIFY(inserir);
+    // The new row waits for the user's typing; nothing is written yet.
+    QTest::mouseClick(inserir, Qt::LeftButton);
+    QCOMPARE(m_msg->textos(2), QStringList{});
+    QVERIFY(janela.dbgConfig->viewport()->findChild<QLineEdit*>());
+    QCOMPARE(janela.dados().linhasVisiveis(), 2);
+    // Leaving the untouched row drops it, as does "Salvar e fechar".
+    janela.dbgConfig->setCurrentIndex(janela.dbgConfig->model()->index(0, 1));
+    QCOMPARE(m_msg->textos(2), QStringList{});
+    QCOMPARE(janela.dados().linhasVisiveis(), 1);
+    QTest::mouseClick(inserir, Qt::LeftButton);
+    QTest::mouseClick(janela.btnOk, Qt::LeftButton);
+    QVERIFY(!janela.isVisible());
+    QCOMPARE(m_msg->textos(2), QStringList{});
+    QVERIFY(QFile::exists(caminhoSnapshotConfig()));
+    QCOMPARE(int(lerSnapshotConfig(caminhoSnapshotConfig()).linhas.size()), 1);
+    QSqlQuery q(dtmPrincipal().fdConnection());
     QVERIFY(q.exec("select count(*) from tbconfig") && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
 }
