@@ -591,10 +591,16 @@ void TstStorageJanelas::paginaTituloOrdenaEFiltro()
     clicarTitulo();
     QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"300", "200", "100"}));
 
+    pagina.atualizarStatus();
+    QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:3"));
     QTest::keyClicks(pagina.edtFiltroNumeros, "ANA");
     QTest::keyClick(pagina.edtFiltroNumeros, Qt::Key_Return);
     QCOMPARE(coluna(pagina.dbgNumeros, "nome"), (QStringList{"Carla Ana", "Ana"}));
     QVERIFY(pagina.pnFiltroNumeros->isVisible());
+    // Still on the first record, but the count is that of the filtered rows.
+    pagina.atualizarStatus();
+    QCOMPARE(pagina.pnNumerosPos->text(), QString("pos.: 1"));
+    QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:2"));
     pagina.edtFiltroNumeros->setText("bia");
     QTest::mouseClick(pagina.btnExibirFiltro, Qt::LeftButton);
     QCOMPARE(coluna(pagina.dbgNumeros, "nome"), QStringList{"Bia"});
