@@ -312,9 +312,10 @@ void TfrmConfig::btnOkClick()
 
 void TfrmConfig::btnRestaurarClick()
 {
+    // The category list is refilled on the next showing: refilling it here
+    // would show "todas as categorias" over a grid still filtered by one.
     try {
         m_dados->loadConfig(true);
-        loadCategorias();
     } catch (const std::exception& e) {
         tratarExcecao(QString::fromUtf8(e.what()));
     }

@@ -267,6 +267,17 @@ void TstStorageJanelas::configSalvarEFecharERestaurar()
     QTest::mouseClick(janela.btnRestaurar, Qt::LeftButton);
     QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("44,55"));
     QCOMPARE(janela.dados().linhasVisiveis(), 1);
+
+    // Restoring under a category filter keeps the category the grid shows.
+    inserirConfig("outra", "b", "2,2");
+    janela.close();
+    janela.show();
+    janela.cmbCategorias->setCurrentIndex(janela.cmbCategorias->findText("outra"));
+    QCOMPARE(janela.dados().linhasVisiveis(), 1);
+    QTest::mouseClick(janela.btnRestaurar, Qt::LeftButton);
+    QCOMPARE(janela.dados().linhasVisiveis(), 0);
+    QCOMPARE(janela.cmbCategorias->currentText(), QString("outra"));
+    QVERIFY(janela.pnFiltro->isVisible());
 }
 
 void TstStorageJanelas::configNavegadorInsereEExclui()
