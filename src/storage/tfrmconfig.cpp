@@ -61,6 +61,9 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent, Qt::Window)
     adicionar(QStringLiteral("▶|"), QStringLiteral("Último"),
               [this, ds] { moverPara(ds->rowCount() - 1); });
     adicionar(QStringLiteral("+"), QStringLiteral("Inserir"), [this, tabela, ds] {
+        // Like a dataset's insert, the row being edited is written first.
+        if (tabela->isDirty() && !tabela->gravarPendentes())
+            return;
         const int linha = tabela->rowCount();
         if (!tabela->inserirLinha(linha))
             return;

@@ -344,7 +344,11 @@ void TstStorageJanelas::configInserirSemDigitar()
     janela.dbgConfig->setCurrentIndex(janela.dbgConfig->model()->index(0, 1));
     QCOMPARE(m_msg->textos(2), QStringList{});
     QCOMPARE(janela.dados().linhasVisiveis(), 1);
+    // A row in edit is written before the new one is added.
+    TabelaSql* t = janela.dados().tbConfig();
+    QVERIFY(t->setData(t->index(0, t->fieldIndex("valor")), "7,7"));
     QTest::mouseClick(inserir, Qt::LeftButton);
+    QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("7,7"));
     QTest::mouseClick(janela.btnOk, Qt::LeftButton);
     QVERIFY(!janela.isVisible());
     QCOMPARE(m_msg->textos(2), QStringList{});
