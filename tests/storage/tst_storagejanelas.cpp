@@ -599,6 +599,9 @@ void TstStorageJanelas::paginaTituloOrdenaEFiltro()
     };
     clicarTitulo();
     QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"300", "200", "100"}));
+    // Row numbers count the rows as shown, like the position in the status line.
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(m_dtm->dsNumeros()->headerData(r, Qt::Vertical).toString(), QString::number(r + 1));
     pagina.dbgNumeros->setCurrentIndex(m_dtm->dsNumeros()->index(2, 0));
     clicarTitulo();
     QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"100", "200", "300"}));
