@@ -82,6 +82,14 @@ int DatasetOrdenado::linhaOrigem(int linha) const
     return i.isValid() ? i.row() : -1;
 }
 
+QVariant DatasetOrdenado::headerData(int secao, Qt::Orientation orientacao, int papel) const
+{
+    const QVariant v = QSortFilterProxyModel::headerData(secao, orientacao, papel);
+    if (orientacao != Qt::Vertical || papel != Qt::DisplayRole || v.toString() == QLatin1String("*"))
+        return v;
+    return secao + 1;
+}
+
 bool DatasetOrdenado::registroPassa(int) const { return true; }
 
 bool DatasetOrdenado::filterAcceptsRow(int linhaOrigem, const QModelIndex&) const

@@ -41,6 +41,9 @@ public:
 
     // Source row behind a row of this dataset, -1 when none.
     int linhaOrigem(int linha) const;
+    // Rows are numbered as shown (sorted, filtered); a pending insert keeps
+    // the table's own mark.
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
 
 protected:
     // Whether a row of the table passes the record filter.

@@ -52,8 +52,39 @@ bool TabelaSql::setData(const QModelIndex& idx, const QVariant& valor, int role)
     return QSqlTableModel::setData(idx, valor, role);
 }
 
+bool TabelaSql::inserirLinha(int linha)
+{
+    if (!insertRow(linha))
+        return false;
+    m_linhaNova = linha;
+    return true;
+}
+
+void TabelaSql::descartarLinhaNovaIntocada()
+{
+    const int linha = m_linhaNova;
+    m_linhaNova = -1;
+    if (linha < 0 || linha >= rowCount() || !isDirty(index(linha, 0)))
+        return;
+    // An editor opened and left without typing still sets its field, to "".
+    const QSqlRecord r = record(linha);
+    for (int c = 0; c < r.count(); ++c)
+        if (r.isGenerated(c) && !r.value(c).toString().isEmpty()) {
+            m_linhaNova = linha;
+            return;
+        }
+    // The removal moves the grid's current row, which would submit this one.
+    const bool suspenso = m_envioSuspenso;
+    m_envioSuspenso = true;
+    revertRow(linha);
+    m_envioSuspenso = suspenso;
+}
+
 bool TabelaSql::submit()
 {
+    if (m_envioSuspenso)
+        return true;
+    descartarLinhaNovaIntocada();
     if (QSqlTableModel::submit())
         return true;
     emit falhaGravacao(lastError().text());
@@ -62,6 +93,7 @@ bool TabelaSql::submit()
 
 bool TabelaSql::gravarPendentes()
 {
+    descartarLinhaNovaIntocada();
     if (submitAll())
         return true;
     emit falhaGravacao(lastError().text());

@@ -18,6 +18,13 @@ public:
     void setCamposData(const QStringList& campos) { m_camposData = campos; }
     // Pending edits or inserts not yet written (the dataset is not browsing).
     bool editando() const { return isDirty(); }
+    // Inserts an empty row for the user to fill; false when refused. While
+    // all its fields are empty the row is not written: leaving it or
+    // confirming drops it, as a grid does with a new row left untouched.
+    bool inserirLinha(int linha);
+    // While suspended, moving between rows writes nothing (the grid moving
+    // onto the row just inserted).
+    void setEnvioSuspenso(bool suspenso) { m_envioSuspenso = suspenso; }
 
     QVariant data(const QModelIndex& idx, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& idx, const QVariant& valor, int role = Qt::EditRole) override;
@@ -30,5 +37,8 @@ signals:
 
 private:
     bool ehData(int coluna) const;
+    void descartarLinhaNovaIntocada();
     QStringList m_camposData;
+    int m_linhaNova = -1;
+    bool m_envioSuspenso = false;
 };

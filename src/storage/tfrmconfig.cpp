@@ -61,12 +61,18 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent, Qt::Window)
     adicionar(QStringLiteral("▶|"), QStringLiteral("Último"),
               [this, ds] { moverPara(ds->rowCount() - 1); });
     adicionar(QStringLiteral("+"), QStringLiteral("Inserir"), [this, tabela, ds] {
+        // Like a dataset's insert, the row being edited is written first.
+        if (tabela->isDirty() && !tabela->gravarPendentes())
+            return;
         const int linha = tabela->rowCount();
-        if (!tabela->insertRow(linha))
+        if (!tabela->inserirLinha(linha))
             return;
         const QModelIndex i = ds->mapFromSource(tabela->index(linha, tabela->fieldIndex(QStringLiteral("categoria"))));
         if (i.isValid()) {
+            // Moving onto the new row must not write it before anything is typed.
+            tabela->setEnvioSuspenso(true);
             dbgConfig->setCurrentIndex(i);
+            tabela->setEnvioSuspenso(false);
             dbgConfig->edit(i);
         }
     });
@@ -309,9 +315,10 @@ void TfrmConfig::btnOkClick()
 
 void TfrmConfig::btnRestaurarClick()
 {
+    // The category list is refilled on the next showing: refilling it here
+    // would show "todas as categorias" over a grid still filtered by one.
     try {
         m_dados->loadConfig(true);
-        loadCategorias();
     } catch (const std::exception& e) {
         tratarExcecao(QString::fromUtf8(e.what()));
     }

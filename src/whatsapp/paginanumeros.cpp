@@ -196,9 +196,11 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
     connect(pnFiltroNumeros, &QPushButton::clicked, this, comErro([this] { desfiltrarNumeros(); }));
     connect(dbgNumeros->horizontalHeader(), &QHeaderView::sectionClicked, this, &PaginaNumeros::tituloClicado);
     connect(tabela, &TabelaSql::falhaGravacao, this, [](const QString& texto) { tratarExcecao(texto); });
-    // A re-read table may keep the record number while its rows changed.
+    // A re-read or filtered table may keep the record number while its rows changed.
     connect(ds, &QAbstractItemModel::modelReset, this, [this] { dbgPos = -1; });
     connect(ds, &QAbstractItemModel::layoutChanged, this, [this] { dbgPos = -1; });
+    connect(ds, &QAbstractItemModel::rowsRemoved, this, [this] { dbgPos = -1; });
+    connect(ds, &QAbstractItemModel::rowsInserted, this, [this] { dbgPos = -1; });
 }
 
 void PaginaNumeros::atualizarStatus()

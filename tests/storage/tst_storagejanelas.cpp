@@ -104,6 +104,7 @@ private slots:
     void configColunasEPonto();
     void configSalvarEFecharERestaurar();
     void configNavegadorInsereEExclui();
+    void configInserirSemDigitar();
     void configFecharGuardaEdicao();
     void configRestaurarJanelaNaoRele();
 
@@ -266,6 +267,17 @@ void TstStorageJanelas::configSalvarEFecharERestaurar()
     QTest::mouseClick(janela.btnRestaurar, Qt::LeftButton);
     QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("44,55"));
     QCOMPARE(janela.dados().linhasVisiveis(), 1);
+
+    // Restoring under a category filter keeps the category the grid shows.
+    inserirConfig("outra", "b", "2,2");
+    janela.close();
+    janela.show();
+    janela.cmbCategorias->setCurrentIndex(janela.cmbCategorias->findText("outra"));
+    QCOMPARE(janela.dados().linhasVisiveis(), 1);
+    QTest::mouseClick(janela.btnRestaurar, Qt::LeftButton);
+    QCOMPARE(janela.dados().linhasVisiveis(), 0);
+    QCOMPARE(janela.cmbCategorias->currentText(), QString("outra"));
+    QVERIFY(janela.pnFiltro->isVisible());
 }
 
 void TstStorageJanelas::configNavegadorInsereEExclui()
@@ -306,6 +318,43 @@ void TstStorageJanelas::configNavegadorInsereEExclui()
     QTest::mouseClick(botao("Excluir"), Qt::LeftButton);
     QCOMPARE(janela.dados().linhasVisiveis(), 1);
     QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("1,1"));
+    QVERIFY(q.exec("select count(*) from tbconfig") && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+}
+
+void TstStorageJanelas::configInserirSemDigitar()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    QToolButton* inserir = nullptr;
+    for (QToolButton* b : janela.DBNavigator1->findChildren<QToolButton*>())
+        if (b->toolTip() == "Inserir")
+            inserir = b;
+    QVERIFY(inserir);
+    // The new row waits for the user's typing; nothing is written yet.
+    QTest::mouseClick(inserir, Qt::LeftButton);
+    QCOMPARE(m_msg->textos(2), QStringList{});
+    QVERIFY(janela.dbgConfig->viewport()->findChild<QLineEdit*>());
+    QCOMPARE(janela.dados().linhasVisiveis(), 2);
+    // Leaving the untouched row drops it, as does "Salvar e fechar".
+    janela.dbgConfig->setCurrentIndex(janela.dbgConfig->model()->index(0, 1));
+    QCOMPARE(m_msg->textos(2), QStringList{});
+    QCOMPARE(janela.dados().linhasVisiveis(), 1);
+    // A row in edit is written before the new one is added.
+    TabelaSql* t = janela.dados().tbConfig();
+    QVERIFY(t->setData(t->index(0, t->fieldIndex("valor")), "7,7"));
+    QTest::mouseClick(inserir, Qt::LeftButton);
+    QCOMPARE(getConfig("whatsapp", "campo de pesquisa"), QString("7,7"));
+    QTest::mouseClick(janela.btnOk, Qt::LeftButton);
+    QVERIFY(!janela.isVisible());
+    QCOMPARE(m_msg->textos(2), QStringList{});
+    QVERIFY(QFile::exists(caminhoSnapshotConfig()));
+    QCOMPARE(int(lerSnapshotConfig(caminhoSnapshotConfig()).linhas.size()), 1);
+    QSqlQuery q(dtmPrincipal().fdConnection());
     QVERIFY(q.exec("select count(*) from tbconfig") && q.next());
     QCOMPARE(q.value(0).toInt(), 1);
 }
@@ -550,6 +599,9 @@ void TstStorageJanelas::paginaTituloOrdenaEFiltro()
     };
     clicarTitulo();
     QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"300", "200", "100"}));
+    // Row numbers count the rows as shown, like the position in the status line.
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(m_dtm->dsNumeros()->headerData(r, Qt::Vertical).toString(), QString::number(r + 1));
     pagina.dbgNumeros->setCurrentIndex(m_dtm->dsNumeros()->index(2, 0));
     clicarTitulo();
     QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"100", "200", "300"}));
@@ -557,10 +609,16 @@ void TstStorageJanelas::paginaTituloOrdenaEFiltro()
     clicarTitulo();
     QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"300", "200", "100"}));
 
+    pagina.atualizarStatus();
+    QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:3"));
     QTest::keyClicks(pagina.edtFiltroNumeros, "ANA");
     QTest::keyClick(pagina.edtFiltroNumeros, Qt::Key_Return);
     QCOMPARE(coluna(pagina.dbgNumeros, "nome"), (QStringList{"Carla Ana", "Ana"}));
     QVERIFY(pagina.pnFiltroNumeros->isVisible());
+    // Still on the first record, but the count is that of the filtered rows.
+    pagina.atualizarStatus();
+    QCOMPARE(pagina.pnNumerosPos->text(), QString("pos.: 1"));
+    QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:2"));
     pagina.edtFiltroNumeros->setText("bia");
     QTest::mouseClick(pagina.btnExibirFiltro, Qt::LeftButton);
     QCOMPARE(coluna(pagina.dbgNumeros, "nome"), QStringList{"Bia"});
