@@ -410,11 +410,17 @@ QString TfrmNavegador::getFonte(int alcance, int pausaExtra)
         return {};
     struct Restaurar {
         TfrmNavegador* f;
-        ~Restaurar() { f->restaurarLayout(); }
+        ~Restaurar()
+        {
+            f->m_esticada = false;
+            f->restaurarLayout();
+        }
     } restaurar{this};
     try {
-        if (alcance != 0)
+        if (alcance != 0) {
+            m_esticada = true;
             esticar(alcance);
+        }
         relogio::aguardarMs(1000 + pausaExtra * 1000);
         relogio::processarEventos();
         if (alcance != 0)
@@ -623,7 +629,7 @@ QString TfrmNavegador::textoStatus() const { return m_lbStatus->text(); }
 
 void TfrmNavegador::aoTickScroll()
 {
-    if (!m_ckbRolarBaixo->isChecked() || !m_page)
+    if (!m_ckbRolarBaixo->isChecked() || !m_page || m_esticada)
         return;
     m_page->runJavaScript(QStringLiteral("window.scrollTo(0,document.body.scrollHeight);"));
     QCoreApplication::processEvents();

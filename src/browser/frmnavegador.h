@@ -145,6 +145,9 @@ private:
     qint64 m_gMomento = 0;
     QString m_gCurrentUrl;
     QPoint m_arrasteInicio;
+    // True while getFonte holds the view stretched: the scroll timer leaves
+    // the page alone so the source is read from a still, stretched list.
+    bool m_esticada = false;
     bool m_arrastando = false;
 };
 

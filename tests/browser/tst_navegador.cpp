@@ -174,10 +174,14 @@ void TstNavegador::getFonteEsticadaLeTodasAsLinhas()
     const int naTela = contar(normal, bloco);
     QVERIFY2(naTela > 0 && naTela < 40, qPrintable(QString::number(naTela)));
 
-    // 3000 rows of 72 px need 216000 px of list: ask for a little more.
+    // 3000 rows of 72 px need 216000 px of list: ask for a little more. The
+    // scroll timer (a tick every 1 to 4 s) is on, and the extra 4 s make it
+    // tick during the read: it must not undo the stretch.
+    m_frm->setRolarParaBaixo(true);
     suporteweb::AmostraMemoria memoria;
-    const QString esticada = m_frm->getFonte(230000, 0);
+    const QString esticada = m_frm->getFonte(230000, 4);
     memoria.parar();
+    m_frm->setRolarParaBaixo(false);
     QCOMPARE(contar(esticada, bloco), 3000);
     QVERIFY(esticada.contains(QStringLiteral("title=\"Contato 0000\"")));
     QVERIFY(esticada.contains(QStringLiteral("title=\"Contato 2999\"")));
