@@ -275,6 +275,17 @@ void GradeTabela::changeEvent(QEvent* event)
     QTableView::changeEvent(event);
 }
 
+bool GradeTabela::focusNextPrevChild(bool next)
+{
+    // Item views turn a focus move into a Tab key press. When the focus
+    // leaves because the table is being hidden (every load, save and paste
+    // hides it) that press would move the current cell and reach the key
+    // rules, so then the focus just moves on.
+    if (isHidden() || !isVisible())
+        return QWidget::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
 void GradeTabela::gradeDestruida()
 {
     m_grade = nullptr;

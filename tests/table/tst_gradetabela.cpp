@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -61,6 +62,7 @@ private slots:
     void arrastoEntreTituloECelulas();
     void seletorDeColuna_data();
     void seletorDeColuna();
+    void ocultarComFocoNaoMoveACelula();
     void larguraAjustadaComoMedida_data();
     void larguraAjustadaComoMedida();
 };
@@ -455,6 +457,35 @@ void TstGradeTabela::seletorDeColuna()
     QCOMPARE(obtido, esperado);
     QCOMPARE(rotulo, QStringLiteral("Copiar coluna:"));
     QCOMPARE(titulo, QStringLiteral("Selecionar uma coluna"));
+}
+
+// Loads and saves hide the table while they work; the focus leaving a hidden
+// table must not act as a Tab press on it.
+void TstGradeTabela::ocultarComFocoNaoMoveACelula()
+{
+    Grade g(4, 5);
+    for (int r = 1; r < 5; ++r)
+        g.setLinha(r, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
+    QWidget janela;
+    auto* layout = new QVBoxLayout(&janela);
+    auto* t = new GradeTabela(&g);
+    layout->addWidget(t);
+    layout->addWidget(new QLineEdit);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    t->setFocus();
+    QTRY_VERIFY(t->hasFocus());
+    g.setCol(1);
+    g.setRow(2);
+    QApplication::processEvents();
+    g.setVisivel(false);
+    QApplication::processEvents();
+    g.setVisivel(true);
+    QApplication::processEvents();
+    QCOMPARE(g.col(), 1);
+    QCOMPARE(g.row(), 2);
 }
 
 void TstGradeTabela::larguraAjustadaComoMedida_data()
