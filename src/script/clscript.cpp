@@ -263,14 +263,16 @@ QString CLScript::getNextFunctionName(const QString& texto)
     for (const QChar c : s) {
         if (c == u'"')
             aspas = !aspas;
+        // Brackets of plain text ahead of the command belong to no command:
+        // counting them would leave the counters off balance for it.
         if (!aspas) {
             if (c == u'&') {
                 ++abertos;
                 ++fechados;
                 iniciado = true;
-            } else if (c == u'(') {
+            } else if (iniciado && c == u'(') {
                 --abertos;
-            } else if (c == u')') {
+            } else if (iniciado && c == u')') {
                 --fechados;
             }
         }
