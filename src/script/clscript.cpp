@@ -454,8 +454,10 @@ QString CLScript::cmdBlocoExec(const QString& p)
     QString nome = getParamValue(p);
     nome.remove(u'"');
     const QString marca = QStringLiteral("&bloco[") + nome + u']';
+    const QString marcaComAspas = QStringLiteral("&bloco[\"") + nome + QStringLiteral("\"]");
     for (int i = 0; i < gScript.size(); ++i) {
-        if (!gScript[i].contains(marca, Qt::CaseInsensitive))
+        const QString& linha = gScript[i];
+        if (!linha.contains(marca, Qt::CaseInsensitive) && !linha.contains(marcaComAspas, Qt::CaseInsensitive))
             continue;
         gBlockLine = gLine;
         gLine = i + 1;

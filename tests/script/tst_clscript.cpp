@@ -500,6 +500,13 @@ void TstClScript::linhasDeScript()
     QCOMPARE(s.gBlockLine, 0);
     QCOMPARE(s.execFunction(QStringLiteral("&BlocoFim().")), QStringLiteral("FALHA"));
     QCOMPARE(s.execFunction(QStringLiteral("&BlocoExec(zz).")), QStringLiteral("FALHA"));
+    // The block's name may be quoted in its line as well.
+    s.gScript.append(QStringLiteral("&Bloco[\"Q\"](x)."));
+    s.gLine = 1;
+    QCOMPARE(s.execFunction(QStringLiteral("&BlocoExec(q).")), QStringLiteral("OK"));
+    QCOMPARE(s.gLine, 7);
+    QCOMPARE(s.execFunction(QStringLiteral("&BlocoFim().")), QString());
+    QCOMPARE(s.gLine, 1);
     // A block line is skipped up to its end when run.
     s.gLine = 2;
     s.execFunction(QStringLiteral("&Bloco[b](x)."));
