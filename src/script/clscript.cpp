@@ -263,14 +263,16 @@ QString CLScript::getNextFunctionName(const QString& texto)
     for (const QChar c : s) {
         if (c == u'"')
             aspas = !aspas;
+        // Brackets of plain text ahead of the command belong to no command:
+        // counting them would leave the counters off balance for it.
         if (!aspas) {
             if (c == u'&') {
                 ++abertos;
                 ++fechados;
                 iniciado = true;
-            } else if (c == u'(') {
+            } else if (iniciado && c == u'(') {
                 --abertos;
-            } else if (c == u')') {
+            } else if (iniciado && c == u')') {
                 --fechados;
             }
         }
@@ -452,8 +454,10 @@ QString CLScript::cmdBlocoExec(const QString& p)
     QString nome = getParamValue(p);
     nome.remove(u'"');
     const QString marca = QStringLiteral("&bloco[") + nome + u']';
+    const QString marcaComAspas = QStringLiteral("&bloco[\"") + nome + QStringLiteral("\"]");
     for (int i = 0; i < gScript.size(); ++i) {
-        if (!gScript[i].contains(marca, Qt::CaseInsensitive))
+        const QString& linha = gScript[i];
+        if (!linha.contains(marca, Qt::CaseInsensitive) && !linha.contains(marcaComAspas, Qt::CaseInsensitive))
             continue;
         gBlockLine = gLine;
         gLine = i + 1;

@@ -121,6 +121,7 @@ void TstClScript::proximoComando_data()
     QTest::newRow("parentese_entre_aspas") << "&TextoProcessar(\"a(b\")." << "&TextoProcessar(\"a(b\")";
     QTest::newRow("incompleto") << "a & b" << "";
     QTest::newRow("sem_comando") << "nada aqui" << "";
+    QTest::newRow("parenteses_antes") << "Oi (amigo) &Valor(nome)." << "&Valor(nome)";
 }
 
 void TstClScript::proximoComando()
@@ -146,6 +147,9 @@ void TstClScript::avaliacao_data()
     QTest::newRow("aninhado") << "&Se(1=1;&Valor(nome);x)" << "Ana";
     QTest::newRow("desconhecido_some") << "a&Nada(1)b" << "ab";
     QTest::newRow("memoria_nao_reavaliada") << "&MemoriaLer()" << "&Valor(nome).";
+    QTest::newRow("parenteses_entre_comandos") << "&Valor(nome) (x) &Valor(nome)." << "Ana (x) Ana.";
+    QTest::newRow("tres_niveis") << "&Se(1=1;&Se(2=2;&Valor(nome);n);m)" << "Ana";
+    QTest::newRow("variavel_no_comando") << "&TextoProcessar([nome])." << "Ana.";
 }
 
 void TstClScript::avaliacao()
@@ -176,6 +180,11 @@ void TstClScript::condicoes_data()
     QTest::newRow("igual_maior_lado_direito") << ">b=>b" << true;
     QTest::newRow("sem_operador") << "abc" << false;
     QTest::newRow("lados_avaliados") << "&Valor(n)=Ana" << true;
+    QTest::newRow("negativo") << "-1,5<0" << true;
+    QTest::newRow("igual_e_texto") << "1,5=1,50" << false;
+    QTest::newRow("brancos") << " 2 >= 2 " << true;
+    QTest::newRow("lado_vazio") << ">=1" << false;
+    QTest::newRow("menor_igual_antes_de_igual") << "1<=2" << true;
 }
 
 void TstClScript::condicoes()
@@ -491,6 +500,13 @@ void TstClScript::linhasDeScript()
     QCOMPARE(s.gBlockLine, 0);
     QCOMPARE(s.execFunction(QStringLiteral("&BlocoFim().")), QStringLiteral("FALHA"));
     QCOMPARE(s.execFunction(QStringLiteral("&BlocoExec(zz).")), QStringLiteral("FALHA"));
+    // The block's name may be quoted in its line as well.
+    s.gScript.append(QStringLiteral("&Bloco[\"Q\"](x)."));
+    s.gLine = 1;
+    QCOMPARE(s.execFunction(QStringLiteral("&BlocoExec(q).")), QStringLiteral("OK"));
+    QCOMPARE(s.gLine, 7);
+    QCOMPARE(s.execFunction(QStringLiteral("&BlocoFim().")), QString());
+    QCOMPARE(s.gLine, 1);
     // A block line is skipped up to its end when run.
     s.gLine = 2;
     s.execFunction(QStringLiteral("&Bloco[b](x)."));
