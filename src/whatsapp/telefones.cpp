@@ -7,6 +7,7 @@
 #include "table/grade.h"
 #include "table/texto.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -158,6 +159,10 @@ QString verificarTelefone(const QString& telefone)
     const QString resto = semSinaisDeTelefone(t);
     if (resto.isEmpty())
         return t;
+    // Letters survive the removal of the signs; a word whose length matches a
+    // phone shape is still not a number.
+    if (!std::all_of(resto.cbegin(), resto.cend(), ehDigito))
+        return QString();
     const QString formatado = formatarDigitosTelefone(resto);
     if (localComecaComZero(formatado))
         return QString();
