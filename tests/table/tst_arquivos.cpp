@@ -85,6 +85,7 @@ private slots:
     void salvarIdaEVolta();
     void salvarSobreExistente();
     void salvarCanceladoOuFalho();
+    void salvarSobreSomenteLeitura();
     void colar_data();
     void colar();
     void colarCancelado();
@@ -431,6 +432,31 @@ void TstArquivos::salvarCanceladoOuFalho()
     QCOMPARE(msg.exibidas.size(), 0);
     QVERIFY(!progresso.aberto);
     QVERIFY(g.visivel());
+}
+
+void TstArquivos::salvarSobreSomenteLeitura()
+{
+    // A file marked read-only is not replaced, whoever runs the program.
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    g.setCelula(0, 1, QStringLiteral("5511"));
+    const QString caminho = gravar("antigo", "protegido.txt");
+    const auto somenteLeitura = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(caminho, somenteLeitura));
+    QVERIFY(!n.salvarComo(g, caminho, true));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("antigo"));
+    const auto escrita = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    QCOMPARE(QFileInfo(caminho).permissions() & escrita, QFileDevice::Permissions());
+    QCOMPARE(QDir(m_dir.path()).entryList({"protegido.txt*"}, QDir::Files), QStringList{"protegido.txt"});
+    QCOMPARE(msg.exibidas.size(), 0);
+    QVERIFY(!progresso.aberto);
+    QVERIFY(g.visivel());
+    QFile::setPermissions(caminho, somenteLeitura | QFileDevice::WriteOwner);
 }
 
 void TstArquivos::colar_data()
