@@ -192,9 +192,13 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
     // The lines go to a temporary file beside the target in pieces; only the
     // final commit replaces the old file, so a cancel, a "no" or a failure
     // leaves it untouched.
-    const bool existia = QFileInfo::exists(arquivo);
+    const QFileInfo alvo(arquivo);
+    const bool existia = alvo.exists();
+    // The new file replaces the old one by a rename, which the folder alone
+    // permits (for root always): a file marked read-only must refuse it.
+    const bool somenteLeitura = existia && !(alvo.permissions() & QFileDevice::WriteOwner);
     QSaveFile saida(arquivo);
-    if (arquivo.isEmpty() || QFileInfo(arquivo).isDir() || !saida.open(QIODevice::WriteOnly))
+    if (arquivo.isEmpty() || alvo.isDir() || somenteLeitura || !saida.open(QIODevice::WriteOnly))
         return terminar(false);
     constexpr size_t kPedaco = 4 << 20;
     std::vector<char> buffer(kPedaco);

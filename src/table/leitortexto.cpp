@@ -245,7 +245,13 @@ bool LeitorTexto::encher()
     }
     if (lidos == 0) {
         m_fim = true;
-        return false;
+        if (m_resto.size() < 2)
+            return false;
+        // A high surrogate with nothing after it: the scan counted it as
+        // text, as elsewhere it stands for a replacement character.
+        m_resto.clear();
+        anexarUtf8(m_buffer, 0xFFFD);
+        return true;
     }
     m_bruto.resize(lidos);
     // Drop what the lines already handed out, then append the new piece.
@@ -328,6 +334,13 @@ bool LeitorTexto::proximaLinha(std::string_view& linha)
             }
             if (!m_erro.isEmpty())
                 return false;
+            // The counted text ends with a non-blank character, so the file
+            // ending before the last line, or with nothing left for it, was
+            // cut down after the scan: its lines are gone, not blank.
+            if (m_emitidas + 1 < m_linhas || m_pos == m_buffer.size()) {
+                falhar(QStringLiteral("Não foi possível ler o arquivo: "));
+                return false;
+            }
             // The last line runs to the end of the file.
             linha = std::string_view(m_buffer.data() + m_pos, m_buffer.size() - m_pos);
             m_pos = m_buffer.size();

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 QStringList conteudo(const Grade& g)
@@ -34,6 +36,32 @@ QByteArray utf16(const QString& s, bool le)
     return out;
 }
 
+// A progress reporter that runs a hook when an operation starts: the moment
+// a load has scanned its file and read the first piece.
+class ProgressoComGancho final : public Progresso {
+public:
+    explicit ProgressoComGancho(std::function<void()> gancho) : m_gancho(std::move(gancho)) { instalarProgresso(this); }
+    ~ProgressoComGancho() override { instalarProgresso(nullptr); }
+    bool aberto = false;
+    void setProgress(const QString&, int, const QString&, const QString&, const QString&, int) override
+    {
+        aberto = true;
+        if (m_gancho)
+            m_gancho();
+    }
+    void stepProgress(const QString&, const QString&, const QString&, int) override {}
+    void setConcluido(const QString&) override {}
+    void zerarLegendas() override {}
+    void fechar() override { aberto = false; }
+    void setOperacao(const QString&) override {}
+    void setLegenda(int, const QString&) override {}
+    bool cancelou() const override { return false; }
+    void setCancelou(bool) override {}
+
+private:
+    std::function<void()> m_gancho;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Selecao)
@@ -49,10 +77,15 @@ private slots:
     void carregarAnexaSemTitulos();
     void carregarCancelado();
     void linhaEnormeECrNaFronteira();
+    void carregarArquivoQueEncolheu_data();
+    void carregarArquivoQueEncolheu();
+    void leitorArquivoEsvaziado_data();
+    void leitorArquivoEsvaziado();
     void salvarFormato();
     void salvarIdaEVolta();
     void salvarSobreExistente();
     void salvarCanceladoOuFalho();
+    void salvarSobreSomenteLeitura();
     void colar_data();
     void colar();
     void colarCancelado();
@@ -114,6 +147,9 @@ void TstArquivos::carregar_data()
         << QStringList{"e-mail|x||", cedilha + QStringLiteral("|\U0001F600||")};
     QTest::newRow("utf-16 be")
         << utf16(QStringLiteral("a;") + cedilha, false) << "" << QStringList{"whatsapp|||", "a|" + cedilha + "||"};
+    QTest::newRow("utf-16 termina num surrogate solto")
+        << (utf16(QStringLiteral("a;b\r\n"), true) + QByteArray("\x00\xD8", 2)) << ""
+        << QStringList{"whatsapp|||", "a|b||", QString(QChar(0xFFFD)) + "|||"};
     QTest::newRow("nul e utf-8 invalido misturados")
         << QByteArray("a\0b;\xC3\n", 6) << "" << QStringList{QStringLiteral("whatsapp|||"),
                                                        QStringLiteral("a") + QChar(0) + QStringLiteral("b|Ã||")};
@@ -243,6 +279,74 @@ void TstArquivos::linhaEnormeECrNaFronteira()
     QCOMPARE(msg.exibidas.size(), 0);
 }
 
+void TstArquivos::carregarArquivoQueEncolheu_data()
+{
+    QTest::addColumn<QString>("codificacao");
+    QTest::newRow("utf-8") << "utf-8";
+    QTest::newRow("windows-1252") << "windows-1252";
+    QTest::newRow("utf-16 le") << "utf-16 le";
+}
+
+void TstArquivos::carregarArquivoQueEncolheu()
+{
+    // Another program cuts the file down after the load has counted its
+    // lines and read the first piece: the lines it no longer has must not
+    // come in as blank rows.
+    QFETCH(QString, codificacao);
+    const QString modelo = QStringLiteral("Jo\u00e3o;") + QString(480, QLatin1Char('a')) + QStringLiteral("\r\n");
+    QString texto;
+    for (int i = 0; i < 20000; ++i)
+        texto += modelo;
+    QByteArray bytes;
+    if (codificacao == "utf-8")
+        bytes = texto.toUtf8();
+    else if (codificacao == "windows-1252")
+        bytes = texto.toLatin1();
+    else
+        bytes = utf16(texto, true);
+    QVERIFY(bytes.size() > LeitorTexto::kTamanhoPedaco + (1 << 20));
+    const QString caminho = gravar(bytes);
+    FakeMensagens msg;
+    ProgressoComGancho progresso([&] { QVERIFY(QFile::resize(caminho, 1 << 20)); });
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    n.abrirCSVTurbo(g, caminho, QString());
+    QCOMPARE(msg.textos(2).size(), 1);
+    QVERIFY2(msg.textos(2).first().startsWith(QStringLiteral("Não foi possível ler o arquivo: ")),
+             qPrintable(msg.textos(2).first()));
+    QVERIFY(msg.textos(2).first().endsWith(QFileInfo(caminho).fileName()));
+    QVERIFY(g.rowCount() > 2);
+    QVERIFY(g.rowCount() < 20001);
+    const QStringList esperada{QStringLiteral("Jo\u00e3o"), QString(480, QLatin1Char('a')), QString(), QString()};
+    for (int r = 1; r < g.rowCount(); ++r)
+        QVERIFY2(g.linha(r) == esperada, qPrintable(QStringLiteral("linha %1").arg(r)));
+    QVERIFY(g.visivel());
+    QVERIFY(!progresso.aberto);
+}
+
+void TstArquivos::leitorArquivoEsvaziado_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("uma linha") << QByteArray("5511");
+    QTest::newRow("tres linhas") << QByteArray("a\r\nb\r\nc\r\n");
+    QTest::newRow("utf-16") << utf16(QStringLiteral("a\nb"), false);
+}
+
+void TstArquivos::leitorArquivoEsvaziado()
+{
+    // Emptied between the scan and the reading: no line at all, an error.
+    QFETCH(QByteArray, bytes);
+    const QString caminho = gravar(bytes);
+    LeitorTexto leitor;
+    QVERIFY(leitor.abrir(caminho));
+    QVERIFY(leitor.linhas() > 0);
+    QVERIFY(QFile::resize(caminho, 0));
+    std::string_view linha;
+    QVERIFY(!leitor.proximaLinha(linha));
+    QVERIFY2(leitor.erro().startsWith(QStringLiteral("Não foi possível ler o arquivo: ")), qPrintable(leitor.erro()));
+}
+
 void TstArquivos::salvarFormato()
 {
     FakeProgresso progresso;
@@ -328,6 +432,31 @@ void TstArquivos::salvarCanceladoOuFalho()
     QCOMPARE(msg.exibidas.size(), 0);
     QVERIFY(!progresso.aberto);
     QVERIFY(g.visivel());
+}
+
+void TstArquivos::salvarSobreSomenteLeitura()
+{
+    // A file marked read-only is not replaced, whoever runs the program.
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    g.setCelula(0, 1, QStringLiteral("5511"));
+    const QString caminho = gravar("antigo", "protegido.txt");
+    const auto somenteLeitura = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QVERIFY(QFile::setPermissions(caminho, somenteLeitura));
+    QVERIFY(!n.salvarComo(g, caminho, true));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("antigo"));
+    const auto escrita = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    QCOMPARE(QFileInfo(caminho).permissions() & escrita, QFileDevice::Permissions());
+    QCOMPARE(QDir(m_dir.path()).entryList({"protegido.txt*"}, QDir::Files), QStringList{"protegido.txt"});
+    QCOMPARE(msg.exibidas.size(), 0);
+    QVERIFY(!progresso.aberto);
+    QVERIFY(g.visivel());
+    QFile::setPermissions(caminho, somenteLeitura | QFileDevice::WriteOwner);
 }
 
 void TstArquivos::colar_data()
