@@ -198,8 +198,18 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
     // permits (for root always): a file marked read-only must refuse it.
     const bool somenteLeitura = existia && !(alvo.permissions() & QFileDevice::WriteOwner);
     QSaveFile saida(arquivo);
+    // A save the user asked for never fails in silence: the list would look
+    // saved while the file on disk is old or missing.
+    auto falhar = [&] {
+        saida.cancelWriting();
+        progresso.fechar();
+        grid.setVisivel(true);
+        if (!silent)
+            msgErro(QStringLiteral("Não foi possível salvar o arquivo: ") + QDir::toNativeSeparators(arquivo));
+        return false;
+    };
     if (arquivo.isEmpty() || alvo.isDir() || somenteLeitura || !saida.open(QIODevice::WriteOnly))
-        return terminar(false);
+        return falhar();
     constexpr size_t kPedaco = 4 << 20;
     std::vector<char> buffer(kPedaco);
     size_t usado = 0;
@@ -255,11 +265,9 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
         return terminar(false);
     }
     despejar();
-    if (falhou) {
-        saida.cancelWriting();
-        return terminar(false);
-    }
-    return terminar(saida.commit());
+    if (falhou || !saida.commit())
+        return falhar();
+    return terminar(true);
 }
 
 void CLNegGrid::executarColar(Grade& grid, const QString& texto)

@@ -456,6 +456,11 @@ void TstArquivos::salvarSobreSomenteLeitura()
     QCOMPARE(msg.exibidas.size(), 0);
     QVERIFY(!progresso.aberto);
     QVERIFY(g.visivel());
+    // Asked for by the user, the failure is said.
+    QVERIFY(!n.salvarComo(g, caminho, false));
+    QCOMPARE(msg.textos(2), QStringList{QStringLiteral("Não foi possível salvar o arquivo: ") + caminho});
+    QVERIFY(!progresso.aberto);
+    QVERIFY(g.visivel());
     QFile::setPermissions(caminho, somenteLeitura | QFileDevice::WriteOwner);
 }
 
