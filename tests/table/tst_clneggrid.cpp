@@ -55,6 +55,7 @@ private slots:
     void chavesRapidasIguaisAoColador();
     void ordenarMisturandoChavesLentas();
     void ordenarTextoAcentuado();
+    void ordenarChaveSoDeControles();
     void ajustarLarguras();
     void utf8Valido_data();
     void utf8Valido();
@@ -457,6 +458,18 @@ void TstCLNegGrid::ordenarTextoAcentuado()
     preencher(g, {"nome", "Érica", "eva", "Ana", "Ângela", "andré"});
     n.SortStringGrid(g, 0, false);
     QCOMPARE(conteudo(g), (QStringList{"nome", "Ana", "andré", "Ângela", "Érica", "eva"}));
+}
+
+void TstCLNegGrid::ordenarChaveSoDeControles()
+{
+    // A key of control characters alone comes after the empty key, as the
+    // collator has it; it is not a tie to be settled by the other columns.
+    QVERIFY(compararIgnorandoCaixa(QString(), QStringLiteral("\x01")) < 0);
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"nome|chave", "a|\x01", "b|", "c|\x1f\x01", "d|"});
+    n.SortStringGrid(g, 1, false);
+    QCOMPARE(conteudo(g), (QStringList{"nome|chave", "b|", "d|", "a|\x01", "c|\x1f\x01"}));
 }
 
 void TstCLNegGrid::ajustarLarguras()
