@@ -190,5 +190,8 @@ quint64 ChavesOrdenacao::prefixo(int i, int k) const
 
 bool ChavesOrdenacao::cabeNoPrefixo(int i) const
 {
-    return rapida(i) && m_inicio[size_t(i) + 1] - m_inicio[size_t(i)] <= quint32(kPalavras) * 8;
+    // The zero padding hides a key's own trailing zero: the lone zero byte of
+    // a text of ignored characters would read as the empty key.
+    const quint32 ini = m_inicio[size_t(i)], n = m_inicio[size_t(i) + 1] - ini;
+    return rapida(i) && n <= quint32(kPalavras) * 8 && (n == 0 || m_arena[ini + n - 1] != '\0');
 }

@@ -27,7 +27,7 @@ public:
 
     // Bytes 8k..8k+7 of a byte key, big-endian and zero-padded, for cheap
     // pre-comparison: byte keys that agree on their first kPalavras words and
-    // are no longer than that are equal.
+    // fit in them (cabeNoPrefixo) are equal.
     static constexpr int kPalavras = 3;
     quint64 prefixo(int i, int k) const;
     bool cabeNoPrefixo(int i) const;

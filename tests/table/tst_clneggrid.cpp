@@ -42,6 +42,11 @@ private slots:
     void linhaGetValues();
     void valoresDistintos();
     void registroAdicionar();
+    void registroChave_data();
+    void registroChave();
+    void titulosRepetidos();
+    void indicesEstrutura_data();
+    void indicesEstrutura();
     void tabelaInteira();
     void linhasNovas();
     void ordenar();
@@ -50,6 +55,7 @@ private slots:
     void chavesRapidasIguaisAoColador();
     void ordenarMisturandoChavesLentas();
     void ordenarTextoAcentuado();
+    void ordenarChaveSoDeControles();
     void ajustarLarguras();
     void utf8Valido_data();
     void utf8Valido();
@@ -162,6 +168,108 @@ void TstCLNegGrid::registroAdicionar()
     QCOMPARE(g.rowCount(), 3);
     QVERIFY(!n.registroAdicionar(g, {}, QString()));
     QCOMPARE(g.rowCount(), 4);
+}
+
+void TstCLNegGrid::registroChave_data()
+{
+    QTest::addColumn<QStringList>("tabela");
+    QTest::addColumn<QStringList>("registro");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<bool>("aceito");
+    QTest::addColumn<QStringList>("esperado");
+    const QStringList base{"whatsapp|nome", "5511|Ana", "5522|"};
+    QTest::newRow("chave nova") << base << QStringList{"nome=Bia", "whatsapp=5533"} << "whatsapp" << true
+                                << QStringList{"whatsapp|nome", "5511|Ana", "5522|", "5533|Bia"};
+    const QStringList cheia{"whatsapp|nome", "5511|Ana"};
+    QTest::newRow("chave repetida noutra caixa") << cheia << QStringList{"NOME=ANA", "nome=Ána"} << "Nome" << false
+                                                 << cheia;
+    QTest::newRow("acento distingue a chave") << cheia << QStringList{"nome=Ána"} << "nome" << true
+                                              << QStringList{"whatsapp|nome", "5511|Ana", "|Ána"};
+    QTest::newRow("chave igual ao titulo") << base << QStringList{"nome=NOME"} << "nome" << true
+                                           << QStringList{"whatsapp|nome", "5511|Ana", "5522|", "|NOME"};
+    QTest::newRow("coluna da chave ausente") << base << QStringList{"email=a@b", "whatsapp=5511"} << "email" << true
+                                             << QStringList{"whatsapp|nome|email", "5511|Ana|", "5522||",
+                                                            "5511||a@b"};
+    // No key line: the key is empty, and the empty nome cell of row 2 holds it.
+    QTest::newRow("sem linha da chave") << base << QStringList{"whatsapp=5544"} << "nome" << false << base;
+    QTest::newRow("sem coluna de chave") << base << QStringList{"whatsapp=5511"} << "" << true
+                                         << QStringList{"whatsapp|nome", "5511|Ana", "5522|", "5511|"};
+    QTest::newRow("valor com igual") << base << QStringList{"nome=a=b"} << "" << true
+                                     << QStringList{"whatsapp|nome", "5511|Ana", "5522|", "|a=b"};
+    QTest::newRow("tabela vazia") << QStringList{"whatsapp", ""} << QStringList{"nome=Ana", "whatsapp=1"}
+                                  << "whatsapp" << true << QStringList{"whatsapp|nome", "1|Ana"};
+}
+
+void TstCLNegGrid::registroChave()
+{
+    QFETCH(QStringList, tabela);
+    QFETCH(QStringList, registro);
+    QFETCH(QString, chave);
+    QFETCH(bool, aceito);
+    QFETCH(QStringList, esperado);
+    CLNegGrid n;
+    Grade g;
+    preencher(g, tabela);
+    QCOMPARE(n.registroAdicionar(g, registro, chave), aceito);
+    QCOMPARE(conteudo(g), esperado);
+}
+
+void TstCLNegGrid::titulosRepetidos()
+{
+    // Two columns titled nome: every look-up and write takes the left one.
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"x|nome|NOME", "1|Ana|Bia", "2|Caio|Ana"});
+    QCOMPARE(n.colunabyNameGetIndice(g, "Nome"), 1);
+    QCOMPARE(n.colunaByNameGetValue(g, "nome", 1), QStringLiteral("Ana"));
+    QCOMPARE(n.valorLocalizar(g, "ana", "NOME"), 1);
+    QCOMPARE(n.valorLocalizar(g, "bia", "NOME"), -1);
+    QCOMPARE(n.ColunaCriarSeNaoExistir(g, "NOME", 100), 1);
+    n.colunaSetValue(g, 2, "Nome", "Davi");
+    QCOMPARE(conteudo(g), (QStringList{"x|nome|NOME", "1|Ana|Bia", "2|Davi|Ana"}));
+    QVERIFY(n.colunaMoverPeloNome(g, "NOME", 0));
+    QCOMPARE(g.linha(0), (QStringList{"nome", "x", "NOME"}));
+}
+
+void TstCLNegGrid::indicesEstrutura_data()
+{
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<int>("de");
+    QTest::addColumn<int>("para");
+    QTest::addColumn<bool>("feito");
+    QTest::addColumn<QStringList>("esperado");
+    const QStringList base{"a|b|c", "1|2|3", "4|5|6"};
+    QTest::newRow("coluna para o fim") << "colunaMover" << 0 << 2 << true << QStringList{"b|c|a", "2|3|1", "5|6|4"};
+    QTest::newRow("coluna para ColCount") << "colunaMover" << 1 << 3 << false << base;
+    QTest::newRow("coluna de negativo") << "colunaMover" << -1 << 0 << false << base;
+    QTest::newRow("coluna para negativo") << "colunaMover" << 2 << -1 << false << base;
+    QTest::newRow("linha para baixo") << "linhaMover" << 1 << 2 << true << QStringList{"a|b|c", "4|5|6", "1|2|3"};
+    QTest::newRow("linha para RowCount") << "linhaMover" << 1 << 3 << false << base;
+    QTest::newRow("linha de negativo") << "linhaMover" << -1 << 1 << false << base;
+    QTest::newRow("excluir do meio") << "colunaExcluir" << 1 << 0 << true << QStringList{"a|c", "1|3", "4|6"};
+    QTest::newRow("excluir negativo") << "colunaExcluir" << -1 << 0 << true << base;
+    QTest::newRow("excluir alem do fim") << "colunaExcluir" << 3 << 0 << true << base;
+}
+
+void TstCLNegGrid::indicesEstrutura()
+{
+    QFETCH(QString, operacao);
+    QFETCH(int, de);
+    QFETCH(int, para);
+    QFETCH(bool, feito);
+    QFETCH(QStringList, esperado);
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"a|b|c", "1|2|3", "4|5|6"});
+    bool r = true;
+    if (operacao == QLatin1String("colunaMover"))
+        r = n.colunaMover(g, de, para);
+    else if (operacao == QLatin1String("linhaMover"))
+        r = n.linhaMover(g, de, para);
+    else
+        n.colunaExcluir(g, de);
+    QCOMPARE(r, feito);
+    QCOMPARE(conteudo(g), esperado);
 }
 
 void TstCLNegGrid::tabelaInteira()
@@ -350,6 +458,18 @@ void TstCLNegGrid::ordenarTextoAcentuado()
     preencher(g, {"nome", "Érica", "eva", "Ana", "Ângela", "andré"});
     n.SortStringGrid(g, 0, false);
     QCOMPARE(conteudo(g), (QStringList{"nome", "Ana", "andré", "Ângela", "Érica", "eva"}));
+}
+
+void TstCLNegGrid::ordenarChaveSoDeControles()
+{
+    // A key of control characters alone comes after the empty key, as the
+    // collator has it; it is not a tie to be settled by the other columns.
+    QVERIFY(compararIgnorandoCaixa(QString(), QStringLiteral("\x01")) < 0);
+    CLNegGrid n;
+    Grade g;
+    preencher(g, {"nome|chave", "a|\x01", "b|", "c|\x1f\x01", "d|"});
+    n.SortStringGrid(g, 1, false);
+    QCOMPARE(conteudo(g), (QStringList{"nome|chave", "b|", "d|", "a|\x01", "c|\x1f\x01"}));
 }
 
 void TstCLNegGrid::ajustarLarguras()
