@@ -117,6 +117,7 @@ void TfrmProgress::setProgress(const QString& aOperacao, int aValorMax, const QS
     mostrarPosicao();
     show();
     QApplication::processEvents();
+    m_ultimosEventos.start();
 }
 
 void TfrmProgress::stepProgress(const QString& aLegenda1, const QString& aLegenda2, const QString& aLegenda3,
@@ -133,7 +134,13 @@ void TfrmProgress::stepProgress(const QString& aLegenda1, const QString& aLegend
         lbLegenda2->setText(aLegenda2);
     if (!aLegenda3.isEmpty())
         lbLegenda3->setText(aLegenda3);
+    // Painting is most of a step's cost (a row rewritten per step ran at
+    // ~150 rows/s); every 30 ms the bar, the legends and the cancel button
+    // stay as live as a user can tell.
+    if (m_ultimosEventos.isValid() && m_ultimosEventos.elapsed() < kIntervaloEventosMs)
+        return;
     QApplication::processEvents();
+    m_ultimosEventos.start();
 }
 
 void TfrmProgress::setConcluido(const QString& legendaPrincipal)

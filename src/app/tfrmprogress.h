@@ -2,6 +2,7 @@
 
 #include "app/progresso.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -50,6 +51,10 @@ protected:
 private:
     bool aceita(int codigo) const { return codigo == 0 || codigo == gBloqueadoCode; }
     void mostrarPosicao();
+    // Events, and with them the repaint of the window, run at most every
+    // kIntervaloEventosMs during a run of steps.
+    static constexpr int kIntervaloEventosMs = 30;
+    QElapsedTimer m_ultimosEventos;
     int m_maximo = 0;
     int m_posicao = 0;
 };
