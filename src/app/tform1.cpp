@@ -421,6 +421,7 @@ void TForm1::closeEvent(QCloseEvent* e)
     if (m_consultaFechamento)
         m_consultaFechamento();
     QMainWindow::closeEvent(e);
+    m_fechada = true;
     QCoreApplication::quit();
 }
 
