@@ -79,6 +79,10 @@ TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
     Modulos::criarJanelasRestantes(*principal);
 
     operacoesIniciais();
+    // Closed before the message loop began: that quit came too early to
+    // count, and the loop would run on without a window.
+    if (principal->fechada())
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return principal;
 }
 

@@ -229,8 +229,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     connect(btnTarnelo, &QPushButton::clicked, this, &TForm1::btnTarneloClick);
     connect(btnBackup, &QPushButton::clicked, this, [this] { showPopMenu(btnBackup, popBackup); });
     connect(btnTutorial, &QPushButton::clicked, this, [this] { showPopMenu(btnTutorial, popTutoriais); });
-    connect(btnSobre, &QPushButton::clicked, this, [this] {
-        abrirMenuLateral(false);
+    connect(btnSobre, &QPushButton::clicked, this, [] {
         criarFrmSplash();
         frmSplash()->exibirSobre();
     });
@@ -421,6 +420,7 @@ void TForm1::closeEvent(QCloseEvent* e)
     if (m_consultaFechamento)
         m_consultaFechamento();
     QMainWindow::closeEvent(e);
+    m_fechada = true;
     QCoreApplication::quit();
 }
 

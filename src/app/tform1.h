@@ -68,6 +68,9 @@ public:
     QMdiSubWindow* adicionarFilha(QWidget* janela);
     TfrmWhatsBasic* novaJanela();
 
+    // The window was closed: the process is ending.
+    bool fechada() const { return m_fechada; }
+
     void abrirMenuLateral(bool abrir);
     bool menuLateralAberto() const { return m_menuAberto; }
     void showPopMenu(QWidget* botao, QMenu* menu);
@@ -91,6 +94,7 @@ protected:
 private:
     void posicionarMenuLateral();
     bool m_mostrado = false;
+    bool m_fechada = false;
     bool m_menuAberto = false;
     int m_larguraMenu = 0;
     QVariantAnimation* m_animacao = nullptr;

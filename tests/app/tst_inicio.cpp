@@ -6,6 +6,7 @@
 #include "app/tfrmmsg.h"
 #include "app/tfrmprogress.h"
 #include "app/tfrmsplash.h"
+#include "app/tratamentoexcecao.h"
 #include "platform/pastas.h"
 #include "table/tfrmfileselect.h"
 #include "whatsapp/tfrmwhatsbasic.h"
@@ -13,9 +14,40 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+namespace {
+
+const char* const kFecharCedo = "TST_INICIO_FECHAR_CEDO";
+
+// The child process of fecharDuranteOInicio: the program's own start-up
+// and message loop, with the main window closed before the start-up ends.
+int fecharDuranteOInicio(int argc, char** argv)
+{
+    QuorvinApp app(argc, argv);
+    QTemporaryDir programa;
+    QTemporaryDir trabalho;
+    definirPastaPrograma(programa.path());
+    QDir::setCurrent(trabalho.path());
+    QTimer fechar;
+    QObject::connect(&fechar, &QTimer::timeout, [&fechar] {
+        if (Form1() && Form1()->isVisible() && !frmProgressJanela()) {
+            fechar.stop();
+            Form1()->close();
+        }
+    });
+    fechar.start(10);
+    OpcoesInicio opcoes;
+    opcoes.navegador = false;
+    iniciarQuorvin(opcoes);
+    return app.exec();
+}
+
+} // namespace
 
 // The start-up in its order, without the browser window.
 class TstInicio : public QObject {
@@ -74,7 +106,36 @@ private slots:
         QCOMPARE(filhas[0]->geometry().left(), 0);
         QCOMPARE(filhas[1]->geometry().left(), area.width() / 2);
     }
+
+    // Closing the main window ends the process, also while the start-up
+    // still runs and the message loop has not begun.
+    void fecharDuranteOInicio()
+    {
+        QProcess filho;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QString::fromLatin1(kFecharCedo), QStringLiteral("1"));
+        filho.setProcessEnvironment(ambiente);
+        filho.setProcessChannelMode(QProcess::ForwardedChannels);
+        filho.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(filho.waitForStarted());
+        const bool terminou = filho.waitForFinished(30000);
+        if (!terminou) {
+            filho.kill();
+            filho.waitForFinished();
+        }
+        QVERIFY2(terminou, "the process ran on without its main window");
+        QCOMPARE(filho.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(filho.exitCode(), 0);
+    }
 };
 
-QTEST_MAIN(TstInicio)
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kFecharCedo))
+        return fecharDuranteOInicio(argc, argv);
+    QApplication app(argc, argv);
+    TstInicio teste;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&teste, argc, argv);
+}
 #include "tst_inicio.moc"

@@ -199,9 +199,14 @@ private slots:
         QVERIFY(s->btnFechar->isHidden());
         QTest::keyClick(s, Qt::Key_Escape);
         QVERIFY(!s->isVisible());
+        // The about box comes from the side menu and leaves it open.
+        f->btnMenu->click();
+        QVERIFY(f->menuLateralAberto());
         f->btnSobre->click();
         QVERIFY(s->isVisible());
         QVERIFY(s->btnFechar->isVisible());
+        QVERIFY(f->menuLateralAberto());
+        f->btnMenu->click();
         s->btnFechar->click();
         QVERIFY(!s->isVisible());
     }
