@@ -4,6 +4,10 @@
 
 #include "app/inicio.h"
 #include "app/mensagensjanelas.h"
+#include "app/progresso.h"
+#include "app/tfrmprogress.h"
+#include "table/grade.h"
+#include "table/gradetabela.h"
 
 #include <QApplication>
 #include <QDir>
@@ -68,5 +72,40 @@ int inicio(const QStringList&)
 }
 
 RegistroBench registro({"inicio", "(sem argumentos)", inicio});
+
+} // namespace
+
+namespace {
+
+// A column tool's loop in miniature: one cell of a shown table rewritten and
+// one progress step per row, with the real progress window.
+RegistroBench passos({"passos", "LINHAS  (um passo de progresso por linha reescrita numa tabela visível)",
+                      [](const QStringList& args) {
+                          bool ok = false;
+                          const int linhas = args.size() == 1 ? args[0].toInt(&ok) : 0;
+                          if (!ok || linhas <= 0) {
+                              std::fprintf(stderr, "uso: passos LINHAS\n");
+                              return 2;
+                          }
+                          criarFrmProgress();
+                          Grade grade(3, linhas + 1);
+                          for (int r = 1; r <= linhas; ++r)
+                              grade.setLinha(r, {QStringLiteral("Ana"), QStringLiteral("11987654321"), QString()});
+                          GradeTabela tabela(&grade);
+                          tabela.resize(1200, 800);
+                          tabela.show();
+                          QApplication::processEvents();
+                          {
+                              CronometroBench cronometro;
+                              frmProgress().setProgress(QStringLiteral("Alterando números..."), linhas);
+                              for (int r = 1; r <= linhas; ++r) {
+                                  grade.setCelula(1, r, QStringLiteral("5511987654321"));
+                                  frmProgress().stepProgress(QString(), QStringLiteral("Processados: ") + QString::number(r));
+                              }
+                              frmProgress().fechar();
+                          }
+                          std::printf("%d linhas\n", linhas);
+                          return 0;
+                      }});
 
 } // namespace
