@@ -125,8 +125,7 @@ void TfrmProgress::stepProgress(const QString& aLegenda1, const QString& aLegend
 {
     if (!aceita(aBloqueadoCode))
         return;
-    if (m_posicao < m_maximo)
-        ++m_posicao;
+    const bool encheu = m_posicao < m_maximo && ++m_posicao == m_maximo;
     mostrarPosicao();
     if (!aLegenda1.isEmpty())
         lbLegenda1->setText(aLegenda1);
@@ -136,8 +135,9 @@ void TfrmProgress::stepProgress(const QString& aLegenda1, const QString& aLegend
         lbLegenda3->setText(aLegenda3);
     // Painting is most of a step's cost (a row rewritten per step ran at
     // ~150 rows/s); every 30 ms the bar, the legends and the cancel button
-    // stay as live as a user can tell.
-    if (m_ultimosEventos.isValid() && m_ultimosEventos.elapsed() < kIntervaloEventosMs)
+    // stay as live as a user can tell. The step that fills the bar always
+    // takes its events: a cancel pressed at the end is still the run's.
+    if (!encheu && m_ultimosEventos.isValid() && m_ultimosEventos.elapsed() < kIntervaloEventosMs)
         return;
     QApplication::processEvents();
     m_ultimosEventos.start();
