@@ -75,6 +75,28 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
 
 void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc)
 {
+    // Progress steps run events, and this sort holds views into the rows
+    // until it writes them back: a title click or a key on the table must
+    // not re-enter a sort or change the rows meanwhile. A nested call does
+    // nothing, and the table is hidden while it sorts, as loads and saves do.
+    static bool ordenando = false;
+    if (ordenando)
+        return;
+    ordenando = true;
+    const bool estavaVisivel = grid.visivel();
+    grid.setVisivel(false);
+    struct Fim {
+        Grade& grid;
+        bool mostrar;
+        ~Fim()
+        {
+            ordenando = false;
+            if (mostrar) {
+                grid.setVisivel(true);
+                grid.focar();
+            }
+        }
+    } fim{grid, estavaVisivel};
     Progresso& progresso = frmProgress();
     const int total = grid.rowCount();
     progresso.setProgress(QStringLiteral("Ordenando coluna..."), total * 3 / 10, QStringLiteral("Aguarde..."));

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 // A table from rows written as "a|b|c", row 0 first.
@@ -51,6 +53,7 @@ private slots:
     void linhasNovas();
     void ordenar();
     void ordenarProgresso();
+    void ordenarNaoReentra();
     void ordenarEmpatesGrandes();
     void chavesRapidasIguaisAoColador();
     void ordenarMisturandoChavesLentas();
@@ -344,6 +347,48 @@ void TstCLNegGrid::ordenar()
         desc << asc[i];
     QCOMPARE(conteudo(g), desc);
     QVERIFY(!progresso.aberto);
+}
+
+// A progress step runs events; one of them (a second title click) asking for
+// another sort of the same table while the first holds its rows.
+class ProgressoQueReordena final : public Progresso {
+public:
+    std::function<void()> aoPassar;
+    int passos = 0;
+    void setProgress(const QString&, int, const QString&, const QString&, const QString&, int) override {}
+    void stepProgress(const QString&, const QString&, const QString&, int) override
+    {
+        if (++passos == 2 && aoPassar)
+            aoPassar();
+    }
+    void setConcluido(const QString&) override {}
+    void zerarLegendas() override {}
+    void fechar() override {}
+    void setOperacao(const QString&) override {}
+    void setLegenda(int, const QString&) override {}
+    bool cancelou() const override { return false; }
+    void setCancelou(bool) override {}
+};
+
+void TstCLNegGrid::ordenarNaoReentra()
+{
+    ProgressoQueReordena progresso;
+    instalarProgresso(&progresso);
+    CLNegGrid n;
+    Grade g(2, 3001);
+    for (int r = 1; r <= 3000; ++r)
+        g.setLinha(r, {QStringLiteral("n%1").arg((r * 7919) % 3000, 4, 10, QLatin1Char('0')), QString::number(r)});
+    bool visivelDurante = true;
+    progresso.aoPassar = [&] {
+        visivelDurante = g.visivel();
+        n.SortStringGrid(g, 0, true);
+    };
+    n.SortStringGrid(g, 0, false);
+    instalarProgresso(nullptr);
+    QVERIFY(!visivelDurante);
+    QVERIFY(g.visivel());
+    for (int r = 1; r <= 3000; ++r)
+        QCOMPARE(g.celula(0, r), QStringLiteral("n%1").arg(r - 1, 4, 10, QLatin1Char('0')));
 }
 
 void TstCLNegGrid::ordenarProgresso()
