@@ -165,8 +165,10 @@ bool CLNegGrid::linhaMover(Grade& grid, int fromIndex, int toIndex) { return gri
 
 void CLNegGrid::colunaExcluir(Grade& grid, int coluna)
 {
-    grid.limparColuna(coluna);
-    grid.excluirColuna(coluna);
+    // Deleting drops the column's cells with it; emptying them first would
+    // only rewrite every row twice. The last column stays, emptied.
+    if (!grid.excluirColuna(coluna))
+        grid.limparColuna(coluna);
 }
 
 void CLNegGrid::novaColuna(Grade& grid)

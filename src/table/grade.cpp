@@ -282,13 +282,17 @@ void Grade::setCelula(int col, int row, const QString& valor)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_colCount)
         return;
-    Registro r;
+    // The other cells are copied straight from the old record, which stays
+    // in the arena until the new one is written.
+    const QByteArray novo = valor.toUtf8();
+    thread_local Registro r;
     decodificar(m_linhas[size_t(row)], r);
-    std::vector<std::string> campos(r.campos.begin(), r.campos.end());
-    if (int(campos.size()) <= col)
-        campos.resize(size_t(col) + 1);
-    campos[size_t(col)] = valor.toStdString();
-    reescreverLinha(row, campos);
+    if (int(r.campos.size()) <= col)
+        r.campos.resize(size_t(col) + 1);
+    r.campos[size_t(col)] = std::string_view(novo.constData(), size_t(novo.size()));
+    const quint64 antigo = m_linhas[size_t(row)];
+    m_linhas[size_t(row)] = gravar(r.campos.data(), std::min<int>(int(r.campos.size()), m_colCount));
+    liberar(antigo);
     compactarSeNecessario();
     notificar();
 }
@@ -350,13 +354,14 @@ void Grade::limparColuna(int col)
     if (col < 0 || col >= m_colCount)
         return;
     Registro r;
+    std::vector<std::string_view> campos;
     for (quint64& ref : m_linhas) {
         if (ref == kVazia)
             continue;
         decodificar(ref, r);
         if (col >= int(r.campos.size()) || r.campos[size_t(col)].empty())
             continue;
-        std::vector<std::string_view> campos = r.campos;
+        campos.assign(r.campos.begin(), r.campos.end());
         campos[size_t(col)] = {};
         const quint64 antigo = ref;
         ref = gravar(campos.data(), int(campos.size()));
@@ -525,13 +530,14 @@ bool Grade::excluirColuna(int col)
     if (col < 0 || col >= m_colCount || m_colCount <= 1)
         return false;
     Registro r;
+    std::vector<std::string_view> campos;
     for (quint64& ref : m_linhas) {
         if (ref == kVazia)
             continue;
         decodificar(ref, r);
         if (col >= int(r.campos.size()))
             continue;
-        std::vector<std::string_view> campos = r.campos;
+        campos.assign(r.campos.begin(), r.campos.end());
         campos.erase(campos.begin() + col);
         const quint64 antigo = ref;
         ref = gravar(campos.data(), int(campos.size()));
@@ -648,7 +654,7 @@ void Grade::limparIntervalo(const Selecao& s)
         decodificar(ref, r);
         if (left >= int(r.campos.size()))
             continue;
-        campos = r.campos;
+        campos.assign(r.campos.begin(), r.campos.end());
         for (int c = left; c <= right && c < int(campos.size()); ++c)
             campos[size_t(c)] = {};
         const quint64 antigo = ref;

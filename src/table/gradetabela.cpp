@@ -89,6 +89,17 @@ void GradeTabela::setGrade(Grade* grade)
     }
 }
 
+void GradeTabela::setSelectionModel(QItemSelectionModel* selecao)
+{
+    QTableView::setSelectionModel(selecao);
+    // The titles never show the selection (no highlighted sections, no
+    // column selection by click), yet a header with the cells' selection
+    // model asks it on every paint whether each column is wholly selected,
+    // one row at a time: seconds of freeze over a million selected rows.
+    if (selecao && selecao->model())
+        horizontalHeader()->setSelectionModel(new QItemSelectionModel(selecao->model(), selecao));
+}
+
 void GradeTabela::adicionarManipulador(ManipuladorGrade* m)
 {
     if (m && std::find(m_manipuladores.begin(), m_manipuladores.end(), m) == m_manipuladores.end())
@@ -310,16 +321,21 @@ void GradeTabela::selectionChanged(const QItemSelection& selected, const QItemSe
     QTableView::selectionChanged(selected, deselected);
     if (m_espelhando || !m_grade)
         return;
-    const QModelIndexList indices = selectionModel()->selectedIndexes();
-    if (indices.isEmpty())
-        return;
+    // The ranges alone: listing every selected index of a million rows
+    // takes longer than the whole selection change.
     Selecao s{INT_MAX, INT_MAX, -1, -1};
+    bool algum = false;
     for (const QItemSelectionRange& faixa : selectionModel()->selection()) {
+        if (faixa.isEmpty())
+            continue;
+        algum = true;
         s.left = std::min(s.left, faixa.left());
         s.right = std::max(s.right, faixa.right());
         s.top = std::min(s.top, faixa.top() + 1);
         s.bottom = std::max(s.bottom, faixa.bottom() + 1);
     }
+    if (!algum)
+        return;
     m_espelhando = true;
     m_grade->setSelecao(s);
     m_espelhando = false;

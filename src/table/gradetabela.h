@@ -58,6 +58,7 @@ public:
     void setGrade(Grade* grade);
     Grade* grade() const { return m_grade; }
     GradeModelo* modelo() const { return m_modelo; }
+    void setSelectionModel(QItemSelectionModel* selecao) override;
 
     // Handlers are not owned; they run in the order they were added.
     void adicionarManipulador(ManipuladorGrade* m);

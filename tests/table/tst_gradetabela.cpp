@@ -112,6 +112,12 @@ void TstGradeTabela::espelhoNosDoisSentidos()
     t.selectionModel()->select(QItemSelection(t.modelo()->index(1, 1), t.modelo()->index(2, 2)),
                                QItemSelectionModel::ClearAndSelect);
     QCOMPARE(g.selecao(), (Selecao{1, 2, 2, 3}));
+    // Select all from the keyboard; an emptied view selection leaves the
+    // grid's as it was.
+    QTest::keyClick(&t, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(g.selecao(), (Selecao{0, 1, 2, 3}));
+    t.selectionModel()->clearSelection();
+    QCOMPARE(g.selecao(), (Selecao{0, 1, 2, 3}));
     g.setLargura(1, 150);
     t.sincronizar();
     QCOMPARE(t.columnWidth(1), 150);
