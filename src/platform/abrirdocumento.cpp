@@ -20,6 +20,10 @@ bool abrirDocumento(const QString& alvo)
                                                                            : QUrl(alvo, QUrl::TolerantMode);
         if (!url.isValid() || url.scheme().isEmpty())
             return false;
+        // A file: address names a local file just the same.
+        const QFileInfo local(url.toLocalFile());
+        if (url.isLocalFile() && local.isFile() && local.isExecutable())
+            return false;
     }
     return QDesktopServices::openUrl(url);
 }

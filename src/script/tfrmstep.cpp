@@ -30,6 +30,8 @@ TfrmStep::TfrmStep(QWidget* parent)
     fonte.setPixelSize(13);
     m_comentario->setFont(fonte);
     m_comentario->setAlignment(Qt::AlignCenter);
+    // The comment is the script's own text.
+    m_comentario->setTextFormat(Qt::PlainText);
     m_cancelar->setFont(fonte);
     m_cancelar->setFixedWidth(79);
     m_cancelar->setAlignment(Qt::AlignCenter);

@@ -96,6 +96,7 @@ void TfrmEdit::createField(const QString& titulo, const QString& valorPadrao, in
     auto* rotulo = new QLabel(titulo + QLatin1Char(':'), painel);
     rotulo->setGeometry(15, 10, 150, 20);
     rotulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    rotulo->setTextFormat(Qt::PlainText); // the title comes from the file
     auto* memo = new QPlainTextEdit(painel);
     memo->setObjectName(QStringLiteral("memo%1").arg(indiceColuna));
     memo->setGeometry(180, 5, 350, 24);

@@ -38,6 +38,7 @@ TfrmSalvarFile::TfrmSalvarFile(QWidget* parent) : QDialog(parent)
     pnPasta->setFrameShape(QFrame::StyledPanel);
     pnPasta->setMinimumHeight(28);
     pnPasta->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pnPasta->setTextFormat(Qt::PlainText); // a folder name may look like markup
     btnPastaPadrao = new QPushButton(style()->standardIcon(QStyle::SP_DirHomeIcon), QString());
     btnPastaPadrao->setObjectName(QStringLiteral("btnPastaPadrao"));
     btnPastaPadrao->setToolTip(QStringLiteral("Definir o caminho na pasta padrão do aplicativo"));

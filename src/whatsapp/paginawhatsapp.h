@@ -13,12 +13,9 @@ namespace PaginaWhatsapp {
 inline constexpr QStringView kEnderecoInicial = u"https://web.whatsapp.com";
 // The start address as the bare host name, the way "Abrir Whatsapp Web" asks for it.
 inline constexpr QStringView kHost = u"web.whatsapp.com";
-// The host without its last label: the browser is on WhatsApp Web when its
-// lower-cased address contains it.
-inline constexpr QStringView kMarcadorHost = u"web.whatsapp";
 // The direct-chat address for the given digits.
 QString enderecoConversaDireta(const QString& digitos);
-// True when the address (any capitals) is on WhatsApp Web.
+// True when the address's host (any capitals) is WhatsApp Web's.
 bool estaNoWhatsapp(const QString& endereco);
 
 // Page texts, case-sensitive unless noted.

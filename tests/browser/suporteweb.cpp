@@ -51,11 +51,12 @@ bool apontarParaServidor(quint16 porta)
     return qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 
-void aceitarCertificadoDeTeste(QWebEnginePage* pagina)
+void aceitarCertificadoDeTeste(QWebEnginePage* pagina, const QSslCertificate& certificado)
 {
-    QObject::connect(pagina, &QWebEnginePage::certificateError, pagina, [](const QWebEngineCertificateError& e) {
+    QObject::connect(pagina, &QWebEnginePage::certificateError, pagina, [certificado](const QWebEngineCertificateError& e) {
         const QString host = e.url().host();
-        if (host == QLatin1String("web.whatsapp.com") || host == QLatin1String("127.0.0.1")) {
+        if ((host == QLatin1String("web.whatsapp.com") || host == QLatin1String("127.0.0.1"))
+            && !e.certificateChain().isEmpty() && e.certificateChain().first() == certificado) {
             QWebEngineCertificateError aceitar = e;
             aceitar.acceptCertificate();
         }

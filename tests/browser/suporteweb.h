@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSslCertificate>
+
 #include <QString>
 
 #include <atomic>
@@ -24,8 +26,9 @@ int executarComServidor(int argc, char** argv, const QString& fixtures,
 // Sends web.whatsapp.com (any port) to the fake server and every other name
 // nowhere; must run before the engine starts (the first profile).
 bool apontarParaServidor(quint16 porta);
-// Accepts the fake server's self-signed certificate on this page only.
-void aceitarCertificadoDeTeste(QWebEnginePage* pagina);
+// Accepts the fake server's self-signed certificate on this page only: that
+// certificate, and no other.
+void aceitarCertificadoDeTeste(QWebEnginePage* pagina, const QSslCertificate& certificado);
 // Loads url without calibration and waits until the load finished.
 void carregar(TfrmNavegador* frm, const QString& url);
 // Waits until the current document finished loading.

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QWebEnginePage>
 
+#include <optional>
+
 namespace {
 
 // The shell's close query in miniature: wait for the engine, then close.
@@ -67,6 +69,7 @@ private slots:
     void cliqueAcertaOElemento();
     void cliqueSemJanelaAbortaEmSilencio();
     void popUpsNaoAbremNada();
+    void certificadoAlheioRecusado();
     void marcadorEPontoSeguemOArraste();
     void rolarParaBaixoLevaAoFim();
     void exibirCodigoFonteMostraAFonte();
@@ -101,7 +104,7 @@ void TstNavegador::initTestCase()
     m_principal->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_principal));
     QTRY_VERIFY_WITH_TIMEOUT(m_frm->iniciado(), 20000);
-    suporteweb::aceitarCertificadoDeTeste(m_frm->pagina());
+    suporteweb::aceitarCertificadoDeTeste(m_frm->pagina(), m_servidor->certificado());
     QVERIFY(navegador() == m_frm);
     QVERIFY(m_frm->findChild<QWidget*>(QStringLiteral("AddressPnl"))->isEnabled());
 }
@@ -378,6 +381,21 @@ void TstNavegador::fecharJanelaPrincipalEsperaOMotor()
     QVERIFY(msgs.exibidas.isEmpty());
     delete m_principal;
     m_principal = nullptr;
+}
+
+void TstNavegador::certificadoAlheioRecusado()
+{
+    // Only the fake server's own certificate is accepted, not any self-signed one.
+    ServidorFake outro(QStringLiteral(QUORVIN_FIXTURES "/whatsapp"), 60);
+    QString erro;
+    QVERIFY2(outro.iniciar(&erro), qPrintable(erro));
+    std::optional<bool> carregou;
+    auto c = connect(m_frm->pagina(), &QWebEnginePage::loadFinished, this, [&](bool ok) { carregou = ok; });
+    m_frm->navegar(QStringLiteral("https://127.0.0.1:%1/").arg(outro.porta()), false);
+    QTRY_VERIFY_WITH_TIMEOUT(carregou.has_value(), 20000);
+    disconnect(c);
+    QVERIFY(!*carregou);
+    QVERIFY(outro.pedidos().isEmpty());
 }
 
 int main(int argc, char** argv)

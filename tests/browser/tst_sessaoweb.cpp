@@ -93,7 +93,7 @@ void TstSessaoWeb::initTestCase()
     m_principal->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_principal));
     QTRY_VERIFY_WITH_TIMEOUT(m_frm->iniciado(), 20000);
-    suporteweb::aceitarCertificadoDeTeste(m_frm->pagina());
+    suporteweb::aceitarCertificadoDeTeste(m_frm->pagina(), m_servidor->certificado());
     instalarOrganizarJanelas(nullptr);
 }
 

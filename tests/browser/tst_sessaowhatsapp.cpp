@@ -35,6 +35,21 @@ private slots:
         instalarOrganizarJanelas(nullptr);
     }
 
+    void enderecoParecido_data()
+    {
+        QTest::addColumn<QString>("endereco");
+        QTest::newRow("host mais longo") << QStringLiteral("https://web.whatsapp.com.exemplo.com/");
+        QTest::newRow("subdomínio alheio") << QStringLiteral("https://web.whatsapp.exemplo.com/");
+        QTest::newRow("na consulta") << QStringLiteral("https://exemplo.com/?web.whatsapp.com");
+        QTest::newRow("no caminho") << QStringLiteral("https://exemplo.com/web.whatsapp.com/");
+    }
+    void enderecoParecido()
+    {
+        // Contacts and messages are typed into the page: only the service's own host counts.
+        QFETCH(QString, endereco);
+        QVERIFY(!PaginaWhatsapp::estaNoWhatsapp(endereco));
+    }
+
     void outroSiteNavegaEAbandona_data()
     {
         QTest::addColumn<bool>("silent");
@@ -113,6 +128,21 @@ private slots:
         FakeNavegador nav;
         nav.texto = pagina;
         QCOMPARE(navegadorTemTexto(texto, ignorarCaixa), esperado);
+    }
+
+    void conversaDiretaSoNumero_data()
+    {
+        QTest::addColumn<QString>("digitos");
+        QTest::addColumn<QString>("endereco");
+        QTest::newRow("texto anexado") << QStringLiteral("5511&text=oi") << QStringLiteral("https://web.whatsapp.com/send?phone=5511%26text%3Doi");
+        QTest::newRow("fragmento") << QStringLiteral("5511#x") << QStringLiteral("https://web.whatsapp.com/send?phone=5511%23x");
+    }
+    void conversaDiretaSoNumero()
+    {
+        // A cell of the list cannot add parameters to the chat address.
+        QFETCH(QString, digitos);
+        QFETCH(QString, endereco);
+        QCOMPARE(PaginaWhatsapp::enderecoConversaDireta(digitos), endereco);
     }
 
     void numeroConversaDireta_data()

@@ -1,5 +1,6 @@
 #include "table/tfrmedit.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -103,6 +104,22 @@ private slots:
         e.exibirRegistro();
         QCOMPARE(e.gMemos[0].second->height(), altura);
         QCOMPARE(e.gMemos[0].second->parentWidget()->height(), altura + 11);
+    }
+
+    void tituloComMarcacao()
+    {
+        // Column titles come from the file: markup in them is shown as written.
+        Grade g;
+        preencher(g, {{"<b>nome</b>", "obs"}, {"Ana", "x"}});
+        TfrmEdit e;
+        e.setAttribute(Qt::WA_DeleteOnClose, false);
+        e.gGrid = &g;
+        e.gLinha = 1;
+        e.exibirRegistro();
+        auto* rotulo = e.gMemos[0].second->parentWidget()->findChild<QLabel*>();
+        QVERIFY(rotulo);
+        QCOMPARE(rotulo->text(), QStringLiteral("<b>nome</b>:"));
+        QVERIFY(rotulo->sizeHint().width() >= rotulo->fontMetrics().horizontalAdvance(rotulo->text()));
     }
 
     void teclas()

@@ -297,6 +297,8 @@ private slots:
         QTest::newRow("extensão maiúscula") << "/tmp/x/" << "" << "contatos.TXT" << true << "/tmp/x/contatos.TXT.txt";
         QTest::newRow("nome vazio") << "/tmp/x" << "" << "" << true << "";
         QTest::newRow("cancelado") << "/tmp/x" << "" << "contatos" << false << "";
+        QTest::newRow("pasta com marcação") << "/tmp/<b>x</b>" << "" << "contatos" << true
+                                            << "/tmp/<b>x</b>/contatos.txt";
         QTest::newRow("arquivo atual") << "/tmp/x" << "/home/u/listas/velha.txt" << "" << true << "/home/u/listas/velha.txt";
     }
     void salvarComo()
@@ -310,6 +312,8 @@ private slots:
             auto* d = qobject_cast<TfrmSalvarFile*>(w);
             QVERIFY(d);
             QVERIFY(d->pnPasta->text().endsWith(QLatin1Char('/')));
+            // A folder name is shown as written, never rendered as markup.
+            QVERIFY(d->pnPasta->sizeHint().width() >= d->pnPasta->fontMetrics().horizontalAdvance(d->pnPasta->text()));
             if (arquivo.isEmpty()) {
                 QCOMPARE(d->edtNome->text(), QString());
                 d->edtNome->setText(nome);

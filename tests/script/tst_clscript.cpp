@@ -797,9 +797,19 @@ void TstClScript::executarComandoAbreSemShell()
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     s.execFunction(QStringLiteral("&ExecutarComando(%1).").arg(programa));
+    // Nor as a file: address; a document named so still opens.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &c, "abrir");
+    s.execFunction(QStringLiteral("&ExecutarComando(%1).").arg(QUrl::fromLocalFile(programa).toString()));
+    const QString nota = dir.filePath(QStringLiteral("nota.txt"));
+    QFile n(nota);
+    QVERIFY(n.open(QIODevice::WriteOnly));
+    n.close();
+    s.execFunction(QStringLiteral("&ExecutarComando(%1).").arg(QUrl::fromLocalFile(nota).toString()));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QCOMPARE(c.urls.size(), 2);
+    QCOMPARE(c.urls.size(), 3);
+    QCOMPARE(c.urls[2], QUrl::fromLocalFile(nota));
     QCOMPARE(c.urls[0], QUrl(QStringLiteral("https://exemplo.com/busca?q=a")));
     QVERIFY2(c.urls[1].toString(QUrl::FullyEncoded).contains(QLatin1String("um%0D%0A%0Adois")),
              qPrintable(c.urls[1].toString(QUrl::FullyEncoded)));

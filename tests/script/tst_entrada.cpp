@@ -420,6 +420,11 @@ void TstEntrada::faixaDePassos()
     f.showStep(QStringLiteral("Validando 3 de 10"));
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QCOMPARE(f.pnComentario()->text(), QStringLiteral("Validando 3 de 10"));
+    // The comment comes from the script: markup in it is shown, not rendered.
+    f.showStep(QStringLiteral("<b>Passo</b> <img src=\"x.png\">"));
+    QVERIFY(f.pnComentario()->sizeHint().width()
+            >= f.pnComentario()->fontMetrics().horizontalAdvance(f.pnComentario()->text()));
+    f.showStep(QStringLiteral("Validando 3 de 10"));
     QCOMPARE(f.size(), QSize(651, 22));
     const QRect tela = QGuiApplication::primaryScreen()->geometry();
     QTRY_COMPARE(f.geometry().top(), 1);
