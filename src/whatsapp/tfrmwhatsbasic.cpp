@@ -423,6 +423,8 @@ void TfrmWhatsBasic::montarPagina0()
     lbEditouGrid->setObjectName(QStringLiteral("lbEditouGrid"));
     lbArquivo = new QLabel(QStringLiteral("Arquivo:"));
     lbArquivo->setObjectName(QStringLiteral("lbArquivo"));
+    // A file name is shown as written, never as markup.
+    lbArquivo->setTextFormat(Qt::PlainText);
     dica(lbArquivo, QStringLiteral("Clique para copiar o caminho desse arquivo"));
     lbArquivo->setCursor(Qt::PointingHandCursor);
     lbArquivo->installEventFilter(this);
