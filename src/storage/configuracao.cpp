@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <stdexcept>
@@ -27,11 +28,16 @@ const QString kFormato = QStringLiteral("quorvin-config");
 QString getConfig(const QString& categoria, const QString& nome)
 {
     QSqlQuery qryGeral(dtmPrincipal().fdConnection());
-    qryGeral.prepare(
-        QStringLiteral("select valor from tbconfig where categoria like :categoria and nome like :nome"));
+    // A query that cannot run is a database failure, not a missing setting:
+    // it goes on to the process-wide handler with its own text.
+    if (!qryGeral.prepare(
+            QStringLiteral("select valor from tbconfig where categoria like :categoria and nome like :nome")))
+        throw std::runtime_error(qryGeral.lastError().text().toStdString());
     qryGeral.bindValue(QStringLiteral(":categoria"), categoria);
     qryGeral.bindValue(QStringLiteral(":nome"), nome);
-    if (!qryGeral.exec() || !qryGeral.next()) {
+    if (!qryGeral.exec())
+        throw std::runtime_error(qryGeral.lastError().text().toStdString());
+    if (!qryGeral.next()) {
         msgErro(QStringLiteral("A configuração \"") + nome +
                 QStringLiteral("\" não foi encontrada. Para evitar inconsistências, a operação será cancelada"));
         throw AbortoSilencioso();

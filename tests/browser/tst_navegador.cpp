@@ -6,9 +6,13 @@
 
 #include "app/abortosilencioso.h"
 #include "browser/frmnavegador.h"
+#include "browser/pontos.h"
 #include "browser/motor.h"
 #include "platform/pastas.h"
+#include "script/erroconversao.h"
+#include "storage/tdtmprincipal.h"
 #include "support/fakemensagens.h"
+#include "whatsapp/sessaowhatsapp.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,12 +23,16 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <memory>
 
 #include <optional>
 
@@ -74,6 +82,8 @@ private slots:
     void rolarParaBaixoLevaAoFim();
     void exibirCodigoFonteMostraAFonte();
     void posPadraoPosiciona();
+    void pontoGuardadoAcertaOElemento_data();
+    void pontoGuardadoAcertaOElemento();
     void janelaIndependenteSegueFuncionando();
     void fecharJanelaPrincipalEsperaOMotor();
 
@@ -83,11 +93,20 @@ private:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_servidor->porta()).arg(caminho);
     }
     void carregar(const QString& url) { suporteweb::carregar(m_frm, url); }
+    // The one stored click point, as the settings window keeps it.
+    void guardarPonto(const QString& valor);
+    // The clicks the test page logged, in order.
+    QStringList cliques() const
+    {
+        const QString log = suporteweb::avaliar(m_frm->pagina(), QStringLiteral("window.cliques.join(' ') + '|'"));
+        return log.chopped(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
 
     ServidorFake* m_servidor;
     JanelaPrincipal* m_principal = nullptr;
     QMdiArea* m_area = nullptr;
     TfrmNavegador* m_frm = nullptr;
+    std::unique_ptr<TdtmPrincipal> m_dtm;
 };
 
 void TstNavegador::initTestCase()
@@ -332,6 +351,100 @@ void TstNavegador::posPadraoPosiciona()
     QCOMPARE(m_frm->textoStatus(), QStringLiteral("altura: 900, largura: 1000"));
 }
 
+void TstNavegador::guardarPonto(const QString& valor)
+{
+    if (!m_dtm)
+        m_dtm = std::make_unique<TdtmPrincipal>();
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    QVERIFY(q.exec(QStringLiteral("delete from tbconfig")));
+    // Stored in other letter case than the workflows ask for it.
+    q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor) values ('WhatsApp', 'Campo de Pesquisa', ?)"));
+    q.addBindValue(valor);
+    QVERIFY(q.exec());
+}
+
+void TstNavegador::pontoGuardadoAcertaOElemento_data()
+{
+    QTest::addColumn<QString>("mudanca");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("esperado"); // the element clicked, the conversion error, or "aborto"
+    // The window changes row after row; the rendering window found once
+    // before the first row is used throughout.
+    QTest::newRow("movida") << "movida" << "250,120" << "b:true";
+    QTest::newRow("pos. padrão") << "pos. padrão" << " 20, 30" << "a:true";
+    QTest::newRow("travada") << "travada" << "450;330" << "c:true";
+    QTest::newRow("fora dos alvos") << "" << "180,95" << "-:true";
+    QTest::newRow("branco depois") << "" << " 250 , 120 " << "' 250 ' não é um valor inteiro válido";
+    QTest::newRow("letras") << "" << "abc" << "'abc' não é um valor inteiro válido";
+    QTest::newRow("vazio") << "" << "" << "'' não é um valor inteiro válido";
+    // No such setting: told by name, and the click never happens.
+    QTest::newRow("sem chave") << "sem chave" << "250,120" << "aborto";
+    // Outside the page the click still reaches it, on no element.
+    QTest::newRow("negativo") << "" << "-5,10" << "-:true";
+    QTest::newRow("além da página") << "" << "99999,99999" << "-:true";
+}
+
+void TstNavegador::pontoGuardadoAcertaOElemento()
+{
+    QFETCH(QString, mudanca);
+    QFETCH(QString, valor);
+    QFETCH(QString, esperado);
+    const QString url = local(QStringLiteral("/paginas/clique.html?guardado"));
+    if (m_frm->urlAtual() != url) {
+        m_frm->navegar(url, true);
+        suporteweb::esperarCarga(m_frm);
+    }
+    QWidget* w = m_frm->janela();
+    if (mudanca == QLatin1String("movida"))
+        w->move(w->pos() + QPoint(-150, 20));
+    else if (mudanca == QLatin1String("pos. padrão"))
+        m_frm->findChild<QPushButton*>(QStringLiteral("SpeedButton2"))->click();
+    else if (mudanca == QLatin1String("travada"))
+        travarJanelaWhatsapp();
+    QTest::qWait(300);
+    guardarPonto(valor);
+    if (mudanca == QLatin1String("sem chave"))
+        QVERIFY(QSqlQuery(dtmPrincipal().fdConnection()).exec(QStringLiteral("delete from tbconfig")));
+
+    FakeMensagens msgs;
+    const QStringList antes = cliques();
+    const QPoint marcadorAntes = m_frm->posicaoMarcador();
+    const QPoint ponteiro = QCursor::pos();
+    QString erro;
+    try {
+        clicarPontoWhatsapp(u"campo de pesquisa");
+    } catch (const ErroConversao& e) {
+        erro = e.mensagem();
+    } catch (const AbortoSilencioso&) {
+        erro = QStringLiteral("aborto");
+    }
+    if (esperado == QLatin1String("aborto")) {
+        QCOMPARE(msgs.textos(2), QStringList{QStringLiteral("A configuração \"campo de pesquisa\" não foi encontrada. "
+                                                            "Para evitar inconsistências, a operação será cancelada")});
+        msgs.limpar();
+    }
+    if (esperado.startsWith(QLatin1Char('\'')) || esperado == QLatin1String("aborto")) {
+        QCOMPARE(erro, esperado);
+        QTest::qWait(500);
+        QCOMPARE(cliques(), antes);
+        QCOMPARE(m_frm->posicaoMarcador(), marcadorAntes);
+    } else {
+        QCOMPARE(erro, QString());
+        QPoint ponto;
+        setPoint(ponto, valor);
+        QTRY_COMPARE_WITH_TIMEOUT(cliques().size(), antes.size() + 1, 5000);
+        QCOMPARE(cliques().last(), esperado);
+        // The marker's top-left corner lies on the point clicked.
+        auto* marcador = m_frm->findChild<QWidget*>(QStringLiteral("pnMouse"));
+        auto* vista = m_frm->findChild<QWebEngineView*>();
+        QCOMPARE(m_frm->posicaoMarcador(), ponto);
+        QCOMPARE(marcador->mapToGlobal(QPoint(0, 0)), vista->mapToGlobal(ponto));
+        QCOMPARE(m_frm->textoPonto(), QStringLiteral("%1,%2").arg(ponto.x()).arg(ponto.y()));
+    }
+    QVERIFY(msgs.exibidas.isEmpty());
+    QCOMPARE(QCursor::pos(), ponteiro);
+}
+
 void TstNavegador::janelaIndependenteSegueFuncionando()
 {
     QAction* acao = nullptr;
@@ -345,6 +458,20 @@ void TstNavegador::janelaIndependenteSegueFuncionando()
     QVERIFY(QTest::qWaitForWindowExposed(m_frm));
     QVERIFY(m_area->subWindowList().isEmpty());
     QCOMPARE(m_frm->janela(), static_cast<QWidget*>(m_frm));
+    // The rendering window found while it was a child window still takes
+    // the clicks at stored points, and the real pointer stays put.
+    QCOMPARE(m_frm->urlAtual(), local(QStringLiteral("/paginas/clique.html?guardado")));
+    auto clicarGuardado = [this](const QString& valor, const QString& esperado) {
+        guardarPonto(valor);
+        const int antes = int(cliques().size());
+        const QPoint ponteiro = QCursor::pos();
+        clicarPontoWhatsapp(u"campo de pesquisa");
+        QTRY_COMPARE_WITH_TIMEOUT(int(cliques().size()), antes + 1, 5000);
+        QCOMPARE(cliques().last(), esperado);
+        QCOMPARE(QCursor::pos(), ponteiro);
+    };
+    clicarGuardado(QStringLiteral("250;120"), QStringLiteral("b:true"));
+    QVERIFY(!QTest::currentTestFailed());
     // Fixed for the click workflows it keeps floating on top, with no
     // minimise or maximise button left.
     m_frm->travarJanela(850, 700, 5, 60);
@@ -353,6 +480,8 @@ void TstNavegador::janelaIndependenteSegueFuncionando()
     QVERIFY(m_frm->windowFlags() & Qt::CustomizeWindowHint);
     QVERIFY(!(m_frm->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(m_frm->size(), QSize(850, 700));
+    clicarGuardado(QStringLiteral("450,330"), QStringLiteral("c:true"));
+    QVERIFY(!QTest::currentTestFailed());
     // A close request still leaves it running; the page still answers and clicks.
     QVERIFY(!m_frm->close());
     m_frm->navegar(local(QStringLiteral("/paginas/clique.html")), true);

@@ -123,6 +123,7 @@ private slots:
 
     void getConfigIgnoraCaixaEPegaPrimeira();
     void getConfigAusenteAbortaChamador();
+    void getConfigFalhaDoBancoNaoEhAusencia();
     void loadConfigSubstituiTabela();
     void loadConfigSemSnapshotOuComLinhas();
     void loadConfigIlegivelNaoApaga();
@@ -489,6 +490,22 @@ void TstStorage::getConfigAusenteAbortaChamador()
     QVERIFY(!continuou);
     QCOMPARE(m_msg->textos(2), QStringList{"A configuração \"menu grupos\" não foi encontrada. Para evitar "
                                            "inconsistências, a operação será cancelada"});
+}
+
+void TstStorage::getConfigFalhaDoBancoNaoEhAusencia()
+{
+    // A query that cannot run is no missing setting: its own error goes on
+    // to the process-wide handler instead of "não foi encontrada".
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    QVERIFY(q.exec("drop table tbconfig"));
+    QString erro;
+    try {
+        getConfig("whatsapp", "menu grupos");
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(erro.contains("tbconfig"), qPrintable(erro));
+    QVERIFY(m_msg->exibidas.isEmpty());
 }
 
 void TstStorage::loadConfigSubstituiTabela()
