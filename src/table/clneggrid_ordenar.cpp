@@ -36,6 +36,15 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
                 const std::string_view va = celula(a.second, c), vb = celula(b.second, c);
                 if (va == vb)
                     continue;
+                thread_local std::string ka, kb;
+                ka.clear();
+                kb.clear();
+                if (ChavesOrdenacao::chaveRapida(va, ka) && ChavesOrdenacao::chaveRapida(vb, kb)) {
+                    const int r = ka.compare(kb);
+                    if (r != 0)
+                        return r < 0;
+                    continue;
+                }
                 const int r = compararIgnorandoCaixa(QString::fromUtf8(va.data(), qsizetype(va.size())),
                                                      QString::fromUtf8(vb.data(), qsizetype(vb.size())));
                 if (r != 0)
