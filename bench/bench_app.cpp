@@ -54,7 +54,9 @@ int inicio(const QStringList&)
     VigiaPintura vigia;
     qApp->installEventFilter(&vigia);
     const double antes = msDesdeInicioDoProcesso();
-    iniciarQuorvin();
+    OpcoesInicio opcoes;
+    opcoes.navegador = false;
+    iniciarQuorvin(opcoes);
     const double fim = msDesdeInicioDoProcesso();
     qApp->removeEventFilter(&vigia);
     std::printf("processo até o início da sequência: %.0f ms\n", antes);

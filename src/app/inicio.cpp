@@ -36,7 +36,10 @@ void pausar(int ms)
 
 } // namespace
 
-TForm1* iniciarQuorvin()
+TfrmMsg* frmMsg() { return g_frmMsg; }
+TfrmGetValue* frmGetValue() { return g_frmGetValue; }
+
+TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
 {
     instalarMensagensJanelas();
     if (QStyle* estilo = QStyleFactory::create(QStringLiteral("Fusion")))
@@ -56,7 +59,8 @@ TForm1* iniciarQuorvin()
     pausar(1000);
     QApplication::processEvents();
 
-    Modulos::criarNavegador(*principal);
+    if (opcoes.navegador)
+        Modulos::criarNavegador(*principal);
     criarFrmProgress();
     g_frmMsg = new TfrmMsg;
     g_frmGetValue = new TfrmGetValue;

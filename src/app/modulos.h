@@ -10,7 +10,7 @@ class TForm1;
 namespace Modulos {
 
 // Before the application object exists: the browser engine's process-wide
-// start (browser/motor.h) and anything Qt must know that early.
+// start and anything Qt must know that early.
 void prepararMotorNavegador(int& argc, char** argv);
 // Right after the application object: registrations with the contact
 // manager and anything the main window's creation relies on.

@@ -3,12 +3,12 @@
 #include "app/abortosilencioso.h"
 #include "app/mensagens.h"
 #include "browser/motor.h"
-#include "browser/pausa.h"
 #include "platform/relogio.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,12 +56,23 @@ protected:
 // so the callback holds its own reference. Callbacks arrive on this thread.
 using Resultado = std::shared_ptr<std::optional<QString>>;
 
+// Waits ms milliseconds (of the shared clock's scale) running the event
+// loop the whole time. The engine's own work is pumped by this thread's
+// event loop, one batch per pass: a loop that sleeps between single passes
+// holds a page load back by seconds, so the browser's waits keep the loop
+// running instead.
+void esperarComEventos(int ms)
+{
+    const int real = int(ms * relogio::escala());
+    QEventLoop laco;
+    QTimer::singleShot(std::max(real, 0), &laco, &QEventLoop::quit);
+    laco.exec();
+}
+
 void esperarPassos(const Resultado& slot, int passos)
 {
-    for (int i = 0; i < passos && !slot->has_value(); ++i) {
-        relogio::processarEventos();
-        relogio::dormirMs(100);
-    }
+    for (int i = 0; i < passos && !slot->has_value(); ++i)
+        esperarComEventos(100);
 }
 
 QPixmap desenharMira()
@@ -331,17 +342,15 @@ void TfrmNavegador::navegar(const QString& url, bool calibrar)
         if (!criarNavegador())
             m_timer1->start();
     }
-    while (!m_criado) {
-        relogio::processarEventos();
-        relogio::dormirMs(100);
-    }
+    while (!m_criado)
+        esperarComEventos(100);
     if (urlAtual() != url) {
         m_gHandleNavegador = nullptr;
         m_page->load(QUrl::fromUserInput(url));
         m_edtUrl->setText(url);
         if (calibrar) {
             relogio::processarEventos();
-            pausarSegundos(2);
+            esperarComEventos(2000);
             relogio::processarEventos();
             m_gHandleNavegador = getNavegadorHandle();
             if (!m_gHandleNavegador) {
@@ -393,7 +402,7 @@ void TfrmNavegador::aguardarDomEstavel(int alcance)
         if (altura >= esperada && elementos == anterior)
             return;
         anterior = altura >= esperada ? elementos : -1;
-        pausarSegundos(0.3);
+        esperarComEventos(300);
     }
 }
 
@@ -409,7 +418,7 @@ QString TfrmNavegador::getFonte(int alcance, int pausaExtra)
         if (alcance != 0)
             esticar(alcance);
         relogio::dormirMs(1000);
-        pausarSegundos(pausaExtra);
+        esperarComEventos(pausaExtra * 1000);
         relogio::processarEventos();
         if (alcance != 0)
             aguardarDomEstavel(alcance);
@@ -461,6 +470,9 @@ void TfrmNavegador::cliqueNavegador(int x, int y)
         throw AbortoSilencioso();
     moverMarcador(QPoint(x, y));
     QWidget* alvo = m_gHandleNavegador;
+    // A real click would give the page the keyboard; the keys and pastes
+    // that follow go to the focused widget.
+    alvo->setFocus(Qt::MouseFocusReason);
     const QPointF local(x, y);
     const QPointF global = alvo->mapToGlobal(QPoint(x, y));
     QCoreApplication::postEvent(alvo, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
@@ -509,7 +521,10 @@ void TfrmNavegador::exibir()
     }
     w->raise();
     w->activateWindow();
-    setFocus();
+    if (m_view)
+        m_view->setFocus();
+    else
+        setFocus();
     QCoreApplication::processEvents();
 }
 
@@ -693,8 +708,6 @@ void aguardarFechamentoNavegador()
         return;
     if (!f->fClosing())
         f->fecharNavegador();
-    while (!f->fCanClose()) {
-        relogio::processarEventos();
-        relogio::dormirMs(100);
-    }
+    while (!f->fCanClose())
+        esperarComEventos(100);
 }

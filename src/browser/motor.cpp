@@ -18,19 +18,20 @@ const char* const kProcessoAuxiliar = "QtWebEngineProcess";
 bool g_disponivel = false;
 QWebEngineProfile* g_perfil = nullptr;
 
-QString processoAuxiliarEncontrado()
+// Where the engine looks for its helper process first: the environment's
+// choice, else Qt's own folder for helper programs.
+QString auxiliarDoSistema()
 {
     const QString doAmbiente = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
     if (!doAmbiente.isEmpty())
-        return QFileInfo(doAmbiente).isExecutable() ? doAmbiente : QString();
-    const QString candidatos[] = {
-        QDir(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath)).filePath(QLatin1String(kProcessoAuxiliar)),
-        caminhoPrograma(QLatin1String(kProcessoAuxiliar)),
-    };
-    for (const QString& c : candidatos)
-        if (QFileInfo(c).isExecutable())
-            return c;
-    return {};
+        return doAmbiente;
+    return QDir(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath)).filePath(QLatin1String(kProcessoAuxiliar));
+}
+
+bool auxiliarPresente(const QString& auxiliarSistema)
+{
+    return QFileInfo(auxiliarSistema).isExecutable()
+        || QFileInfo(caminhoPrograma(QLatin1String(kProcessoAuxiliar))).isExecutable();
 }
 
 // A runtime unpacked beside the program brings its resources and locales
@@ -40,8 +41,7 @@ void usarRuntimeDoPrograma()
     const QString auxiliar = caminhoPrograma(QLatin1String(kProcessoAuxiliar));
     if (!QFileInfo(auxiliar).isExecutable() || qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH"))
         return;
-    if (QFileInfo(QDir(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath))
-                      .filePath(QLatin1String(kProcessoAuxiliar))).isExecutable())
+    if (QFileInfo(auxiliarDoSistema()).isExecutable())
         return;
     qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(auxiliar));
     const QString recursos = caminhoPrograma(QStringLiteral("resources"));
@@ -68,17 +68,23 @@ void prepararMotor()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-bool iniciarMotor(QString* erro)
+bool garantirRuntimeMotor(const QString& auxiliarSistema)
 {
-    if (processoAuxiliarEncontrado().isEmpty()) {
+    if (!auxiliarPresente(auxiliarSistema)) {
         const QString arquivo = caminhoPrograma(QStringLiteral("emb.zip"));
         if (QFileInfo::exists(arquivo)) {
             extrairZip(arquivo, pastaPrograma());
             QCoreApplication::processEvents();
         }
     }
+    return auxiliarPresente(auxiliarSistema);
+}
+
+bool iniciarMotor(QString* erro)
+{
+    const bool presente = garantirRuntimeMotor(auxiliarDoSistema());
     usarRuntimeDoPrograma();
-    g_disponivel = !processoAuxiliarEncontrado().isEmpty();
+    g_disponivel = presente;
     if (!g_disponivel && erro)
         *erro = QStringLiteral("Os arquivos do navegador não foram encontrados em %1").arg(pastaPrograma());
     return g_disponivel;

@@ -98,22 +98,36 @@ QString TdtmExtrator::getTelefones2(const QString& texto, bool) const
         progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(inicioPasso),
                                QStringLiteral("Encontrados: ") + formatarContagem(encontrados));
         const qsizetype fimPasso = qMin(inicioPasso + kPassoProgresso, n + 1);
-        for (qsizetype i = qMax<qsizetype>(inicioPasso, 1) - 1; i < fimPasso - 1; ++i) {
-            const char16_t c = s[i];
-            if (ehDoAlfabeto(c)) {
-                if (cand.tamanho == 0) {
-                    cand.tamanho = 1;
-                    cand.primeiro = c;
-                } else if (cand.tamanho == 1) {
+        const qsizetype fim = fimPasso - 1;
+        qsizetype i = qMax<qsizetype>(inicioPasso, 1) - 1;
+        while (i < fim) {
+            if (cand.tamanho == 0) {
+                // Most of a page is outside any candidate: skip it in a tight loop.
+                while (i < fim && !ehDoAlfabeto(s[i]))
+                    ++i;
+                if (i == fim)
+                    break;
+                cand.tamanho = 1;
+                cand.primeiro = s[i++];
+            } else if (cand.tamanho == 1) {
+                const char16_t c = s[i];
+                if (!ehDoAlfabeto(c)) {
+                    fechar(i);
+                } else if ((i >= 2 && ehDelimitador(s[i - 2])) || (i >= 3 && s[i - 3] == u':')) {
                     // A lone first character grows only right after a start
                     // delimiter (or two after a ":"), judged from c.
-                    if ((i >= 2 && ehDelimitador(s[i - 2])) || (i >= 3 && s[i - 3] == u':')) {
-                        cand.tamanho = 2;
-                        cand.inicioResto = i;
-                    }
+                    cand.tamanho = 2;
+                    cand.inicioResto = i;
                 }
-            } else if (cand.tamanho != 0) {
-                fechar(i);
+                ++i;
+            } else {
+                // A grown candidate takes every alphabet character up to
+                // the first other one.
+                while (i < fim && ehDoAlfabeto(s[i]))
+                    ++i;
+                if (i == fim)
+                    break;
+                fechar(i++);
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "whatsapp/telefones.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -121,7 +122,12 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
     auto* btnMinimizar = new QToolButton;
     btnMinimizar->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
     btnMinimizar->setToolTip(QStringLiteral("Minimizar"));
+    auto* btnMaximizar = new QToolButton;
+    btnMaximizar->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+    btnMaximizar->setToolTip(QStringLiteral("Maximizar"));
+    btnMaximizar->hide();
     topo->addWidget(btnMinimizar);
+    topo->addWidget(btnMaximizar);
     topo->addWidget(btnRestaurar);
     connect(btnRestaurar, &QToolButton::clicked, this, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
@@ -415,8 +421,9 @@ void TfrmWhatsBasic::montarPagina0()
     lbEditouGrid->setObjectName(QStringLiteral("lbEditouGrid"));
     lbArquivo = new QLabel(QStringLiteral("Arquivo:"));
     lbArquivo->setObjectName(QStringLiteral("lbArquivo"));
-    lbArquivo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     dica(lbArquivo, QStringLiteral("Clique para copiar o caminho desse arquivo"));
+    lbArquivo->setCursor(Qt::PointingHandCursor);
+    lbArquivo->installEventFilter(this);
     status->addWidget(rotulo(QStringLiteral("Itens:"), true));
     status->addWidget(lbItens);
     status->addSpacing(16);
@@ -602,7 +609,8 @@ void TfrmWhatsBasic::btnSalvarGridClick()
 
 void TfrmWhatsBasic::btnNovaLinhaClick()
 {
-    auto* editor = new TfrmEdit;
+    // Owned by this window: it never outlives the table it writes into.
+    auto* editor = new TfrmEdit(this);
     editor->gGrid = &gridDados;
     editor->gNovo = true;
     connect(editor, &TfrmEdit::salvou, this, [this] {
@@ -617,7 +625,8 @@ void TfrmWhatsBasic::btnEditarClick()
 {
     if (gridDados.row() < 1)
         return;
-    auto* editor = new TfrmEdit;
+    // Owned by this window: it never outlives the table it writes into.
+    auto* editor = new TfrmEdit(this);
     editor->gGrid = &gridDados;
     editor->gLinha = gridDados.row();
     connect(editor, &TfrmEdit::salvou, this, [this] {
@@ -671,6 +680,12 @@ void TfrmWhatsBasic::keyPressEvent(QKeyEvent* e)
 
 bool TfrmWhatsBasic::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == lbArquivo && e->type() == QEvent::MouseButtonPress) {
+        // The label promises to copy the list's path; it does.
+        if (!gGridFile.isEmpty())
+            QApplication::clipboard()->setText(gGridFile);
+        return true;
+    }
     if (gradeView && o == gradeView->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         btnEditarClick();
         return true;
@@ -692,6 +707,10 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     gradeView->setObjectName(QStringLiteral("gridDados"));
     gradeView->setContextMenuPolicy(Qt::CustomContextMenu);
     gradeView->viewport()->installEventFilter(this);
+    // Loads hide the table meanwhile; the status line stays where it is.
+    QSizePolicy politica = gradeView->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    gradeView->setSizePolicy(politica);
     destino->addWidget(gradeView, 1);
     // The table's standard keys and mouse (delete, paste, copy, growing at
     // the edges, renaming and sorting by the titles) come from CLNegGrid;
@@ -703,6 +722,9 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
             [this](const QPoint& p) { popGrid->popup(gradeView->viewport()->mapToGlobal(p)); });
     popGrid = new QMenu(this);
     popGrid->setObjectName(QStringLiteral("popGrid"));
+    QFont fonteMenu = popGrid->font();
+    fonteMenu.setPointSize(11);
+    popGrid->setFont(fonteMenu);
     QAction* primeira = popGrid->addAction(QStringLiteral("  A primeira linha tem o nome das colunas     "));
     connect(primeira, &QAction::triggered, this, [this] {
         gNegGrid.setColunaPrimeiraLinha(gridDados);

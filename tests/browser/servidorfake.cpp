@@ -75,20 +75,20 @@ void ServidorFake::atender(qintptr descritor, bool tls)
     connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
     connect(s, &QSslSocket::sslErrors, s, [s] { s->ignoreSslErrors(); });
     auto buffer = std::make_shared<QByteArray>();
+    // Keep-alive, as real servers do: the page's files come over the same
+    // connection instead of a new handshake each.
     connect(s, &QIODevice::readyRead, s, [this, s, buffer, tls] {
         buffer->append(s->readAll());
-        const qsizetype fim = buffer->indexOf("\r\n\r\n");
-        if (fim < 0)
-            return;
-        const QList<QByteArray> linhas = buffer->left(fim).split('\n');
-        const QList<QByteArray> pedido = linhas.value(0).trimmed().split(' ');
-        QByteArray host;
-        for (const QByteArray& l : linhas)
-            if (l.toLower().startsWith("host:"))
-                host = l.mid(5).trimmed();
-        buffer->clear();
-        s->write(resposta(host, pedido.value(1), tls));
-        s->disconnectFromHost();
+        for (qsizetype fim = buffer->indexOf("\r\n\r\n"); fim >= 0; fim = buffer->indexOf("\r\n\r\n")) {
+            const QList<QByteArray> linhas = buffer->left(fim).split('\n');
+            buffer->remove(0, fim + 4);
+            const QList<QByteArray> pedido = linhas.value(0).trimmed().split(' ');
+            QByteArray host;
+            for (const QByteArray& l : linhas)
+                if (l.toLower().startsWith("host:"))
+                    host = l.mid(5).trimmed();
+            s->write(resposta(host, pedido.value(1), tls));
+        }
     });
     if (tls) {
         s->setLocalCertificate(m_certificado);
@@ -105,7 +105,7 @@ QByteArray ServidorFake::resposta(const QByteArray& host, const QByteArray& cami
     auto montar = [](const QByteArray& status, const QByteArray& tipo, const QByteArray& corpo,
                      const QByteArray& extra = QByteArray()) {
         return "HTTP/1.1 " + status + "\r\nContent-Type: " + tipo + "\r\nContent-Length: "
-               + QByteArray::number(corpo.size()) + "\r\nCache-Control: no-store\r\nConnection: close\r\n" + extra
+               + QByteArray::number(corpo.size()) + "\r\nCache-Control: no-store\r\n" + extra
                + "\r\n" + corpo;
     };
     if (!tls && nomeHost == QLatin1String("web.whatsapp.com"))

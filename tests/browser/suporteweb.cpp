@@ -75,13 +75,17 @@ QString avaliar(QWebEnginePage* pagina, const QString& script)
 
 namespace {
 
+// Proportional set size: pages shared between the processes (the engine's
+// libraries, shared memory for frames) are counted once in the sum.
 long long residente(pid_t pid)
 {
-    QFile f(QStringLiteral("/proc/%1/statm").arg(pid));
+    QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    const QList<QByteArray> campos = f.readAll().split(' ');
-    return campos.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith("Pss:"))
+            return linha.mid(4).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
 }
 
 long long arvoreResidente(pid_t raiz)
@@ -119,6 +123,8 @@ AmostraMemoria::AmostraMemoria()
           const pid_t eu = getpid();
           while (!m_parar.load()) {
               const long long agora = arvoreResidente(eu);
+              if (m_inicial.load() < 0)
+                  m_inicial.store(agora);
               if (agora > m_pico.load())
                   m_pico.store(agora);
               std::this_thread::sleep_for(std::chrono::milliseconds(200));

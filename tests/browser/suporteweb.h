@@ -23,18 +23,21 @@ void esperarCarga(TfrmNavegador* frm);
 // Runs a script and returns its result as text (empty after 5 s).
 QString avaliar(QWebEnginePage* pagina, const QString& script);
 
-// Samples the resident memory of this process and its children (the
-// engine's helpers) from its own thread, keeping the peak.
+// Samples the memory of this process and its children (the engine's
+// helpers; proportional set size, so shared pages count once) from its own
+// thread, keeping the peak of the sum.
 class AmostraMemoria {
 public:
     AmostraMemoria();
     ~AmostraMemoria();
     void parar();
     double picoGiB() const { return double(m_pico.load()) / (1024.0 * 1024.0 * 1024.0); }
+    double inicialGiB() const { return double(m_inicial.load()) / (1024.0 * 1024.0 * 1024.0); }
 
 private:
     std::atomic<bool> m_parar{false};
     std::atomic<long long> m_pico{0};
+    std::atomic<long long> m_inicial{-1};
     std::thread m_fio;
 };
 

@@ -17,6 +17,8 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +65,8 @@ private slots:
     void cliqueSemJanelaAbortaEmSilencio();
     void popUpsNaoAbremNada();
     void marcadorEPontoSeguemOArraste();
+    void rolarParaBaixoLevaAoFim();
+    void exibirCodigoFonteMostraAFonte();
     void fecharJanelaPrincipalEsperaOMotor();
 
 private:
@@ -163,7 +167,8 @@ void TstNavegador::getFonteEsticadaLeTodasAsLinhas()
     QVERIFY(esticada.contains(QStringLiteral("title=\"Contato 0000\"")));
     QVERIFY(esticada.contains(QStringLiteral("title=\"Contato 2999\"")));
     QVERIFY(esticada.contains(QStringLiteral("title=\"+55 11 98765-2998\"")));
-    qInfo("pico de memória com a vista esticada: %.2f GiB (processo e auxiliares)", memoria.picoGiB());
+    qInfo("memória (PSS do processo e auxiliares): %.2f GiB antes, pico de %.2f GiB com a vista esticada a %d px",
+          memoria.inicialGiB(), memoria.picoGiB(), 230000);
 
     QVERIFY(scroll->widgetResizable());
     QTRY_COMPARE_WITH_TIMEOUT(scroll->widget()->height(), scroll->viewport()->height(), 5000);
@@ -264,6 +269,34 @@ void TstNavegador::marcadorEPontoSeguemOArraste()
     QCOMPARE(m_frm->textoPonto(), QStringLiteral("160,320"));
     m_frm->setMarcadorVisivel(false);
     QVERIFY(!m_frm->marcadorVisivel());
+}
+
+void TstNavegador::rolarParaBaixoLevaAoFim()
+{
+    carregar(local(QStringLiteral("/paginas/longa.html")));
+    QCOMPARE(suporteweb::avaliar(m_frm->pagina(), QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
+    m_frm->setRolarParaBaixo(true);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        suporteweb::avaliar(m_frm->pagina(), QStringLiteral("String(window.scrollY)")).toInt() > 5000, 6000);
+    m_frm->setRolarParaBaixo(false);
+    suporteweb::avaliar(m_frm->pagina(), QStringLiteral("window.scrollTo(0, 0); 'ok'"));
+    QTest::qWait(5000);
+    QCOMPARE(suporteweb::avaliar(m_frm->pagina(), QStringLiteral("String(window.scrollY)")), QStringLiteral("0"));
+}
+
+void TstNavegador::exibirCodigoFonteMostraAFonte()
+{
+    QAction* acao = nullptr;
+    for (QAction* a : m_frm->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Exibir código-fonte"))
+            acao = a;
+    QVERIFY(acao);
+    acao->trigger();
+    auto* fonte = m_frm->findChild<QPlainTextEdit*>(QStringLiteral("mmoFonte"));
+    QVERIFY(fonte);
+    QVERIFY(fonte->toPlainText().contains(QStringLiteral("<p id=\"fim\">Fim</p>")));
+    QCOMPARE(m_frm->findChild<QTabWidget*>()->currentWidget(), fonte);
+    m_frm->findChild<QTabWidget*>()->setCurrentIndex(0);
 }
 
 void TstNavegador::fecharJanelaPrincipalEsperaOMotor()

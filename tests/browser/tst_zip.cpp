@@ -1,7 +1,10 @@
+#include "browser/motor.h"
+#include "platform/pastas.h"
 #include "platform/zip.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,11 +30,15 @@ bool criarZip(const QString& caminho, const QList<QPair<QByteArray, QByteArray>>
         }
         const QByteArray& d = dados.emplace_back(e.second);
         zip_source_t* fonte = zip_source_buffer(z, d.constData(), zip_uint64_t(d.size()), 0);
-        if (zip_file_add(z, e.first.constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t indice = zip_file_add(z, e.first.constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (indice < 0) {
             zip_source_free(fonte);
             zip_discard(z);
             return false;
         }
+        // Programs keep their executable bit, as a Unix zip tool stores it.
+        if (e.first.endsWith("Process"))
+            zip_file_set_external_attributes(z, zip_uint64_t(indice), 0, ZIP_OPSYS_UNIX, 0100755u << 16);
     }
     return zip_close(z) == 0;
 }
@@ -88,6 +95,46 @@ private slots:
         QVERIFY(!QFile::exists(destino + QStringLiteral("/bom.txt")));
         QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("programa/fora.txt"))));
         QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("fora.txt"))));
+    }
+
+    // The start-up's runtime step: emb.zip beside the program is unpacked
+    // only when the engine's helper is nowhere to be found.
+    void runtimeAusenteEDesempacotado()
+    {
+        QTemporaryDir programa;
+        definirPastaPrograma(programa.path());
+        QVERIFY(criarZip(programa.filePath(QStringLiteral("emb.zip")),
+                         {{"QtWebEngineProcess", "#!/bin/sh\n"}, {"resources/qtwebengine_resources.pak", "pak"}}));
+        QVERIFY(garantirRuntimeMotor(programa.filePath(QStringLiteral("sistema/QtWebEngineProcess"))));
+        QVERIFY(QFileInfo(programa.filePath(QStringLiteral("QtWebEngineProcess"))).isExecutable());
+        QVERIFY(QFile::exists(programa.filePath(QStringLiteral("resources/qtwebengine_resources.pak"))));
+    }
+
+    void runtimePresenteNaoDesempacota()
+    {
+        QTemporaryDir programa;
+        definirPastaPrograma(programa.path());
+        QVERIFY(criarZip(programa.filePath(QStringLiteral("emb.zip")), {{"resources/qtwebengine_resources.pak", "pak"}}));
+        const QString sistema = programa.filePath(QStringLiteral("sistema"));
+        QVERIFY(QDir().mkpath(sistema));
+        QFile auxiliar(sistema + QStringLiteral("/QtWebEngineProcess"));
+        QVERIFY(auxiliar.open(QIODevice::WriteOnly));
+        auxiliar.close();
+        QVERIFY(auxiliar.setPermissions(auxiliar.permissions() | QFileDevice::ExeOwner));
+        QVERIFY(garantirRuntimeMotor(auxiliar.fileName()));
+        QVERIFY(!QFile::exists(programa.filePath(QStringLiteral("resources"))));
+    }
+
+    void runtimeSemArquivoOuArquivoHostil()
+    {
+        QTemporaryDir programa;
+        definirPastaPrograma(programa.filePath(QStringLiteral("bin")));
+        QVERIFY(QDir().mkpath(programa.filePath(QStringLiteral("bin"))));
+        const QString ausente = programa.filePath(QStringLiteral("sistema/QtWebEngineProcess"));
+        QVERIFY(!garantirRuntimeMotor(ausente));
+        QVERIFY(criarZip(programa.filePath(QStringLiteral("bin/emb.zip")), {{"../QtWebEngineProcess", "x"}}));
+        QVERIFY(!garantirRuntimeMotor(ausente));
+        QVERIFY(!QFile::exists(programa.filePath(QStringLiteral("QtWebEngineProcess"))));
     }
 
     void arquivoAusenteOuCorrompidoFalha()

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QAction>
+#include <QClipboard>
+#include <QPointer>
 #include <QHeaderView>
 #include <QMenu>
 
@@ -373,6 +375,16 @@ private slots:
         closeEditors();
     }
 
+    void editorNaoSobreviveAJanela()
+    {
+        w->btnEditar->click();
+        QPointer<TfrmEdit> e = findEditor();
+        QVERIFY(e);
+        delete w;
+        w = nullptr;
+        QVERIFY(e.isNull());
+    }
+
     void primeiraLinhaViraTitulos()
     {
         preencher(w->gridDados, {{"whatsapp", "Coluna 2"}, {"nome", "telefone"}, {"Ana", "1"}});
@@ -382,6 +394,14 @@ private slots:
         QCOMPARE(w->gridDados.celula(0, 0), QStringLiteral("nome"));
         QCOMPARE(w->gridDados.celula(1, 0), QStringLiteral("telefone"));
         QCOMPARE(w->gridDados.celula(0, 1), QStringLiteral("Ana"));
+    }
+
+    void cliqueNoArquivoCopiaCaminho()
+    {
+        w->gGridFile = m_tmp.filePath(QStringLiteral("lista.txt"));
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(w->lbArquivo, Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), w->gGridFile);
     }
 
     void dicaNaFaixa()

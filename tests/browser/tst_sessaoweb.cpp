@@ -1,0 +1,212 @@
+// Session control with the real engine against the fake WhatsApp Web:
+// requiring the site, and opening a row's chat by the direct-chat address
+// and by the search box, with click points read from the settings.
+#include "servidorfake.h"
+#include "suporteweb.h"
+
+#include "app/abortosilencioso.h"
+#include "browser/frmnavegador.h"
+#include "browser/motor.h"
+#include "platform/pastas.h"
+#include "storage/tdtmprincipal.h"
+#include "support/fakemensagens.h"
+#include "table/clneggrid.h"
+#include "table/grade.h"
+#include "whatsapp/sessaowhatsapp.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+
+class TstSessaoWeb : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TstSessaoWeb(ServidorFake* servidor) : m_servidor(servidor) {}
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void outroSiteLevaAoWhatsappEAbandona();
+    void caminhoDireto_data();
+    void caminhoDireto();
+    void caminhoPesquisa_data();
+    void caminhoPesquisa();
+
+private:
+    void configurar(const QString& nome, const QString& valor);
+    void linha(const QString& nome, const QString& numero, const QString& origem);
+    QString tituloDaConversa()
+    {
+        return suporteweb::avaliar(m_frm->pagina(),
+                                   QStringLiteral("(document.querySelector('#barra span') || {}).title || ''"));
+    }
+
+    ServidorFake* m_servidor;
+    QMainWindow* m_principal = nullptr;
+    TfrmNavegador* m_frm = nullptr;
+    TdtmPrincipal* m_dtm = nullptr;
+    Grade m_grade{3, 2};
+    CLNegGrid m_neg;
+};
+
+void TstSessaoWeb::configurar(const QString& nome, const QString& valor)
+{
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor) values ('whatsapp', ?, ?)"));
+    q.addBindValue(nome);
+    q.addBindValue(valor);
+    QVERIFY(q.exec());
+}
+
+void TstSessaoWeb::linha(const QString& nome, const QString& numero, const QString& origem)
+{
+    m_grade.setLinha(0, {QStringLiteral("nome"), QStringLiteral("whatsapp"), QStringLiteral("origem")});
+    m_grade.setLinha(1, {nome, numero, origem});
+    m_grade.setRow(1);
+}
+
+void TstSessaoWeb::initTestCase()
+{
+    m_dtm = new TdtmPrincipal;
+    // Points on the fake's layout: the search box and the first result
+    // under the "CONVERSAS" header.
+    configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
+    configurar(QStringLiteral("primeiro resultado"), QStringLiteral("150;125"));
+
+    m_principal = new QMainWindow;
+    auto* area = new QMdiArea;
+    m_principal->setCentralWidget(area);
+    m_principal->resize(1500, 950);
+    m_frm = new TfrmNavegador;
+    m_frm->setJanelaPrincipal(m_principal);
+    area->addSubWindow(m_frm)->resize(1080, 760);
+    int organizou = 0;
+    instalarOrganizarJanelas([&organizou] { ++organizou; });
+    m_principal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_principal));
+    QTRY_VERIFY_WITH_TIMEOUT(m_frm->iniciado(), 20000);
+    suporteweb::aceitarCertificadoDeTeste(m_frm->pagina());
+    instalarOrganizarJanelas(nullptr);
+}
+
+void TstSessaoWeb::cleanupTestCase()
+{
+    aguardarFechamentoNavegador();
+    delete m_principal;
+    delete m_dtm;
+}
+
+void TstSessaoWeb::outroSiteLevaAoWhatsappEAbandona()
+{
+    suporteweb::carregar(m_frm, QStringLiteral("http://127.0.0.1:%1/paginas/outro.html").arg(m_servidor->porta()));
+    FakeMensagens msgs;
+    QVERIFY_THROWS_EXCEPTION(AbortoSilencioso, exigirWhatsappAberto(false));
+    QCOMPARE(msgs.textos(2), QStringList{QStringLiteral("O navegador não estava no site do Whatsapp Web. "
+                                                        "Aguarde ele carregar e tente novamente")});
+    QTRY_COMPARE_WITH_TIMEOUT(m_frm->urlAtual(), QStringLiteral("https://web.whatsapp.com/"), 10000);
+    suporteweb::esperarCarga(m_frm);
+    // Now on the site, the same requirement lets the workflow go on.
+    exigirWhatsappAberto(false);
+    QCOMPARE(msgs.textos(2).size(), 1);
+}
+
+void TstSessaoWeb::caminhoDireto_data()
+{
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<bool>("desconectado");
+    QTest::addColumn<bool>("esperado");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("conhecido") << QStringLiteral("(11) 98765-0001") << QStringLiteral("grupo") << false << true
+                               << QStringLiteral("+55 11 98765-0001");
+    QTest::newRow("salvo pelo nome") << QStringLiteral("21 98765-0002") << QString() << false << true
+                                     << QStringLiteral("Contato 0002");
+    QTest::newRow("recusado") << QStringLiteral("5511900000000") << QString() << false << false << QString();
+    QTest::newRow("desconectado") << QStringLiteral("(11) 98765-0001") << QString() << true << false << QString();
+}
+
+void TstSessaoWeb::caminhoDireto()
+{
+    QFETCH(QString, numero);
+    QFETCH(QString, origem);
+    QFETCH(bool, desconectado);
+    QFETCH(bool, esperado);
+    QFETCH(QString, titulo);
+    suporteweb::carregar(m_frm, QStringLiteral("https://web.whatsapp.com/"));
+    m_servidor->definirDesconectado(desconectado);
+    FakeMensagens msgs;
+    linha(QStringLiteral("Fulano"), numero, origem);
+    const int pedidos = int(m_servidor->pedidos().size());
+    const bool chegou = irParaContatoWhatsapp(m_grade, m_neg);
+    m_servidor->definirDesconectado(false);
+    QCOMPARE(chegou, esperado);
+    const QString caminhos = m_servidor->pedidos().mid(pedidos).join(QLatin1Char('\n'));
+    QVERIFY2(caminhos.contains(QStringLiteral("/send?phone=")), qPrintable(caminhos));
+    if (esperado)
+        QTRY_COMPARE_WITH_TIMEOUT(tituloDaConversa(), titulo, 3000);
+    QVERIFY(msgs.exibidas.isEmpty());
+}
+
+void TstSessaoWeb::caminhoPesquisa_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<bool>("esperado");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("pelo nome") << QStringLiteral("Contato 0005") << QString() << true << QStringLiteral("Contato 0005");
+    QTest::newRow("pelo número") << QStringLiteral("Outro nome") << QStringLiteral("+55 11 98765-0004") << true
+                                 << QStringLiteral("+55 11 98765-0004");
+    // Characters the command language would otherwise act on are pasted as text.
+    QTest::newRow("nome com comandos") << QStringLiteral("Ana & [x] |y^ ~z") << QString() << false << QString();
+    QTest::newRow("sem resultado") << QStringLiteral("Ninguém Aqui") << QString() << false << QString();
+}
+
+void TstSessaoWeb::caminhoPesquisa()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, numero);
+    QFETCH(bool, esperado);
+    QFETCH(QString, titulo);
+    suporteweb::carregar(m_frm, QStringLiteral("https://web.whatsapp.com/"));
+    FakeMensagens msgs;
+    linha(nome, numero, QStringLiteral("conversas"));
+    const bool chegou = irParaContatoWhatsapp(m_grade, m_neg);
+    QCOMPARE(chegou, esperado);
+    if (esperado) {
+        QTRY_COMPARE_WITH_TIMEOUT(tituloDaConversa(), titulo, 3000);
+        // The Esc sent after the result reaches the page a moment later and
+        // closes the search.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            suporteweb::avaliar(m_frm->pagina(), QStringLiteral("document.getElementById('pesquisa').value")),
+            QString(), 3000);
+    } else {
+        QCOMPARE(suporteweb::avaliar(m_frm->pagina(), QStringLiteral("document.getElementById('pesquisa').value")),
+                 numero.isEmpty() ? nome : numero);
+        QCOMPARE(tituloDaConversa(), QString());
+    }
+    QVERIFY(msgs.exibidas.isEmpty());
+}
+
+int main(int argc, char** argv)
+{
+    prepararMotor();
+    QApplication app(argc, argv);
+    QTemporaryDir pasta;
+    definirPastaPrograma(pasta.path());
+    ServidorFake servidor(QStringLiteral(QUORVIN_FIXTURES "/whatsapp"));
+    QString erro;
+    if (!servidor.iniciar(&erro) || !suporteweb::apontarParaServidor(servidor.porta()) || !iniciarMotor(&erro)) {
+        qCritical("%s", qPrintable(erro));
+        return 1;
+    }
+    TstSessaoWeb t(&servidor);
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_sessaoweb.moc"
