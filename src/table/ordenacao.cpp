@@ -200,17 +200,16 @@ int ChavesOrdenacao::comparar(int a, int b) const
     return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
-quint64 ChavesOrdenacao::prefixo(int i, int k) const
+void ChavesOrdenacao::prefixos(int i, quint64* out) const
 {
     const quint32 ini = m_inicio[size_t(i)], n = m_inicio[size_t(i) + 1] - ini;
-    quint64 p = 0;
-    if (n >= quint32(k) * 8 + 8) {
-        memcpy(&p, m_arena.data() + ini + quint32(k) * 8, 8);
-        return qFromBigEndian(p);
+    unsigned char bytes[kPalavras * 8] = {};
+    memcpy(bytes, m_arena.data() + ini, std::min<size_t>(n, sizeof bytes));
+    for (int k = 0; k < kPalavras; ++k) {
+        quint64 p;
+        memcpy(&p, bytes + k * 8, 8);
+        out[k] = qFromBigEndian(p);
     }
-    for (quint32 b = quint32(k) * 8; b < quint32(k) * 8 + 8; ++b)
-        p = (p << 8) | (b < n ? static_cast<unsigned char>(m_arena[ini + b]) : 0u);
-    return p;
 }
 
 bool ChavesOrdenacao::cabeNoPrefixo(int i) const
