@@ -226,7 +226,7 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
     for (int r = 0; r < grid.rowCount(); ++r) {
         if (r % 100 == 0)
             progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(r));
-        grid.preCarregar(r + 16);
+        grid.preCarregar(r + 32);
         grid.camposUtf8(r, campos);
         size_t tamanho = size_t(colunas) + 2;
         for (const auto& v : campos)

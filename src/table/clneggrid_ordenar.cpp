@@ -21,8 +21,12 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
         return;
     std::vector<std::string_view> campos;
     if (n <= 8) {
-        std::vector<std::vector<std::string_view>> linhas(static_cast<size_t>(n));
-        std::vector<std::pair<int, size_t>> itens;
+        // Reused from group to group: most groups are pairs.
+        thread_local std::vector<std::vector<std::string_view>> linhas;
+        thread_local std::vector<std::pair<int, size_t>> itens;
+        if (linhas.size() < size_t(n))
+            linhas.resize(size_t(n));
+        itens.clear();
         for (qsizetype k = 0; k < n; ++k) {
             grid.camposUtf8(ini[k] + 1, linhas[size_t(k)]);
             itens.emplace_back(ini[k], size_t(k));
@@ -36,6 +40,15 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
                 const std::string_view va = celula(a.second, c), vb = celula(b.second, c);
                 if (va == vb)
                     continue;
+                thread_local std::string ka, kb;
+                ka.clear();
+                kb.clear();
+                if (ChavesOrdenacao::chaveRapida(va, ka) && ChavesOrdenacao::chaveRapida(vb, kb)) {
+                    const int r = ka.compare(kb);
+                    if (r != 0)
+                        return r < 0;
+                    continue;
+                }
                 const int r = compararIgnorandoCaixa(QString::fromUtf8(va.data(), qsizetype(va.size())),
                                                      QString::fromUtf8(vb.data(), qsizetype(vb.size())));
                 if (r != 0)
@@ -126,8 +139,7 @@ void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc)
     std::vector<Entrada> entradas(size_t(std::max(0, n)));
     for (int i = 0; i < n; ++i) {
         Entrada& e = entradas[size_t(i)];
-        for (int k = 0; k < ChavesOrdenacao::kPalavras; ++k)
-            e.prefixo[k] = chaves.prefixo(i, k);
+        chaves.prefixos(i, e.prefixo);
         e.indice = i;
         e.curta = chaves.cabeNoPrefixo(i);
         e.lenta = !chaves.rapida(i);

@@ -681,6 +681,10 @@ void Grade::preCarregar(int row) const
     if (row < 0 || row >= rowCount())
         return;
     const quint64 ref = m_linhas[size_t(row)];
-    if (ref != kVazia)
-        __builtin_prefetch(m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref));
+    if (ref != kVazia) {
+        // A record of short cells spans one or two cache lines.
+        const char* p = m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+    }
 }

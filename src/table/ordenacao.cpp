@@ -2,6 +2,8 @@
 
 #include "table/texto.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -96,6 +98,21 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
 {
     const Tabelas& t = tabelas();
     const size_t inicio = out.size();
+    // Plain ASCII, the common case of phone numbers: ranks only.
+    bool ascii = true;
+    for (char c : texto)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (ascii) {
+        for (char c : texto)
+            if (const unsigned char r = t.primaria[static_cast<unsigned char>(c)])
+                out.push_back(static_cast<char>(r));
+        if (!texto.empty() && out.size() == inicio)
+            out.push_back('\0');
+        return true;
+    }
     thread_local std::string acentos;
     acentos.clear();
     bool comAcento = false;
@@ -146,6 +163,10 @@ void ChavesOrdenacao::montar(const std::vector<std::string_view>& valores)
     m_lenta.assign(valores.size(), -1);
     m_lentas.clear();
     m_textosLentos.clear();
+    size_t bytes = 0;
+    for (const auto& v : valores)
+        bytes += v.size();
+    m_arena.reserve(bytes + bytes / 4 + valores.size());
     for (size_t i = 0; i < valores.size(); ++i) {
         if (!chaveRapida(valores[i], m_arena)) {
             m_lenta[i] = int(m_lentas.size());
@@ -179,13 +200,16 @@ int ChavesOrdenacao::comparar(int a, int b) const
     return na < nb ? -1 : (na > nb ? 1 : 0);
 }
 
-quint64 ChavesOrdenacao::prefixo(int i, int k) const
+void ChavesOrdenacao::prefixos(int i, quint64* out) const
 {
     const quint32 ini = m_inicio[size_t(i)], n = m_inicio[size_t(i) + 1] - ini;
-    quint64 p = 0;
-    for (quint32 b = quint32(k) * 8; b < quint32(k) * 8 + 8; ++b)
-        p = (p << 8) | (b < n ? static_cast<unsigned char>(m_arena[ini + b]) : 0u);
-    return p;
+    unsigned char bytes[kPalavras * 8] = {};
+    memcpy(bytes, m_arena.data() + ini, std::min<size_t>(n, sizeof bytes));
+    for (int k = 0; k < kPalavras; ++k) {
+        quint64 p;
+        memcpy(&p, bytes + k * 8, 8);
+        out[k] = qFromBigEndian(p);
+    }
 }
 
 bool ChavesOrdenacao::cabeNoPrefixo(int i) const

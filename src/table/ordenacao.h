@@ -29,7 +29,7 @@ public:
     // pre-comparison: byte keys that agree on their first kPalavras words and
     // fit in them (cabeNoPrefixo) are equal.
     static constexpr int kPalavras = 3;
-    quint64 prefixo(int i, int k) const;
+    void prefixos(int i, quint64* out) const;
     bool cabeNoPrefixo(int i) const;
 
     // The byte key of a text; false when it holds a character outside the
