@@ -3,6 +3,7 @@
 #include "storage/configuracao.h"
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
+#include "storage/transacao.h"
 #include "storage/tdtmprincipal.h"
 #include "table/texto.h"
 
@@ -17,8 +18,6 @@
 namespace {
 
 DadosConfig* g_atual = nullptr;
-
-[[noreturn]] void falhar(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
 
 // Category (exact, case ignored) and a text inside the name (case ignored),
 // compared as plain text: nothing the user types is an expression.
@@ -84,7 +83,7 @@ void DadosConfig::abrir()
     dtmPrincipal().fdConnection();
     m_aberto = false;
     if (!m_tbConfig->abrir())
-        falhar(m_tbConfig->lastError().text());
+        falharSql(m_tbConfig->lastError().text());
     m_aberto = true;
 }
 
@@ -122,14 +121,12 @@ void DadosConfig::loadConfig(bool force)
 
     TdtmPrincipal& dtm = dtmPrincipal();
     QSqlDatabase banco = dtm.fdConnection();
-    if (!banco.transaction())
-        falhar(banco.lastError().text());
-    try {
+    emTransacao(banco, [&] {
         dtm.apagarTabela(QStringLiteral("tbconfig"));
         QSqlQuery q(banco);
         if (!q.prepare(QStringLiteral("INSERT INTO tbconfig (categoria, nome, valor, tipo, descricao) "
                                       "VALUES (:categoria, :nome, :valor, :tipo, :descricao)")))
-            falhar(q.lastError().text());
+            falharSql(q.lastError().text());
         QList<int> origem;
         for (const QString& campo : campos())
             origem.append(int(snapshot.colunas.indexOf(campo)));
@@ -139,23 +136,15 @@ void DadosConfig::loadConfig(bool force)
                 q.bindValue(i, c >= 0 && c < linha.size() ? linha[c] : QVariant(QMetaType::fromType<QString>()));
             }
             if (!q.exec())
-                falhar(q.lastError().text());
+                falharSql(q.lastError().text());
         }
-    } catch (...) {
-        banco.rollback();
-        throw;
-    }
-    if (!banco.commit()) {
-        const QString erro = banco.lastError().text();
-        banco.rollback();
-        falhar(erro);
-    }
+    });
 }
 
 void DadosConfig::saveConfig()
 {
     if (m_tbConfig->isDirty() && !m_tbConfig->gravarPendentes())
-        falhar(m_tbConfig->lastError().text());
+        falharSql(m_tbConfig->lastError().text());
     SnapshotConfig s;
     s.colunas = campos();
     QList<int> colunas;
@@ -184,7 +173,7 @@ QStringList DadosConfig::loadCategorias()
     QStringList categorias{QLatin1String(kTodasCategorias)};
     QSqlQuery qryGeral(dtmPrincipal().fdConnection());
     if (!qryGeral.exec(QStringLiteral("select DISTINCT(categoria) from tbconfig order by categoria")))
-        falhar(qryGeral.lastError().text());
+        falharSql(qryGeral.lastError().text());
     while (qryGeral.next())
         categorias.append(qryGeral.value(0).toString());
     return categorias;

@@ -6,6 +6,7 @@
 #include "storage/dadosconfig.h"
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
+#include "storage/transacao.h"
 #include "table/texto.h"
 
 #include <QAbstractItemView>
@@ -25,12 +26,10 @@ namespace {
 const QString kConexao = QStringLiteral("kestrum");
 TdtmPrincipal* g_dtm = nullptr;
 
-[[noreturn]] void falhar(const QString& texto) { throw std::runtime_error(texto.toStdString()); }
-
 void executar(QSqlQuery& q, const QString& sql)
 {
     if (!q.exec(sql))
-        falhar(q.lastError().text());
+        falharSql(q.lastError().text());
 }
 
 // The record filter of the numbers: the filter text inside the row's fields
@@ -120,7 +119,7 @@ void TdtmPrincipal::abrirBD()
         m_banco.close();
         m_banco.setDatabaseName(caminhoBanco());
         if (!m_banco.open())
-            falhar(m_banco.lastError().text());
+            falharSql(m_banco.lastError().text());
     }
     {
         QSqlQuery qryGeral(m_banco);
@@ -212,14 +211,12 @@ int TdtmPrincipal::importarNumeros(const QString& texto)
     } fim{this};
 
     QSqlDatabase banco = fdConnection();
-    if (!banco.transaction())
-        falhar(banco.lastError().text());
     int inseridos = 0;
-    try {
+    emTransacao(banco, [&] {
         QSqlQuery qryGeral(banco);
         if (!qryGeral.prepare(QStringLiteral("INSERT INTO TBNUMEROS (NUMERO, NOME, DATA_CADASTRO) "
                                              "VALUES (:NUMERO, :NOME, :DATA_CADASTRO)")))
-            falhar(qryGeral.lastError().text());
+            falharSql(qryGeral.lastError().text());
         qryGeral.bindValue(1, QString(QLatin1String("")));
         qryGeral.bindValue(2, QDate::currentDate().toString(Qt::ISODate));
         QString digitos;
@@ -238,15 +235,7 @@ int TdtmPrincipal::importarNumeros(const QString& texto)
                 break;
             }
         }
-    } catch (...) {
-        banco.rollback();
-        throw;
-    }
-    if (!banco.commit()) {
-        const QString erro = banco.lastError().text();
-        banco.rollback();
-        falhar(erro);
-    }
+    });
     return inseridos;
 }
 
@@ -307,7 +296,7 @@ void TdtmPrincipal::excluirRegistros(QAbstractItemView* grade)
             if (!t->gravarPendentes())
                 return; // refused: announced by the table, the row stays in edit
         } else if (!tabela->submitAll()) {
-            falhar(tabela->lastError().text());
+            falharSql(tabela->lastError().text());
         }
     }
 
@@ -337,7 +326,7 @@ void TdtmPrincipal::excluirRegistros(QAbstractItemView* grade)
         if (!q.exec()) {
             const QString erro = q.lastError().text();
             banco.rollback();
-            falhar(erro);
+            falharSql(erro);
         }
     }
     banco.commit();
