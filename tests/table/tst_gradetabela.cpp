@@ -44,6 +44,20 @@ QPoint celula(GradeTabela& t, int col, int row)
     return t.visualRect(t.modelo()->index(row - 1, col)).center();
 }
 
+// Shows the view, makes (col, row) current and opens its in-place editor
+// with F2; null when no editor opened.
+QLineEdit* editarCelula(GradeTabela& t, Grade& g, int col, int row)
+{
+    t.show();
+    if (!QTest::qWaitForWindowExposed(&t))
+        return nullptr;
+    t.setFocus();
+    g.setCelulaAtual(col, row);
+    t.sincronizar();
+    QTest::keyClick(&t, Qt::Key_F2);
+    return qobject_cast<QLineEdit*>(t.editorAberto());
+}
+
 } // namespace
 
 class TstGradeTabela : public QObject {
@@ -192,15 +206,8 @@ void TstGradeTabela::colarComEditorAberto()
     GradeTabela t(&g);
     CLNegGrid neg;
     neg.configGGrid(g);
-    t.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&t));
-    t.setFocus();
-    g.setCelulaAtual(1, 1);
-    t.sincronizar();
-
-    QTest::keyClick(&t, Qt::Key_F2);
+    auto* editor = editarCelula(t, g, 1, 1);
     QVERIFY(g.editorMode());
-    auto* editor = qobject_cast<QLineEdit*>(t.editorAberto());
     QVERIFY(editor);
     editor->selectAll();
     QGuiApplication::clipboard()->setText(QStringLiteral("uma linha"));
@@ -248,13 +255,7 @@ void TstGradeTabela::regrasComEditorAberto()
     CLNegGrid neg;
     neg.configGGrid(g);
     t.resize(500, 300);
-    t.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&t));
-    t.setFocus();
-    g.setCelulaAtual(1, 3);
-    t.sincronizar();
-    QTest::keyClick(&t, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(t.editorAberto());
+    auto* editor = editarCelula(t, g, 1, 3);
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClicks(editor, "zz");
@@ -295,13 +296,7 @@ void TstGradeTabela::editorSobreviveAMudancasDaGrade()
     Grade g;
     preencher(g, {"nome|n", "b|2", "c|1"});
     GradeTabela t(&g);
-    t.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&t));
-    t.setFocus();
-    g.setCelulaAtual(0, 1);
-    t.sincronizar();
-    QTest::keyClick(&t, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(t.editorAberto());
+    auto* editor = editarCelula(t, g, 0, 1);
     QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_End);
     QTest::keyClicks(editor, "zz");
