@@ -3,11 +3,11 @@
 #include "bench.h"
 
 #include "app/inicio.h"
-#include "app/mensagensjanelas.h"
-#include "app/progresso.h"
-#include "app/tfrmprogress.h"
+#include "gui/dialogos/mensagensjanelas.h"
+#include "base/progresso.h"
+#include "gui/dialogos/tfrmprogress.h"
 #include "table/grade.h"
-#include "table/gradetabela.h"
+#include "gui/table/gradetabela.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "bench.h"
 
 #include "recognize/dtmextrator.h"
-#include "table/texto.h"
+#include "base/texto.h"
 #include "whatsapp/telefones.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "platform/pastas.h"
 #include "storage/tabelasql.h"
 #include "storage/tdtmprincipal.h"
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,9 @@
 #include "bench.h"
 
 #include "table/clneggrid.h"
-#include "table/gradetabela.h"
-#include "table/texto.h"
+#include "gui/table/configggrid.h"
+#include "gui/table/gradetabela.h"
+#include "base/texto.h"
 
 #include <cstdio>
 
@@ -117,9 +118,9 @@ RegistroBench ajustar({"ajustar", "ENTRADA  (abre e ajusta a largura das colunas
 // painted. The longest stretch without the event loop running (a freeze
 // unless a progress window paints meanwhile) is printed too.
 
-#include "app/tfrmprogress.h"
-#include "table/grademodelo.h"
-#include "table/tfrmedit.h"
+#include "gui/dialogos/tfrmprogress.h"
+#include "gui/table/grademodelo.h"
+#include "gui/table/tfrmedit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -203,7 +204,7 @@ struct Cena {
         tabela.setGrade(&grade);
         tabela.resize(1200, 800);
         tabela.show();
-        neg.configGGrid(grade);
+        configGGrid(neg, grade);
         neg.zerarGrid(grade);
         neg.abrirCSVTurbo(grade, arquivo, QString());
         neg.AutoSizeGrid(grade);

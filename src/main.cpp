@@ -1,6 +1,6 @@
 #include "app/inicio.h"
 #include "app/modulos.h"
-#include "app/tratamentoexcecao.h"
+#include "app/quorvinapp.h"
 
 int main(int argc, char* argv[])
 {

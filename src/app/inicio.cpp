@@ -1,16 +1,16 @@
 #include "app/inicio.h"
 
-#include "app/mensagensjanelas.h"
+#include "gui/dialogos/mensagensjanelas.h"
 #include "app/modulos.h"
 #include "app/tform1.h"
-#include "app/tfrmgetvalue.h"
-#include "app/tfrminput.h"
-#include "app/tfrmmsg.h"
-#include "app/tfrmprogress.h"
-#include "app/tfrmsplash.h"
-#include "script/tfrmstep.h"
-#include "table/tfrmfileselect.h"
-#include "whatsapp/tfrmwhatsbasic.h"
+#include "gui/dialogos/tfrmgetvalue.h"
+#include "gui/dialogos/tfrminput.h"
+#include "gui/dialogos/tfrmmsg.h"
+#include "gui/dialogos/tfrmprogress.h"
+#include "gui/dialogos/tfrmsplash.h"
+#include "gui/script/tfrmstep.h"
+#include "gui/table/tfrmfileselect.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

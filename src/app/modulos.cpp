@@ -1,16 +1,16 @@
 #include "app/modulos.h"
 
-#include "app/mensagens.h"
+#include "base/mensagens.h"
 #include "app/tform1.h"
-#include "browser/modulonavegador.h"
+#include "app/modulonavegador.h"
 #include "browser/navegador.h"
 #include "recognize/dtmextrator.h"
-#include "storage/menubackup.h"
+#include "gui/storage/menubackup.h"
 #include "storage/tdtmprincipal.h"
-#include "storage/tfrmconfig.h"
-#include "whatsapp/paginanumeros.h"
+#include "gui/storage/tfrmconfig.h"
+#include "gui/whatsapp/paginanumeros.h"
 #include "whatsapp/sessaowhatsapp.h"
-#include "whatsapp/tfrmwhatsbasic.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

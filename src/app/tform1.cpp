@@ -1,11 +1,11 @@
 #include "app/tform1.h"
 
-#include "app/icones.h"
-#include "app/mensagens.h"
-#include "app/tfrmsplash.h"
+#include "gui/dialogos/icones.h"
+#include "base/mensagens.h"
+#include "gui/dialogos/tfrmsplash.h"
 #include "platform/pastas.h"
-#include "table/texto.h"
-#include "whatsapp/tfrmwhatsbasic.h"
+#include "base/texto.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,8 +65,15 @@ QLabel* categoria(const QString& texto)
 TForm1* Form1() { return g_form1; }
 TForm1* criarForm1()
 {
-    if (!g_form1)
+    if (!g_form1) {
         g_form1 = new TForm1;
+        TfrmWhatsBasic::principal() = {
+            [] { return g_form1 && g_form1->btnNavegador->isEnabled(); },
+            [] {
+                if (g_form1)
+                    g_form1->btnContatos->setChecked(true);
+            }};
+    }
     return g_form1;
 }
 
@@ -244,8 +251,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
-    if (g_form1 == this)
+    if (g_form1 == this) {
         g_form1 = nullptr;
+        TfrmWhatsBasic::principal() = {};
+    }
 }
 
 bool TForm1::definirAcao(const QString& nome, std::function<void()> acao)

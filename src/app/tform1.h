@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/estadoprincipal.h"
+#include "base/estadoprincipal.h"
 
 #include <QMainWindow>
 

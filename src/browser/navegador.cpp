@@ -1,6 +1,6 @@
 #include "browser/navegador.h"
 
-#include "app/abortosilencioso.h"
+#include "base/abortosilencioso.h"
 
 #include "platform/relogio.h"
 

@@ -1,7 +1,7 @@
 #include "browser/pontos.h"
 
-#include "script/erroconversao.h"
-#include "script/inteiro.h"
+#include "base/erroconversao.h"
+#include "base/inteiro.h"
 
 void setPoint(QPoint& aPonto, const QString& textoPonto)
 {

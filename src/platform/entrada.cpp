@@ -3,12 +3,11 @@
 #include "platform/entradax11.h"
 #include "platform/relogio.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QSet>
-#include <QWidget>
 
 #include <memory>
 
@@ -139,7 +138,7 @@ public:
     bool tecla(int codigo, bool pressionar) override
     {
         if (m_pressionadas.isEmpty() && pressionar) {
-            QWidget* foco = QApplication::focusWidget();
+            QObject* foco = QGuiApplication::focusObject();
             if (codigo == vk::Alt && desktop())
                 m_alvo = Alvo::Desktop;
             else if (foco)
@@ -202,7 +201,7 @@ private:
         const bool modificador = ehModificador(codigo, &m);
         if (modificador && pressionar)
             m_modificadores |= m;
-        QWidget* foco = QApplication::focusWidget();
+        QObject* foco = QGuiApplication::focusObject();
         bool ok = false;
         if (foco) {
             const QString texto = textoQt(codigo, m_modificadores);

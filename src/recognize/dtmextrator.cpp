@@ -1,9 +1,9 @@
 #include "recognize/dtmextrator.h"
 
-#include "app/progresso.h"
+#include "base/progresso.h"
 #include "recognize/formatotelefone.h"
 #include "recognize/mensagenspendentes.h"
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <QCoreApplication>
 

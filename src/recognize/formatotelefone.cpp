@@ -1,6 +1,6 @@
 #include "recognize/formatotelefone.h"
 
-#include "table/texto.h"
+#include "base/texto.h"
 
 QString semSinaisDeTelefone(QStringView texto)
 {

@@ -1,7 +1,7 @@
 #include "script/clscript.h"
 
 #include "platform/relogio.h"
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <QHash>
 #include <QLocale>

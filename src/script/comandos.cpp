@@ -1,12 +1,12 @@
 // Text, clipboard, pauses, values, messages and the engine's table.
 #include "script/clscript.h"
 
-#include "app/abortosilencioso.h"
-#include "app/mensagens.h"
+#include "base/abortosilencioso.h"
+#include "base/mensagens.h"
 #include "platform/entrada.h"
 #include "platform/relogio.h"
-#include "script/inteiro.h"
-#include "table/texto.h"
+#include "base/inteiro.h"
+#include "base/texto.h"
 
 #include <QBuffer>
 #include <QClipboard>

@@ -1,13 +1,13 @@
 // Windows, mouse and keyboard: the commands that act on the whole desktop.
 #include "script/clscript.h"
 
-#include "app/abortosilencioso.h"
-#include "app/mensagens.h"
+#include "base/abortosilencioso.h"
+#include "base/mensagens.h"
 #include "platform/abrirdocumento.h"
 #include "platform/entrada.h"
 #include "platform/relogio.h"
-#include "script/inteiro.h"
-#include "table/texto.h"
+#include "base/inteiro.h"
+#include "base/texto.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "storage/backup.h"
 
-#include "app/mensagens.h"
+#include "base/mensagens.h"
 #include "platform/abrirdocumento.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
 #include "storage/dadosconfig.h"
 #include "storage/tdtmprincipal.h"
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <QDir>
 #include <QFile>

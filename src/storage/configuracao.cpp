@@ -1,7 +1,7 @@
 #include "storage/configuracao.h"
 
-#include "app/abortosilencioso.h"
-#include "app/mensagens.h"
+#include "base/abortosilencioso.h"
+#include "base/mensagens.h"
 #include "platform/pastas.h"
 #include "storage/tdtmprincipal.h"
 

@@ -5,7 +5,7 @@
 #include "storage/tabelasql.h"
 #include "storage/transacao.h"
 #include "storage/tdtmprincipal.h"
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "storage/datasetordenado.h"
 
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <QDate>
 #include <QSqlRecord>

@@ -1,17 +1,15 @@
 #include "storage/tdtmprincipal.h"
 
-#include "app/progresso.h"
-#include "app/mensagens.h"
+#include "base/progresso.h"
+#include "base/mensagens.h"
 #include "platform/pastas.h"
 #include "storage/dadosconfig.h"
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
 #include "storage/transacao.h"
-#include "table/texto.h"
+#include "base/texto.h"
 
-#include <QAbstractItemView>
 #include <QDate>
-#include <QItemSelectionModel>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlIndex>
@@ -254,34 +252,17 @@ void TdtmPrincipal::apagarTabela(const QString& nomeTabela)
     executar(qryGeral, QStringLiteral("delete from ") + nomeTabela);
 }
 
-void TdtmPrincipal::dbgSelectAll(QAbstractItemView* grade)
+bool TdtmPrincipal::excluirRegistros(DatasetOrdenado* ds, const QList<int>& linhasVisao)
 {
-    QAbstractItemModel* m = grade->model();
-    grade->setUpdatesEnabled(false);
-    grade->clearSelection();
-    if (m->rowCount() > 0) {
-        const int coluna = std::max(0, grade->currentIndex().column());
-        grade->selectionModel()->setCurrentIndex(m->index(0, coluna), QItemSelectionModel::NoUpdate);
-        grade->scrollTo(m->index(0, coluna));
-    }
-    grade->selectAll();
-    grade->setUpdatesEnabled(true);
-}
-
-void TdtmPrincipal::excluirRegistros(QAbstractItemView* grade)
-{
-    auto* ds = qobject_cast<DatasetOrdenado*>(grade->model());
     if (!ds || !ds->tabela())
-        return;
+        return false;
     QSqlTableModel* tabela = ds->tabela();
     QList<int> linhas;
-    for (const QModelIndex& i : grade->selectionModel()->selectedRows())
-        linhas.append(ds->linhaOrigem(i.row()));
-    if (linhas.isEmpty() && grade->currentIndex().isValid())
-        linhas.append(ds->linhaOrigem(grade->currentIndex().row()));
+    for (int r : linhasVisao)
+        linhas.append(ds->linhaOrigem(r));
     linhas.removeAll(-1);
     if (linhas.isEmpty())
-        return;
+        return false;
     // An edit not yet written is written first when its row stays, as moving
     // to the rows to delete would; an edit of a row being deleted goes with it.
     if (tabela->isDirty()) {
@@ -294,7 +275,7 @@ void TdtmPrincipal::excluirRegistros(QAbstractItemView* grade)
             tabela->revertAll();
         } else if (auto* t = qobject_cast<TabelaSql*>(tabela)) {
             if (!t->gravarPendentes())
-                return; // refused: announced by the table, the row stays in edit
+                return false; // refused: announced by the table, the row stays in edit
         } else if (!tabela->submitAll()) {
             falharSql(tabela->lastError().text());
         }
@@ -306,9 +287,8 @@ void TdtmPrincipal::excluirRegistros(QAbstractItemView* grade)
         std::sort(linhas.begin(), linhas.end(), std::greater<int>());
         for (int r : linhas)
             tabela->removeRow(r);
-        grade->clearSelection();
         tabela->select();
-        return;
+        return true;
     }
     const int coluna = tabela->fieldIndex(campo);
     QStringList chaves;
@@ -330,12 +310,12 @@ void TdtmPrincipal::excluirRegistros(QAbstractItemView* grade)
         }
     }
     banco.commit();
-    grade->clearSelection();
     auto* t = qobject_cast<TabelaSql*>(tabela);
     if (t)
         t->abrir();
     else
         tabela->select();
+    return true;
 }
 
 void TdtmPrincipal::ordenarConfig(DatasetOrdenado& dataset)

@@ -4,7 +4,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-class QAbstractItemView;
 class DatasetOrdenado;
 class TabelaSql;
 
@@ -56,10 +55,9 @@ public:
     // throws std::invalid_argument and touches nothing.
     void apagarTabela(const QString& nomeTabela);
 
-    // Grid helpers for the data-aware grids (a view over a DatasetOrdenado).
-    static void dbgSelectAll(QAbstractItemView* grade);
-    // Deletes the selected rows, or the current one when none is selected.
-    void excluirRegistros(QAbstractItemView* grade);
+    // Deletes the given rows of a sorted view (row numbers of the view).
+    // False when nothing was deleted (no rows, or a pending edit refused).
+    bool excluirRegistros(DatasetOrdenado* ds, const QList<int>& linhasVisao);
     static void ordenarConfig(DatasetOrdenado& dataset);
     static void ordenarColuna(DatasetOrdenado& dataset, int coluna);
 

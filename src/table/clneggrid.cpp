@@ -1,12 +1,15 @@
 #include "table/clneggrid.h"
 
-#include "app/mensagens.h"
-#include "table/texto.h"
+#include "base/mensagens.h"
+#include "base/texto.h"
 
 #include <QCollatorSortKey>
 
 #include <algorithm>
 #include <numeric>
+
+CLNegGrid::CLNegGrid() = default;
+CLNegGrid::~CLNegGrid() = default;
 
 namespace {
 

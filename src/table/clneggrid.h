@@ -7,8 +7,6 @@
 
 #include <memory>
 
-class QComboBox;
-class ManipuladorPadraoGrade;
 
 // The table operations. A CLNegGrid owns no table: every operation takes the
 // grid it works on, so one instance serves any number of grids. Its only
@@ -55,21 +53,21 @@ public:
     void eliminarColunasEmBranco(Grade& grid);
     void selecionarTudo(Grade& grid);
     void AutoSizeGrid(Grade& grid);
-    void povoaColunas(const Grade& grid, QComboBox* combo) const;
-    // The items povoaColunas puts in the list, one per column.
+    // The items a column drop-down lists (povoaColunas in gui/table), one per column.
     QStringList itensColunas(const Grade& grid) const;
     int colunaSelecionar(const Grade& grid, const QString& titulo, int indiceDefault);
     void SortStringGrid(Grade& grid, int ThatCol, bool desc);
 
-    // Files and clipboard. configGGrid needs the grid's view (a GradeTabela)
-    // attached first; the handlers it adds go away with this CLNegGrid.
+    // Files and clipboard.
     void abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador);
     bool salvarComo(Grade& grid, const QString& arquivo, bool silent);
     void executarColar(Grade& grid, const QString& texto);
     QString copiarSelecionados(const Grade& grid, bool retornarValor);
     void deletarConteudoSelecionado(Grade& grid);
     void deletarLinhasSelecionados(Grade& grid);
-    void configGGrid(Grade& grid);
+    // The view's standard key and mouse rules (configGGrid in gui/table)
+    // live as long as this CLNegGrid or until the next one is attached.
+    void anexarManipulador(std::shared_ptr<void> manipulador) { m_manipulador = std::move(manipulador); }
 
     // File chooser and save-as dialog.
     QString getFileSelect(const QString& aPath, const QString& aExtension, const QString& aFiltro,
@@ -77,5 +75,5 @@ public:
     QString getFileSave(const QString& aPastaPadrao, const QString& aFilePath, const QString& aExtension);
 
 private:
-    std::unique_ptr<ManipuladorPadraoGrade> m_manipulador;
+    std::shared_ptr<void> m_manipulador;
 };

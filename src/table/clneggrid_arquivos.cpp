@@ -1,10 +1,10 @@
 #include "table/clneggrid.h"
 
-#include "app/mensagens.h"
-#include "app/progresso.h"
+#include "base/mensagens.h"
+#include "base/progresso.h"
 #include "platform/pastas.h"
 #include "table/leitortexto.h"
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "table/clneggrid.h"
 
-#include "app/progresso.h"
+#include "base/progresso.h"
 #include "table/ordenacao.h"
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <algorithm>
 #include <numeric>

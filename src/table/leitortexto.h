@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <QFile>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "table/ordenacao.h"
 
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <QtEndian>
 

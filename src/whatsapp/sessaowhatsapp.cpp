@@ -1,7 +1,7 @@
 #include "whatsapp/sessaowhatsapp.h"
 
-#include "app/abortosilencioso.h"
-#include "app/mensagens.h"
+#include "base/abortosilencioso.h"
+#include "base/mensagens.h"
 #include "browser/navegador.h"
 #include "browser/pausa.h"
 #include "browser/pontos.h"
@@ -10,7 +10,7 @@
 #include "script/clscript.h"
 #include "storage/configuracao.h"
 #include "table/clneggrid.h"
-#include "table/texto.h"
+#include "base/texto.h"
 #include "whatsapp/paginawhatsapp.h"
 
 

@@ -1,11 +1,11 @@
 #include "whatsapp/telefones.h"
 
-#include "app/mensagens.h"
-#include "app/progresso.h"
+#include "base/mensagens.h"
+#include "base/progresso.h"
 #include "recognize/formatotelefone.h"
 #include "table/clneggrid.h"
 #include "table/grade.h"
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "whatsapp/varredura.h"
 
-#include "app/estadoprincipal.h"
-#include "table/texto.h"
+#include "base/estadoprincipal.h"
+#include "base/texto.h"
 
 namespace {
 

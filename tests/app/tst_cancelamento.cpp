@@ -1,7 +1,7 @@
 // Long operations driven through the real progress window: the cancel button
 // answered yes and no, the close box and Esc, at the start, in the middle and
 // at the last step of each run.
-#include "app/tfrmprogress.h"
+#include "gui/dialogos/tfrmprogress.h"
 #include "platform/pastas.h"
 #include "recognize/dtmextrator.h"
 #include "support/fakemensagens.h"

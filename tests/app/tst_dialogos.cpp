@@ -1,8 +1,8 @@
-#include "app/dicas.h"
-#include "app/mensagens.h"
-#include "app/mensagensjanelas.h"
-#include "app/tfrmgetvalue.h"
-#include "app/tfrmmsg.h"
+#include "storage/dicas.h"
+#include "base/mensagens.h"
+#include "gui/dialogos/mensagensjanelas.h"
+#include "gui/dialogos/tfrmgetvalue.h"
+#include "gui/dialogos/tfrmmsg.h"
 #include "platform/pastas.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "app/abortosilencioso.h"
-#include "app/tratamentoexcecao.h"
+#include "base/abortosilencioso.h"
+#include "app/quorvinapp.h"
 #include "support/fakemensagens.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/tfrmprogress.h"
+#include "gui/dialogos/tfrmprogress.h"
 #include "support/fakemensagens.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/abortosilencioso.h"
+#include "base/abortosilencioso.h"
 #include "browser/navegador.h"
 
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "servidorfake.h"
 
-#include "browser/frmnavegador.h"
-#include "browser/motor.h"
+#include "gui/browser/frmnavegador.h"
+#include "gui/browser/motor.h"
 #include "platform/pastas.h"
 
 #include <QApplication>

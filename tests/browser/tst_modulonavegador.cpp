@@ -2,9 +2,9 @@
 // without the engine: the browser window itself is not created here.
 
 #include "app/tform1.h"
-#include "browser/modulonavegador.h"
+#include "app/modulonavegador.h"
 #include "platform/pastas.h"
-#include "whatsapp/tfrmwhatsbasic.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -4,9 +4,9 @@
 #include "servidorfake.h"
 #include "suporteweb.h"
 
-#include "app/abortosilencioso.h"
-#include "browser/frmnavegador.h"
-#include "browser/motor.h"
+#include "base/abortosilencioso.h"
+#include "gui/browser/frmnavegador.h"
+#include "gui/browser/motor.h"
 #include "platform/pastas.h"
 #include "storage/tdtmprincipal.h"
 #include "support/fakemensagens.h"

@@ -2,7 +2,7 @@
 #include "browser/fakenavegador.h"
 #include "support/fakemensagens.h"
 
-#include "app/abortosilencioso.h"
+#include "base/abortosilencioso.h"
 #include "whatsapp/paginawhatsapp.h"
 #include "whatsapp/sessaowhatsapp.h"
 

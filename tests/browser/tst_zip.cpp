@@ -1,4 +1,4 @@
-#include "browser/motor.h"
+#include "gui/browser/motor.h"
 #include "platform/pastas.h"
 #include "platform/zip.h"
 

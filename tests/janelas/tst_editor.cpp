@@ -1,4 +1,4 @@
-#include "table/tfrmedit.h"
+#include "gui/table/tfrmedit.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 #include "platform/pastas.h"
-#include "whatsapp/tfrmwhatsbasic.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
 #include "app/tform1.h"
 
 #include <QMdiArea>
@@ -23,8 +23,8 @@
 #include <QColor>
 #include <QScrollArea>
 
-#include "table/gradetabela.h"
-#include "table/tfrmedit.h"
+#include "gui/table/gradetabela.h"
+#include "gui/table/tfrmedit.h"
 
 namespace {
 TfrmEdit* findEditor()

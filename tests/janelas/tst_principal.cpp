@@ -1,9 +1,9 @@
 #include "app/tform1.h"
-#include "app/tfrmsplash.h"
+#include "gui/dialogos/tfrmsplash.h"
 #include "platform/pastas.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
-#include "whatsapp/tfrmwhatsbasic.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "modal.h"
 #include "support/fakemensagens.h"
-#include "table/tfrmfileselect.h"
-#include "table/tfrmsalvarfile.h"
+#include "gui/table/tfrmfileselect.h"
+#include "gui/table/tfrmsalvarfile.h"
 
 #include <QComboBox>
 #include <QDir>

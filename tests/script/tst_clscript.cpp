@@ -4,7 +4,7 @@
 #include "browser/pontos.h"
 #include "platform/relogio.h"
 #include "script/clscript.h"
-#include "script/erroconversao.h"
+#include "base/erroconversao.h"
 
 #include <QApplication>
 #include <QClipboard>

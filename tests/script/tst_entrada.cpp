@@ -1,11 +1,11 @@
 // Desktop commands against real windows under Xvfb, through the X11 backend
 // (XTest through the X server) and through in-app delivery.
-#include "app/estadoprincipal.h"
+#include "base/estadoprincipal.h"
 #include "platform/entrada.h"
 #include "platform/entradax11.h"
 #include "platform/relogio.h"
 #include "script/clscript.h"
-#include "script/tfrmstep.h"
+#include "gui/script/tfrmstep.h"
 #include "support/fakemensagens.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ambientebanco.h"
 
-#include "app/abortosilencioso.h"
+#include "base/abortosilencioso.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
 #include "storage/backup.h"
@@ -9,6 +9,7 @@
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
 #include "storage/tdtmprincipal.h"
+#include "gui/storage/gradedados.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 
@@ -394,19 +395,19 @@ void TstStorage::excluirSelecionadosOuAtual()
     auto* sel = grade.selectionModel();
     for (int r : {1, 3, 4})
         sel->select(m_dtm->dsNumeros()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    m_dtm->excluirRegistros(&grade);
+    excluirRegistros(*m_dtm, &grade);
     QCOMPARE(numeros(), (QStringList{"1", "3", "6"}));
     QCOMPARE(m_dtm->dsNumeros()->rowCount(), 3);
     grade.selectionModel()->clearSelection();
     grade.selectionModel()->setCurrentIndex(m_dtm->dsNumeros()->index(1, 0), QItemSelectionModel::NoUpdate);
-    m_dtm->excluirRegistros(&grade);
+    excluirRegistros(*m_dtm, &grade);
     QCOMPARE(numeros(), (QStringList{"1", "6"}));
-    TdtmPrincipal::dbgSelectAll(&grade);
+    dbgSelectAll(&grade);
     QCOMPARE(grade.selectionModel()->selectedRows().size(), 2);
     QCOMPARE(grade.currentIndex().row(), 0);
-    m_dtm->excluirRegistros(&grade);
+    excluirRegistros(*m_dtm, &grade);
     QCOMPARE(numeros(), QStringList{});
-    m_dtm->excluirRegistros(&grade); // empty, nothing selected: nothing happens
+    excluirRegistros(*m_dtm, &grade); // empty, nothing selected: nothing happens
     QCOMPARE(m_dtm->dsNumeros()->rowCount(), 0);
 }
 
@@ -425,7 +426,7 @@ void TstStorage::excluirGuardaEdicaoDeLinhaQueFica()
     grade.selectionModel()->setCurrentIndex(ds->index(1, 0), QItemSelectionModel::NoUpdate);
     QVERIFY(ds->setData(ds->index(1, ds->colunaCampo("obs")), "ligar depois"));
     grade.selectionModel()->select(ds->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    m_dtm->excluirRegistros(&grade);
+    excluirRegistros(*m_dtm, &grade);
     QCOMPARE(consultar(TdtmPrincipal::caminhoBanco(), "select numero, obs from tbnumeros order by numero"),
              (QStringList{"2|ligar depois", "3|"}));
 
@@ -435,7 +436,7 @@ void TstStorage::excluirGuardaEdicaoDeLinhaQueFica()
     grade.selectionModel()->setCurrentIndex(ds->index(0, 0), QItemSelectionModel::NoUpdate);
     QVERIFY(ds->setData(ds->index(0, ds->colunaCampo("numero")), "3"));
     grade.selectionModel()->select(ds->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    m_dtm->excluirRegistros(&grade);
+    excluirRegistros(*m_dtm, &grade);
     QCOMPARE(falhas.size(), 1);
     QCOMPARE(numeros(), (QStringList{"2", "3"}));
     m_dtm->tbNumeros()->revertAll();
@@ -444,7 +445,7 @@ void TstStorage::excluirGuardaEdicaoDeLinhaQueFica()
     grade.selectionModel()->clearSelection();
     grade.selectionModel()->setCurrentIndex(ds->index(0, 0), QItemSelectionModel::NoUpdate);
     QVERIFY(ds->setData(ds->index(0, ds->colunaCampo("numero")), "9"));
-    m_dtm->excluirRegistros(&grade);
+    excluirRegistros(*m_dtm, &grade);
     QCOMPARE(numeros(), QStringList{"3"});
 }
 

@@ -7,10 +7,11 @@
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
 #include "storage/tdtmprincipal.h"
-#include "storage/tfrmconfig.h"
+#include "gui/storage/gradedados.h"
+#include "gui/storage/tfrmconfig.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
-#include "whatsapp/paginanumeros.h"
+#include "gui/whatsapp/paginanumeros.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -453,7 +454,7 @@ void TstStorageJanelas::paginaBotoesEStatus()
     pagina.dbgNumeros->selectRow(1);
     QTest::mouseClick(pagina.btnExcluirNumeros, Qt::LeftButton);
     QCOMPARE(coluna(pagina.dbgNumeros, "numero"), (QStringList{"5511911111111", "5511933333333"}));
-    TdtmPrincipal::dbgSelectAll(pagina.dbgNumeros);
+    dbgSelectAll(pagina.dbgNumeros);
     QTest::mouseClick(pagina.btnExcluirNumeros, Qt::LeftButton);
     QCOMPARE(ds->rowCount(), 0);
     QCOMPARE(pagina.pnNumerosQtd->text(), QString("qtd.:"));

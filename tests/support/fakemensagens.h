@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/mensagens.h"
+#include "base/mensagens.h"
 
 #include <QList>
 #include <QQueue>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/progresso.h"
+#include "base/progresso.h"
 
 #include <QList>
 #include <QStringList>

@@ -2,7 +2,7 @@
 #include "support/fakeprogresso.h"
 #include "table/clneggrid.h"
 #include "table/ordenacao.h"
-#include "table/texto.h"
+#include "base/texto.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,8 +1,9 @@
 #include "support/fakemensagens.h"
 #include "table/clneggrid.h"
-#include "table/grademodelo.h"
-#include "table/gradetabela.h"
-#include "table/tfrmselecionarcoluna.h"
+#include "gui/table/grademodelo.h"
+#include "gui/table/configggrid.h"
+#include "gui/table/gradetabela.h"
+#include "gui/table/tfrmselecionarcoluna.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -160,7 +161,7 @@ void TstGradeTabela::teclasPadrao()
     preencher(g, {"a|b", "1|2", "3|4"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    neg.configGGrid(g);
+    configGGrid(neg, g);
     QCOMPARE(neg.gGridMaster, &g);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -205,7 +206,7 @@ void TstGradeTabela::colarComEditorAberto()
     preencher(g, {"a|b", "1|2"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    neg.configGGrid(g);
+    configGGrid(neg, g);
     auto* editor = editarCelula(t, g, 1, 1);
     QVERIFY(g.editorMode());
     QVERIFY(editor);
@@ -253,7 +254,7 @@ void TstGradeTabela::regrasComEditorAberto()
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    neg.configGGrid(g);
+    configGGrid(neg, g);
     t.resize(500, 300);
     auto* editor = editarCelula(t, g, 1, 3);
     QVERIFY(editor);
@@ -325,7 +326,7 @@ void TstGradeTabela::cliqueNoTitulo()
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    neg.configGGrid(g);
+    configGGrid(neg, g);
     t.resize(500, 300);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -362,7 +363,7 @@ void TstGradeTabela::selecaoArrastando()
     preencher(g, {"a|b|c", "1|2|3", "4|5|6", "7|8|9"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    neg.configGGrid(g);
+    configGGrid(neg, g);
     t.resize(500, 300);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -401,7 +402,7 @@ void TstGradeTabela::arrastoEntreTituloECelulas()
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    neg.configGGrid(g);
+    configGGrid(neg, g);
     t.resize(500, 300);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));

@@ -1,4 +1,4 @@
-#include "app/estadoprincipal.h"
+#include "base/estadoprincipal.h"
 #include "whatsapp/varredura.h"
 
 #include <QTest>

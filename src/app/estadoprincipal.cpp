@@ -1,7 +1,0 @@
-#include "app/estadoprincipal.h"
-
-EstadoPrincipal& estadoPrincipal()
-{
-    static EstadoPrincipal estado;
-    return estado;
-}

@@ -1,0 +1,7 @@
+#include "base/estadoprincipal.h"
+
+EstadoPrincipal& estadoPrincipal()
+{
+    static EstadoPrincipal estado;
+    return estado;
+}

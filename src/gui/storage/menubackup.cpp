@@ -1,0 +1,19 @@
+#include "gui/storage/menubackup.h"
+
+#include "storage/backup.h"
+
+#include <QFileDialog>
+
+void Fazerbackupagora1Click() { fazerBackupAgora(); }
+
+void Abrirbasededados1Click(QWidget* pai)
+{
+    garantirPastaBackup();
+    const QString arquivo = QFileDialog::getOpenFileName(pai, QString(), pastaBackup(),
+                                                         QStringLiteral("Bases de dados (*.bd)"));
+    abrirBaseDeDados(arquivo);
+}
+
+void Abrirpastadosbackups1Click() { abrirPastaBackups(); }
+
+void Zerardadosdobanco1Click() { zerarDadosDoBanco(); }

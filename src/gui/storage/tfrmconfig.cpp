@@ -1,0 +1,325 @@
+#include "gui/storage/tfrmconfig.h"
+
+#include "base/mensagens.h"
+#include "base/tratamentoexcecao.h"
+#include "browser/navegador.h"
+#include "browser/pontos.h"
+#include "base/erroconversao.h"
+#include "storage/dadosconfig.h"
+#include "storage/datasetordenado.h"
+#include "storage/tabelasql.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+TfrmConfig* g_frmConfig = nullptr;
+
+} // namespace
+
+TfrmConfig* frmConfig() { return g_frmConfig; }
+
+TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setWindowTitle(QStringLiteral("Configurações"));
+    resize(1000, 560);
+    m_dados = new DadosConfig(this);
+
+    lbNomeConfig = new QLabel(QStringLiteral("Configurações"));
+    QFont negrito = lbNomeConfig->font();
+    negrito.setBold(true);
+    negrito.setPointSizeF(negrito.pointSizeF() * 1.4);
+    lbNomeConfig->setFont(negrito);
+
+    DBNavigator1 = new QWidget;
+    auto* nav = new QHBoxLayout(DBNavigator1);
+    nav->setContentsMargins(0, 0, 0, 0);
+    nav->setSpacing(1);
+    auto adicionar = [&](const QString& simbolo, const QString& dica, auto acao) {
+        QToolButton* b = botaoNavegador(simbolo, dica);
+        connect(b, &QToolButton::clicked, this, acao);
+        nav->addWidget(b);
+    };
+    TabelaSql* tabela = m_dados->tbConfig();
+    DatasetOrdenado* ds = m_dados->dsConfig();
+    adicionar(QStringLiteral("|◀"), QStringLiteral("Primeiro"), [this] { moverPara(0); });
+    adicionar(QStringLiteral("◀"), QStringLiteral("Anterior"),
+              [this] { moverPara(dbgConfig->currentIndex().row() - 1); });
+    adicionar(QStringLiteral("▶"), QStringLiteral("Próximo"),
+              [this] { moverPara(dbgConfig->currentIndex().row() + 1); });
+    adicionar(QStringLiteral("▶|"), QStringLiteral("Último"),
+              [this, ds] { moverPara(ds->rowCount() - 1); });
+    adicionar(QStringLiteral("+"), QStringLiteral("Inserir"), [this, tabela, ds] {
+        // Like a dataset's insert, the row being edited is written first.
+        if (tabela->isDirty() && !tabela->gravarPendentes())
+            return;
+        const int linha = tabela->rowCount();
+        if (!tabela->inserirLinha(linha))
+            return;
+        const QModelIndex i = ds->mapFromSource(tabela->index(linha, tabela->fieldIndex(QStringLiteral("categoria"))));
+        if (i.isValid()) {
+            // Moving onto the new row must not write it before anything is typed.
+            tabela->setEnvioSuspenso(true);
+            dbgConfig->setCurrentIndex(i);
+            tabela->setEnvioSuspenso(false);
+            dbgConfig->edit(i);
+        }
+    });
+    adicionar(QStringLiteral("−"), QStringLiteral("Excluir"), [this, tabela, ds] {
+        const int linha = ds->linhaOrigem(dbgConfig->currentIndex().row());
+        if (linha < 0 || msgPergunta(QStringLiteral("Excluir o registro?")) != 6)
+            return;
+        tabela->removeRow(linha);
+        tabela->abrir();
+    });
+    adicionar(QStringLiteral("✎"), QStringLiteral("Editar"), [this] {
+        if (dbgConfig->currentIndex().isValid())
+            dbgConfig->edit(dbgConfig->currentIndex());
+    });
+    adicionar(QStringLiteral("✔"), QStringLiteral("Confirmar"), [tabela] { tabela->gravarPendentes(); });
+    adicionar(QStringLiteral("✖"), QStringLiteral("Cancelar"), [tabela] { tabela->revertAll(); });
+    adicionar(QStringLiteral("⟳"), QStringLiteral("Atualizar"), [this] {
+        try {
+            m_dados->abrir();
+        } catch (const std::exception& e) {
+            tratarExcecao(QString::fromUtf8(e.what()));
+        }
+    });
+
+    cmbCategorias = new QComboBox;
+    cmbCategorias->setMinimumWidth(180);
+    edtFiltro = new QLineEdit;
+    edtFiltro->setPlaceholderText(QStringLiteral("Filtrar nos campos..."));
+    edtFiltro->installEventFilter(this);
+    btnFiltrar = new QPushButton(QStringLiteral("Exibir"));
+
+    pnFiltro = new QPushButton(QStringLiteral("Desfazer filtro"));
+    pnFiltro->setCursor(Qt::PointingHandCursor);
+    pnFiltro->setStyleSheet(QStringLiteral("QPushButton { background-color: #fff3b0; border: 1px solid #e0c860; padding: 4px; }"));
+    pnFiltro->hide();
+
+    dbgConfig = new QTableView;
+    dbgConfig->setModel(ds);
+    dbgConfig->setSelectionBehavior(QAbstractItemView::SelectItems);
+    dbgConfig->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    dbgConfig->verticalHeader()->setDefaultSectionSize(24);
+    dbgConfig->horizontalHeader()->setStretchLastSection(false);
+
+    btnOk = new QPushButton(QStringLiteral("Salvar e fechar"));
+    btnRestaurar = new QPushButton(QStringLiteral("Restaurar padrão"));
+
+    auto* barra = new QHBoxLayout;
+    barra->addWidget(DBNavigator1);
+    barra->addSpacing(12);
+    barra->addWidget(cmbCategorias);
+    barra->addWidget(edtFiltro, 1);
+    barra->addWidget(btnFiltrar);
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(btnRestaurar);
+    rodape->addStretch(1);
+    rodape->addWidget(btnOk);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lbNomeConfig);
+    layout->addLayout(barra);
+    layout->addWidget(pnFiltro);
+    layout->addWidget(dbgConfig, 1);
+    layout->addLayout(rodape);
+
+    connect(btnFiltrar, &QPushButton::clicked, this,
+            [this] { filtrarConfigs(cmbCategorias->currentText(), edtFiltro->text()); });
+    connect(cmbCategorias, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_preenchendo)
+            filtrarConfigs(cmbCategorias->currentText(), QString());
+    });
+    connect(pnFiltro, &QPushButton::clicked, this, &TfrmConfig::desfazerFiltros);
+    connect(btnOk, &QPushButton::clicked, this, &TfrmConfig::btnOkClick);
+    connect(btnRestaurar, &QPushButton::clicked, this, &TfrmConfig::btnRestaurarClick);
+    connect(dbgConfig, &QTableView::clicked, this, [this, tabela, ds](const QModelIndex& i) {
+        if (i.column() == tabela->fieldIndex(QStringLiteral("valor")))
+            exibirPonto(ds->data(i).toString());
+    });
+    connect(tabela, &TabelaSql::falhaGravacao, this, [](const QString& texto) { tratarExcecao(texto); });
+    connect(tabela, &QAbstractItemModel::modelReset, this, &TfrmConfig::ajustarColunas);
+
+    ajustarColunas();
+    g_frmConfig = this;
+    // Every start takes the settings from the snapshot beside the program.
+    try {
+        m_dados->loadConfig(false);
+    } catch (const std::exception& e) {
+        tratarExcecao(QString::fromUtf8(e.what()));
+    }
+}
+
+TfrmConfig::~TfrmConfig()
+{
+    if (g_frmConfig == this)
+        g_frmConfig = nullptr;
+}
+
+QToolButton* TfrmConfig::botaoNavegador(const QString& simbolo, const QString& dica)
+{
+    auto* b = new QToolButton;
+    b->setText(simbolo);
+    b->setToolTip(dica);
+    b->setFixedSize(28, 26);
+    // Taking the focus closes the cell editor, which writes its text first.
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+void TfrmConfig::ajustarColunas()
+{
+    TabelaSql* t = m_dados->tbConfig();
+    const int id = t->fieldIndex(QStringLiteral("id_config"));
+    if (id >= 0)
+        dbgConfig->setColumnHidden(id, true);
+    const struct {
+        const char* campo;
+        int largura;
+    } larguras[] = {{"categoria", 110}, {"nome", 200}, {"valor", 90}, {"tipo", 100}, {"descricao", 440}};
+    for (const auto& l : larguras) {
+        const int c = t->fieldIndex(QLatin1String(l.campo));
+        if (c >= 0)
+            dbgConfig->setColumnWidth(c, l.largura);
+    }
+}
+
+void TfrmConfig::moverPara(int linha)
+{
+    const int n = m_dados->dsConfig()->rowCount();
+    if (n == 0)
+        return;
+    linha = std::clamp(linha, 0, n - 1);
+    const int coluna = std::max(0, dbgConfig->currentIndex().column());
+    dbgConfig->setCurrentIndex(m_dados->dsConfig()->index(linha, coluna));
+}
+
+void TfrmConfig::setIniFile(const QString& titulo, const QString&) { lbNomeConfig->setText(titulo); }
+
+void TfrmConfig::loadCategorias()
+{
+    m_preenchendo = true;
+    cmbCategorias->clear();
+    try {
+        cmbCategorias->addItems(m_dados->loadCategorias());
+    } catch (...) {
+        if (cmbCategorias->count() == 0)
+            cmbCategorias->addItem(QLatin1String(DadosConfig::kTodasCategorias));
+        cmbCategorias->setCurrentIndex(0);
+        m_preenchendo = false;
+        throw;
+    }
+    cmbCategorias->setCurrentIndex(0);
+    m_preenchendo = false;
+}
+
+void TfrmConfig::filtrarConfigs(const QString& categoria, const QString& valor)
+{
+    if (m_dados->filtrarConfigs(categoria, valor))
+        pnFiltro->show();
+}
+
+void TfrmConfig::desfazerFiltros()
+{
+    m_preenchendo = true;
+    cmbCategorias->setCurrentIndex(cmbCategorias->findText(QLatin1String(DadosConfig::kTodasCategorias)));
+    m_preenchendo = false;
+    edtFiltro->clear();
+    m_dados->desfazerFiltros();
+    pnFiltro->hide();
+}
+
+void TfrmConfig::exibirPonto(const QString& valor)
+{
+    Navegador* nav = navegador();
+    if (!nav->visible())
+        return;
+    QPoint ponto;
+    try {
+        setPoint(ponto, valor);
+    } catch (const ErroConversao&) {
+        return; // not a point: nothing to show
+    }
+    nav->moverMarcador(ponto);
+}
+
+void TfrmConfig::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // The system's own show events (the window mapped, restored from the
+    // task bar) are no new showing: re-reading would drop a row in edit.
+    if (e->spontaneous())
+        return;
+    try {
+        m_dados->abrirConfig();
+        loadCategorias();
+    } catch (const std::exception& ex) {
+        tratarExcecao(QString::fromUtf8(ex.what()));
+    }
+}
+
+void TfrmConfig::closeEvent(QCloseEvent* e)
+{
+    // The close box keeps the row being edited in the table; only the
+    // snapshot waits for "Salvar e fechar". Showing again re-reads the table.
+    confirmarEdicao();
+    QWidget::closeEvent(e);
+}
+
+void TfrmConfig::confirmarEdicao()
+{
+    const QModelIndex atual = dbgConfig->currentIndex();
+    if (QWidget* editor = atual.isValid() ? dbgConfig->indexWidget(atual) : nullptr)
+        dbgConfig->itemDelegate()->setModelData(editor, dbgConfig->model(), atual);
+    if (m_dados->tbConfig()->isDirty())
+        m_dados->tbConfig()->gravarPendentes();
+}
+
+bool TfrmConfig::eventFilter(QObject* alvo, QEvent* e)
+{
+    if (alvo == edtFiltro && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            filtrarConfigs(cmbCategorias->currentText(), edtFiltro->text());
+            return true;
+        }
+        if (tecla == Qt::Key_Escape) {
+            desfazerFiltros();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(alvo, e);
+}
+
+void TfrmConfig::btnOkClick()
+{
+    // "Salvar e fechar" never reports a failure; the window hides anyway.
+    try {
+        m_dados->saveConfig();
+    } catch (const std::exception&) {
+    }
+    hide();
+}
+
+void TfrmConfig::btnRestaurarClick()
+{
+    // The category list is refilled on the next showing: refilling it here
+    // would show "todas as categorias" over a grid still filtered by one.
+    try {
+        m_dados->loadConfig(true);
+    } catch (const std::exception& e) {
+        tratarExcecao(QString::fromUtf8(e.what()));
+    }
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "table/clneggrid.h"
+#include "table/grade.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class GradeTabela;
+class QAbstractButton;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+class QVBoxLayout;
+class QMenu;
+
+// "Gerenciador": the contact manager, a child window of the main window.
+// Page 0 holds the WhatsApp workflows and the data table, page 1 the
+// number validator. Each instance owns its table and its CLNegGrid.
+class TfrmWhatsBasic : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmWhatsBasic(QWidget* parent = nullptr);
+    ~TfrmWhatsBasic() override;
+
+    // The table's mouse and sort state (gMouseX, gMouseDownRow,
+    // gMouseDownCol, gDesc, gSortedColumn) lives in gNegGrid, which runs
+    // the standard table handlers.
+    CLNegGrid gNegGrid;
+    QString gGridFile;
+    bool gEditou = false;
+    QString gLastName;
+    QString gLastNum;
+    int dbgPos = 0;
+
+    Grade gridDados;
+    GradeTabela* gradeView = nullptr;
+
+    QStackedWidget* pgcMain = nullptr;
+    QStackedWidget* pgcEnvio = nullptr;
+    QWidget* pnTopo = nullptr;
+    QWidget* pnhint = nullptr;
+    QLabel* lbhint = nullptr;
+
+    // Left tool strip.
+    QWidget* pnEtapas = nullptr;
+    QWidget* pnEtapasRecolhido = nullptr;
+    QPushButton* btnMostrarConversas = nullptr;
+    QPushButton* btnExtrairRecentes = nullptr;
+    QPushButton* btnExtracaoForcada = nullptr;
+    QPushButton* btnExtrairGrupo = nullptr;
+    QPushButton* btnExtracaoBruta = nullptr;
+    QPushButton* btnListarGrupos = nullptr;
+    QPushButton* btnListasTransmissao = nullptr;
+    QPushButton* btnCompletarSelecionado = nullptr;
+    QPushButton* btnCompletarTodos = nullptr;
+    QPushButton* btnIrParaContato = nullptr;
+
+    // Toolbar.
+    QToolButton* btnFuncoes = nullptr;
+    QToolButton* btnNova = nullptr;
+    QToolButton* btnAbrir = nullptr;
+    QToolButton* btnNovaLinha = nullptr;
+    QToolButton* btnEditar = nullptr;
+    QToolButton* btnSalvarGrid = nullptr;
+    QToolButton* btnExportar = nullptr;
+    QToolButton* btnExcluir = nullptr;
+    QToolButton* btnFiltrar = nullptr;
+    QScrollArea* pnFerramentas = nullptr;
+
+    // Status line.
+    QLabel* lbItens = nullptr;
+    QLabel* lbPosicao = nullptr;
+    QLabel* lbEditouGrid = nullptr;
+    QLabel* lbArquivo = nullptr;
+    QTimer* tmStatus = nullptr;
+    QMenu* popGrid = nullptr;
+
+    // Where other modules add their widgets: the tools side panel (function
+    // finder, column utilities, number tools) and the validator page.
+    QVBoxLayout* layoutFerramentas() const { return m_layoutFerramentas; }
+    QVBoxLayout* layoutValidador() const { return m_layoutValidador; }
+
+    // Workflows lend their features to the buttons by object name
+    // ("btnExtrairRecentes", "btnExportar", ...). Without an action a
+    // button stays disabled. False for an unknown name.
+    bool definirAcao(const QString& nome, std::function<void()> acao);
+    // Run for every new contact manager, right after it is built; modules
+    // register here once at start-up to fill the pages and lend actions.
+    static void registrarMontagem(std::function<void(TfrmWhatsBasic&)> montagem);
+    // The main window's side of the contact manager, lent while it exists:
+    // whether "Abrir Whatsapp Web" can be pressed, and the top bar's
+    // "Extrair Contatos" shown as the current module.
+    struct Principal {
+        std::function<bool()> navegadorHabilitado;
+        std::function<void()> marcarContatos;
+    };
+    static Principal& principal();
+
+    void showStatus();
+    void mostrarDica(const QString& dica);
+    // Makes this window the target of the application's hints.
+    void ativarDicas();
+    static TfrmWhatsBasic* gerenciadorDicas();
+
+    void btnNovaClick();
+    void btnAbrirClick();
+    void btnSalvarGridClick();
+    void btnNovaLinhaClick();
+    void btnEditarClick();
+    void btnExcluirClick();
+    // Abrir's loading, for a list of chosen files (one path per entry).
+    void abrirArquivos(const QStringList& arquivos);
+    // A file dropped on the main window replaces the table.
+    void carregarArquivoArrastado(const QString& caminho);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void montarPagina0();
+    void montarTabela(QVBoxLayout* destino);
+    void alternarFerramentas();
+    bool verificarArquivoLegivel(const QString& caminho);
+    QVBoxLayout* m_layoutFerramentas = nullptr;
+    QVBoxLayout* m_layoutValidador = nullptr;
+    QWidget* m_destaqueFuncoes = nullptr;
+    bool m_vigiandoEstado = false;
+    bool m_exibida = false;
+    class ManipuladorGerenciador;
+    std::unique_ptr<ManipuladorGerenciador> m_manipulador;
+};
+
+// The newest contact manager; what every module button addresses.
+TfrmWhatsBasic* frmWhatsBasic();
