@@ -27,6 +27,30 @@ QString aparar(const QString& s)
 
 QString minusculas(const QString& s) { return s.toLower(); }
 
+std::string_view apararUtf8(std::string_view s)
+{
+    // Multi-byte UTF-8 units are all >= 0x80, so trimming bytes is exact.
+    size_t ini = 0, fim = s.size();
+    while (ini < fim && static_cast<unsigned char>(s[ini]) <= 0x20)
+        ++ini;
+    while (fim > ini && static_cast<unsigned char>(s[fim - 1]) <= 0x20)
+        --fim;
+    return s.substr(ini, fim - ini);
+}
+
+void minusculasUtf8(std::string_view s, std::string& out)
+{
+    out.assign(s);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out = minusculas(QString::fromUtf8(s.data(), qsizetype(s.size()))).toStdString();
+            return;
+        }
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + 32);
+    }
+}
+
 const QCollator& colacao()
 {
     thread_local const QCollator c = [] {

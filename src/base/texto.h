@@ -4,6 +4,9 @@
 #include <QCollator>
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 // Text rules shared by every table operation: one helper per rule.
 
 // Removes every character up to U+0020 at both ends (tabs, line breaks and
@@ -13,6 +16,11 @@ QStringView aparar(QStringView s);
 
 // Full lower-casing for Portuguese (accented capitals fold: Ú -> ú).
 QString minusculas(const QString& s);
+
+// The same two rules on UTF-8 text (the grid's own storage): trimming
+// bytes is exact there, and ASCII lower-cases without a round trip.
+std::string_view apararUtf8(std::string_view s);
+void minusculasUtf8(std::string_view s, std::string& out);
 
 // The pt-BR collation, case-insensitive, used for look-ups, duplicates and
 // sorting. One instance per thread; copying is cheap.

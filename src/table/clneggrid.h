@@ -58,6 +58,15 @@ public:
     int colunaSelecionar(const Grade& grid, const QString& titulo, int indiceDefault);
     void SortStringGrid(Grade& grid, int ThatCol, bool desc);
 
+    // Filter and locate.
+    // One rule on the cell (colunaIndex, linha); see TesteLogico.
+    bool gridTesteLogico(const Grade& grid, int colunaIndex, int linha, const QString& operacao,
+                         const QString& valor) const;
+    // Copies into destino (reset first, with grid's titles) the rows whose
+    // lower-cased cell of the column coluna, or row text with an empty
+    // coluna, contains the lower-cased valor.
+    void valorFiltrar(const Grade& grid, Grade& destino, const QString& valor, const QString& coluna);
+
     // Files and clipboard.
     void abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador);
     bool salvarComo(Grade& grid, const QString& arquivo, bool silent);

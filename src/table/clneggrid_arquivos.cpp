@@ -18,17 +18,6 @@
 
 namespace {
 
-inline std::string_view apararUtf8(std::string_view s)
-{
-    // Multi-byte UTF-8 units are all >= 0x80, so trimming bytes is exact.
-    size_t ini = 0, fim = s.size();
-    while (ini < fim && static_cast<unsigned char>(s[ini]) <= 0x20)
-        ++ini;
-    while (fim > ini && static_cast<unsigned char>(s[fim - 1]) <= 0x20)
-        --fim;
-    return s.substr(ini, fim - ini);
-}
-
 // Splits a file line into fields: a delimiter followed by one blank counts
 // as the delimiter with that blank. The views point into linha.
 void dividirLinha(std::string_view linha, std::string_view delim, std::vector<std::string_view>& campos)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// A set of byte strings for one-pass duplicate and exclusion checks over a
+// million rows: open addressing, keys copied into its own blocks, no heap
+// block per key.
+class ConjuntoChaves {
+public:
+    explicit ConjuntoChaves(size_t previstas = 1024);
+    // True when the key was not in the set yet (it is now).
+    bool inserir(std::string_view chave);
+    bool contem(std::string_view chave) const;
+    size_t tamanho() const { return m_tamanho; }
+
+    static uint64_t hash(std::string_view s);
+
+private:
+    struct Entrada {
+        uint64_t hash = 0;
+        const char* dados = nullptr; // null: free slot
+        uint32_t tamanho = 0;
+    };
+    size_t procurar(std::string_view chave, uint64_t h) const;
+    void crescer();
+    const char* guardar(std::string_view chave);
+
+    std::vector<Entrada> m_tabela;
+    size_t m_tamanho = 0;
+    std::vector<std::unique_ptr<char[]>> m_blocos;
+    size_t m_livreNoBloco = 0;
+    char* m_cursor = nullptr;
+};

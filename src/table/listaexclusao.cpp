@@ -1,0 +1,277 @@
+#include "table/listaexclusao.h"
+
+#include "base/mensagens.h"
+#include "base/progresso.h"
+#include "base/texto.h"
+#include "table/clneggrid.h"
+#include "table/conjuntochaves.h"
+#include "table/ordenacao.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Legends are text work: every 10th row steps, every 1000th writes them.
+constexpr int kLegendaACada = 1000;
+
+std::vector<std::string_view> dividirLinhas(std::string_view texto)
+{
+    std::vector<std::string_view> linhas;
+    size_t ini = 0;
+    for (size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] != '\r' && texto[i] != '\n')
+            continue;
+        linhas.push_back(texto.substr(ini, i - ini));
+        if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n')
+            ++i;
+        ini = i + 1;
+    }
+    if (ini < texto.size())
+        linhas.push_back(texto.substr(ini));
+    return linhas;
+}
+
+int compararTextos(std::string_view a, std::string_view b)
+{
+    if (a == b)
+        return 0;
+    std::string ka, kb;
+    if (ChavesOrdenacao::chaveRapida(a, ka) && ChavesOrdenacao::chaveRapida(b, kb))
+        return ka.compare(kb);
+    return compararIgnorandoCaixa(QString::fromUtf8(a.data(), qsizetype(a.size())),
+                                  QString::fromUtf8(b.data(), qsizetype(b.size())));
+}
+
+// Substring look-ups of many short keys in one big text: the text's
+// positions sorted by the bytes that follow them (as far as the longest
+// key), then one binary search per key.
+class IndiceTexto {
+public:
+    IndiceTexto(std::string_view texto, size_t maiorChave) : m_texto(texto), m_alcance(std::max<size_t>(1, maiorChave))
+    {
+        if (texto.size() < kDireto)
+            return;
+        m_posicoes.resize(texto.size());
+        std::iota(m_posicoes.begin(), m_posicoes.end(), 0u);
+        std::sort(m_posicoes.begin(), m_posicoes.end(), [this](quint32 a, quint32 b) {
+            const std::string_view sa = m_texto.substr(a, m_alcance), sb = m_texto.substr(b, m_alcance);
+            const int r = memcmp(sa.data(), sb.data(), std::min(sa.size(), sb.size()));
+            return r != 0 ? r < 0 : sa.size() < sb.size();
+        });
+    }
+    bool contem(std::string_view chave) const
+    {
+        if (chave.empty())
+            return false;
+        if (m_posicoes.empty())
+            return m_texto.find(chave) != std::string_view::npos;
+        auto it = std::lower_bound(m_posicoes.begin(), m_posicoes.end(), chave, [this, &chave](quint32 p, std::string_view) {
+            const std::string_view s = m_texto.substr(p, chave.size());
+            const int r = memcmp(s.data(), chave.data(), std::min(s.size(), chave.size()));
+            return r != 0 ? r < 0 : s.size() < chave.size();
+        });
+        return it != m_posicoes.end() && m_texto.substr(*it, chave.size()) == chave;
+    }
+
+private:
+    static constexpr size_t kDireto = 64 << 10;
+    std::string_view m_texto;
+    size_t m_alcance;
+    std::vector<quint32> m_posicoes;
+};
+
+// The table after one file: kept rows cleaned as pasting cleans them,
+// sorted by their cells, equal rows once, blank columns removed.
+void reconstruir(Grade& grid, const std::vector<char>& manter)
+{
+    CLNegGrid neg;
+    std::vector<int> ordem;
+    const int n = grid.rowCount() - 1;
+    for (int k = 0; k < n; ++k)
+        if (manter[size_t(k)])
+            ordem.push_back(k);
+    const int mantidas = int(ordem.size());
+    for (int k = 0; k < n; ++k)
+        if (!manter[size_t(k)])
+            ordem.push_back(k);
+    if (n > 0)
+        grid.reordenarLinhas(1, ordem);
+    if (mantidas == 0) {
+        grid.excluirLinhas(2, n - 1);
+        grid.setLinha(1, {});
+    } else if (mantidas < n) {
+        grid.excluirLinhas(1 + mantidas, n - mantidas);
+    }
+
+    std::vector<std::string_view> campos;
+    std::vector<std::string> limpos;
+    std::vector<std::string_view> vistas;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        grid.camposUtf8(r, campos);
+        bool mudar = false;
+        for (const auto& c : campos)
+            mudar = mudar || apararUtf8(c).size() != c.size() || c.find('"') != std::string_view::npos;
+        if (!mudar)
+            continue;
+        limpos.assign(campos.size(), std::string());
+        for (size_t k = 0; k < campos.size(); ++k) {
+            std::string& l = limpos[k];
+            for (char ch : campos[k])
+                if (ch != '"')
+                    l.push_back(ch);
+            l = std::string(apararUtf8(l));
+        }
+        vistas.assign(limpos.begin(), limpos.end());
+        grid.setLinhaUtf8(r, vistas.data(), int(vistas.size()));
+    }
+
+    neg.SortStringGrid(grid, 0, false);
+
+    // Neighbours equal in every cell (ignoring case) are one row.
+    std::vector<char> unicas(size_t(std::max(0, grid.rowCount() - 1)), 1);
+    std::vector<std::string_view> anterior;
+    bool algumaRepetida = false;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        grid.camposUtf8(r, campos);
+        if (r > 1) {
+            bool igual = true;
+            const size_t largura = std::max(campos.size(), anterior.size());
+            for (size_t k = 0; igual && k < largura; ++k) {
+                const std::string_view a = k < anterior.size() ? anterior[k] : std::string_view();
+                const std::string_view b = k < campos.size() ? campos[k] : std::string_view();
+                igual = compararTextos(a, b) == 0;
+            }
+            if (igual) {
+                unicas[size_t(r - 1)] = 0;
+                algumaRepetida = true;
+                continue;
+            }
+        }
+        anterior = campos;
+    }
+    if (algumaRepetida) {
+        std::vector<int> ordem2;
+        for (size_t k = 0; k < unicas.size(); ++k)
+            if (unicas[k])
+                ordem2.push_back(int(k));
+        const int ficam = int(ordem2.size());
+        for (size_t k = 0; k < unicas.size(); ++k)
+            if (!unicas[k])
+                ordem2.push_back(int(k));
+        grid.reordenarLinhas(1, ordem2);
+        grid.excluirLinhas(1 + ficam, int(unicas.size()) - ficam);
+    }
+    neg.eliminarColunasEmBranco(grid);
+}
+
+} // namespace
+
+ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& arquivos, Progresso& progresso)
+{
+    ResultadoExclusao resultado;
+    resultado.arquivos = int(arquivos.size());
+    for (int indice = 0; indice < arquivos.size(); ++indice) {
+        const QString& caminho = arquivos[indice];
+        if (!caminho.contains(QLatin1String(".txt")) && !caminho.contains(QLatin1String(".csv")))
+            continue;
+        const QString nome = QFileInfo(caminho).fileName();
+        progresso.setProgress(QStringLiteral("Preparando o arquivo ") + nome, 1,
+                              QStringLiteral("Essa operação pode demorar um pouco. Aguarde..."));
+        progresso.stepProgress();
+
+        QFile f(caminho);
+        if (!f.open(QIODevice::ReadOnly)) {
+            msgErro(QStringLiteral("Não foi possível ler o arquivo de exclusão ") + nome);
+            continue;
+        }
+        const std::string texto = decodificarTexto(f.readAll()).toStdString();
+        f.close();
+
+        // Lines without duplicates (ignoring case); the first spelling of
+        // each stays. A blank line is no value: it excludes nothing.
+        ConjuntoChaves linhas(1024);
+        std::vector<std::string_view> unicas;
+        std::string minusc;
+        for (std::string_view l : dividirLinhas(texto)) {
+            if (apararUtf8(l).empty())
+                continue;
+            minusculasUtf8(l, minusc);
+            if (linhas.inserir(minusc))
+                unicas.push_back(l);
+        }
+        std::string_view amostra;
+        for (std::string_view l : unicas)
+            if (amostra.empty() || compararTextos(l, amostra) < 0)
+                amostra = l;
+        const bool aspas = amostra.find('"') != std::string_view::npos;
+        const bool multiColuna = amostra.find_first_of("\t;,") != std::string_view::npos;
+        std::string textoBusca;
+        if (multiColuna) {
+            msgAviso(QStringLiteral("O arquivo de exclusão ") + nome
+                     + QStringLiteral(" tem mais de uma coluna de dados e isso faz a consulta ser muito mais lenta. "
+                                      "Para obter velocidade máxima, os arquivos usados como listas de exclusão devem "
+                                      "ter uma única coluna de dados, contendo um e-mail em cada linha. ")
+                     + QStringLiteral("O procedimento irá seguir normalmente agora, mas com um método mais lento de "
+                                      "processamento"));
+            for (std::string_view l : unicas) {
+                textoBusca.append(l);
+                textoBusca.push_back('\n');
+            }
+        }
+
+        const int total = grid.rowCount();
+        progresso.setProgress(QStringLiteral("Exclusão avançada via arquivo"), total / 10,
+                              QStringLiteral("Total de arquivos: ") + QString::number(indice + 1) + QStringLiteral(" / ")
+                                  + QString::number(arquivos.size()) + QStringLiteral(" -> ") + nome,
+                              QStringLiteral("Processando: 0"),
+                              QStringLiteral("Identificados: ") + QString::number(resultado.eliminados));
+        // The keys first: the text index reaches as far as the longest one.
+        std::vector<std::string> chaves(size_t(std::max(0, total - 1)));
+        std::vector<std::string_view> campos;
+        size_t maior = 0;
+        for (int r = 1; r < total; ++r) {
+            grid.camposUtf8(r, campos);
+            const std::string_view celula = coluna >= 0 && coluna < int(campos.size()) ? apararUtf8(campos[size_t(coluna)])
+                                                                                         : std::string_view();
+            std::string& chave = chaves[size_t(r - 1)];
+            if (aspas)
+                chave.push_back('"');
+            chave.append(celula);
+            if (aspas)
+                chave.push_back('"');
+            maior = std::max(maior, chave.size());
+        }
+        const IndiceTexto indiceTexto(multiColuna ? std::string_view(textoBusca) : std::string_view(), maior);
+        std::vector<char> manter(chaves.size(), 1);
+        for (int r = 1; r < total; ++r) {
+            const std::string& chave = chaves[size_t(r - 1)];
+            bool eliminar;
+            if (multiColuna) {
+                eliminar = indiceTexto.contem(chave);
+            } else {
+                minusculasUtf8(chave, minusc);
+                eliminar = !apararUtf8(chave).empty() && linhas.contem(minusc);
+            }
+            if (eliminar) {
+                manter[size_t(r - 1)] = 0;
+                ++resultado.eliminados;
+            }
+            if (r % 10 == 0) {
+                if (r % kLegendaACada == 0 || r + 10 >= total)
+                    progresso.stepProgress(QString(), QStringLiteral("Processando: ") + formatarContagem(r),
+                                           QStringLiteral("Identificados: ") + QString::number(resultado.eliminados));
+                else
+                    progresso.stepProgress();
+            }
+        }
+        chaves = {};
+        reconstruir(grid, manter);
+    }
+    grid.setRow(1);
+    progresso.fechar();
+    return resultado;
+}
