@@ -87,9 +87,8 @@ void ConjuntoChaves::crescer()
     }
 }
 
-bool ConjuntoChaves::inserir(std::string_view chave)
+bool ConjuntoChaves::inserir(std::string_view chave, uint64_t h)
 {
-    const uint64_t h = hash(chave);
     size_t i = procurar(chave, h);
     if (m_tabela[i].dados)
         return false;

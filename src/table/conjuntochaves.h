@@ -13,7 +13,12 @@ class ConjuntoChaves {
 public:
     explicit ConjuntoChaves(size_t previstas = 1024);
     // True when the key was not in the set yet (it is now).
-    bool inserir(std::string_view chave);
+    bool inserir(std::string_view chave) { return inserir(chave, hash(chave)); }
+    // The same with the key's hash already computed.
+    bool inserir(std::string_view chave, uint64_t h);
+    // Asks the processor for the slot of a hash ahead of its insertion (a
+    // big set is all cache misses otherwise).
+    void preBuscar(uint64_t h) const { __builtin_prefetch(&m_tabela[size_t(h) & (m_tabela.size() - 1)]); }
     bool contem(std::string_view chave) const;
     size_t tamanho() const { return m_tamanho; }
 

@@ -246,16 +246,36 @@ ResultadoMassa utilDeletarColunaRepetida(Grade& aGrid, int indiceColuna, bool em
         return ResultadoMassa::SemColuna;
     const int n = std::max(0, e.bottom - e.top + 1);
     std::vector<char> manter(size_t(n), 1);
+    // The keys first, in one sequential pass (copied: progress steps run
+    // events), then the set, fetching each slot a few rows ahead.
+    std::string arena;
+    std::vector<std::pair<size_t, size_t>> chaves(static_cast<size_t>(n));
+    std::vector<uint64_t> hashes(static_cast<size_t>(n));
+    {
+        std::vector<std::string_view> campos;
+        std::string chave;
+        for (int k = 0; k < n; ++k) {
+            aGrid.camposUtf8(e.top + k, campos);
+            const std::string_view celula =
+                indiceColuna < int(campos.size()) ? campos[size_t(indiceColuna)] : std::string_view();
+            minusculasUtf8(apararUtf8(celula), chave);
+            chaves[size_t(k)] = {arena.size(), chave.size()};
+            arena.append(chave);
+        }
+        for (int k = 0; k < n; ++k)
+            hashes[size_t(k)] = ConjuntoChaves::hash(std::string_view(arena).substr(chaves[size_t(k)].first,
+                                                                                  chaves[size_t(k)].second));
+    }
     ConjuntoChaves vistas{size_t(n)};
-    std::vector<std::string_view> campos;
-    std::string chave;
+    constexpr int kAdiante = 16;
     int contagem = 0;
     for (int r = e.top; r <= e.bottom; ++r) {
-        aGrid.camposUtf8(r, campos);
-        const std::string_view celula = indiceColuna < int(campos.size()) ? campos[size_t(indiceColuna)] : std::string_view();
-        minusculasUtf8(apararUtf8(celula), chave);
-        if (!vistas.inserir(chave)) {
-            manter[size_t(r - e.top)] = 0;
+        const int k = r - e.top;
+        if (k + kAdiante < n)
+            vistas.preBuscar(hashes[size_t(k + kAdiante)]);
+        const auto [ini, tamanho] = chaves[size_t(k)];
+        if (!vistas.inserir(std::string_view(arena).substr(ini, tamanho), hashes[size_t(k)])) {
+            manter[size_t(k)] = 0;
             ++contagem;
         }
         if (r == e.bottom || r % kLegendaACada == 0)

@@ -1,0 +1,561 @@
+#include "support/fakemensagens.h"
+#include "support/fakeprogresso.h"
+#include "table/clneggrid.h"
+#include "table/edicaomassa.h"
+#include "table/filtro.h"
+#include "table/fundircolunas.h"
+#include "table/listaexclusao.h"
+#include "table/testelogico.h"
+#include "table/utilcolunas.h"
+#include "whatsapp/funcoesutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A table from rows written as "a|b|c", row 0 first.
+void preencher(Grade& g, const QStringList& linhas)
+{
+    int colunas = 1;
+    for (const QString& l : linhas)
+        colunas = std::max(colunas, int(l.split(QLatin1Char('|')).size()));
+    g.setColCount(colunas);
+    g.setRowCount(std::max(2, int(linhas.size())));
+    for (int r = 0; r < linhas.size(); ++r)
+        g.setLinha(r, linhas[r].split(QLatin1Char('|')));
+}
+
+QStringList conteudo(const Grade& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.rowCount(); ++r)
+        out << g.linha(r).join(QLatin1Char('|'));
+    return out;
+}
+
+QStringList coluna(const Grade& g, int c)
+{
+    QStringList out;
+    for (int r = 1; r < g.rowCount(); ++r)
+        out << g.celula(c, r);
+    return out;
+}
+
+QString escrever(const QString& caminho, const QByteArray& bytes)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(bytes);
+    return caminho;
+}
+
+} // namespace
+
+class TstFerramentas : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+
+private slots:
+    void testeLogico_data();
+    void testeLogico();
+    void filtroModos_data();
+    void filtroModos();
+    void filtroCampoInexistenteECancelamento();
+    void valorFiltrar();
+    void edicaoMassa_data();
+    void edicaoMassa();
+    void edicaoMassaSemColunaECancelamento();
+    void nomeProprio_data();
+    void nomeProprio();
+    void primeiroNome_data();
+    void primeiroNome();
+    void repetidos_data();
+    void repetidos();
+    void repetidosCancelado();
+    void excluirVazias();
+    void fusao_data();
+    void fusao();
+    void exclusao_data();
+    void exclusao();
+    void exclusaoMultiColunaGrande();
+    void utilitarios();
+    void listaFuncoes();
+};
+
+void TstFerramentas::testeLogico_data()
+{
+    QTest::addColumn<QString>("celula");
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("esperado");
+    QTest::newRow("contem numero") << "5511987654321" << "contém" << "5511" << true;
+    QTest::newRow("contem formatado") << "+55 (11) 98765" << "contém" << "5511" << false;
+    QTest::newRow("contem zeros a esquerda") << "007" << "contém" << "7" << true;
+    QTest::newRow("contem texto maiusculo") << "Maria Silva" << "Contém" << "SILVA" << true;
+    QTest::newRow("contem acento") << "JOSÉ" << "contém" << "josé" << true;
+    QTest::newRow("contem vazio") << "abc" << "contém" << "" << false;
+    QTest::newRow("igual caixa") << "MARIA" << "igual a" << "maria" << true;
+    QTest::newRow("igual celula aparada") << "  Maria " << "igual a" << "maria" << true;
+    QTest::newRow("igual valor nao aparado") << "Maria" << "igual a" << " maria" << false;
+    QTest::newRow("igual acentos pt-BR") << "JOSÉ" << "igual a" << "josé" << true;
+    QTest::newRow("igual numero por valor") << "10,0" << "igual a" << "10" << true;
+    QTest::newRow("maior numero") << "10" << "maior que" << "9" << true;
+    QTest::newRow("maior texto") << "10a" << "maior que" << "9" << false;
+    QTest::newRow("menor decimal virgula") << "1,25" << "menor que" << "1,5" << true;
+    QTest::newRow("zeros decimais") << "1,50" << "igual a" << "1,5" << true;
+    QTest::newRow("ponto nao e decimal") << "1.5" << "igual a" << "1,5" << false;
+    QTest::newRow("data nao menor") << "05/01/2022" << "menor que" << "10/12/2021" << false;
+    QTest::newRow("data maior") << "05/01/2022" << "maior que" << "10/12/2021" << true;
+    QTest::newRow("data contem") << "5/1/2022" << "contém" << "05/01/2022" << true;
+    QTest::newRow("data contem texto") << "5/1/2022" << "contém" << "05/01" << false;
+    QTest::newRow("data invalida e texto") << "31/02/2022" << "maior que" << "01/01/2022" << true;
+    QTest::newRow("diferente igual") << "abc" << "diferente de" << "ABC" << false;
+    QTest::newRow("diferente") << "abc" << "diferente de" << "abd" << true;
+    QTest::newRow("colacao menor") << "ana" << "menor que" << "Bruno" << true;
+    QTest::newRow("operacao desconhecida") << "abc" << "começa com" << "a" << false;
+}
+
+void TstFerramentas::testeLogico()
+{
+    QFETCH(QString, celula);
+    QFETCH(QString, operacao);
+    QFETCH(QString, valor);
+    QFETCH(bool, esperado);
+    Grade g(1, 2);
+    g.setCelula(0, 1, celula);
+    QCOMPARE(CLNegGrid().gridTesteLogico(g, 0, 1, operacao, valor), esperado);
+    // The filter's fast path on the grid's bytes agrees with the plain one.
+    QCOMPARE(TesteLogico(operacao, valor).testarUtf8(celula.toStdString()), esperado);
+}
+
+void TstFerramentas::filtroModos_data()
+{
+    QTest::addColumn<QStringList>("regras"); // campo|operação|valor each
+    QTest::addColumn<bool>("todas");
+    QTest::addColumn<QList<int>>("linhas");
+    QTest::newRow("uma regra") << QStringList{"whatsapp|contém|5511"} << false << QList<int>{1, 3};
+    QTest::newRow("qualquer") << QStringList{"nome|igual a|ana", "whatsapp|contém|2199"} << false << QList<int>{2, 4};
+    QTest::newRow("todas") << QStringList{"whatsapp|contém|5511", "nome|igual a|Maria", "whatsapp|contém|0003"} << true
+                           << QList<int>{3};
+    QTest::newRow("diferente de todos iguais") << QStringList{"cidade|diferente de|rio"} << false << QList<int>{};
+    QTest::newRow("sem regra utilizavel todas") << QStringList{"|contém|x", "nome||x"} << true << QList<int>{1, 2, 3, 4};
+    QTest::newRow("sem regra utilizavel qualquer") << QStringList{"|contém|x"} << false << QList<int>{};
+    QTest::newRow("operacao desconhecida qualquer") << QStringList{"nome|começa|M"} << false << QList<int>{};
+    QTest::newRow("operacao desconhecida todas") << QStringList{"nome|começa|M"} << true << QList<int>{};
+}
+
+void TstFerramentas::filtroModos()
+{
+    QFETCH(QStringList, regras);
+    QFETCH(bool, todas);
+    QFETCH(QList<int>, linhas);
+    FakeProgresso prog;
+    Grade g;
+    preencher(g, {"nome|whatsapp|cidade", "Maria|5511999990001|Rio", "Ana|5521999990002|RIO",
+                  "maria|5511988880003| rio ", "Bruno|5521999990004|Rio"});
+    const QStringList antes = conteudo(g);
+    QList<RegraFiltro> rs;
+    for (const QString& r : regras) {
+        const QStringList p = r.split(QLatin1Char('|'));
+        rs.append({p[0], p[1], p[2]});
+    }
+    const ResultadoFiltro res = executarFiltro(g, rs, todas, prog);
+    QCOMPARE(res.situacao, ResultadoFiltro::Situacao::Concluido);
+    QCOMPARE(QList<int>(res.linhas.begin(), res.linhas.end()), linhas);
+    QCOMPARE(conteudo(g), antes);
+    QVERIFY(g.visivel());
+    QCOMPARE(prog.inicios.first().operacao, QStringLiteral("Filtrando dados..."));
+    QCOMPARE(prog.inicios.first().legendas[0], QStringLiteral("Total de registros: 4"));
+}
+
+void TstFerramentas::filtroCampoInexistenteECancelamento()
+{
+    FakeProgresso prog;
+    Grade g;
+    QStringList linhas{"nome|whatsapp"};
+    for (int i = 0; i < 40; ++i)
+        linhas << QStringLiteral("n%1|55%1").arg(i);
+    preencher(g, linhas);
+    ResultadoFiltro r = executarFiltro(g, {{"nome", "contém", "n"}, {"email", "contém", "x"}}, true, prog);
+    QCOMPARE(r.situacao, ResultadoFiltro::Situacao::CampoInexistente);
+    QVERIFY(r.linhas.empty());
+    QVERIFY(!prog.aberto);
+    // Mode any: the first rule takes every row, the missing one is never reached.
+    r = executarFiltro(g, {{"nome", "contém", "n"}, {"email", "contém", "x"}}, false, prog);
+    QCOMPARE(r.situacao, ResultadoFiltro::Situacao::Concluido);
+    QCOMPARE(int(r.linhas.size()), 40);
+    prog.cancelarNoPasso = 2;
+    r = executarFiltro(g, {{"nome", "contém", "n"}}, false, prog);
+    QCOMPARE(r.situacao, ResultadoFiltro::Situacao::Interrompido);
+    QVERIFY(r.linhas.empty());
+    QVERIFY(g.visivel());
+
+    // The export window's input: each cell followed by ";".
+    Grade p;
+    preencher(p, {"a|b", "x|", "1|2"});
+    QCOMPARE(textoResultadoFiltro(p, {1, 2}), QStringLiteral("x;;\r\n1;2;\r\n"));
+    Grade destino;
+    copiarLinhas(p, {2}, destino);
+    QCOMPARE(conteudo(destino), (QStringList{"a|b", "1|2"}));
+    copiarLinhas(p, {}, destino);
+    QCOMPARE(conteudo(destino), (QStringList{"a|b", "|"}));
+}
+
+void TstFerramentas::valorFiltrar()
+{
+    FakeMensagens msgs;
+    FakeProgresso prog;
+    Grade g, d;
+    preencher(g, {"categoria|função", "Funções gerais|Colar", "Utilitários|Fundir colunas", "UTILITÁRIOS|Trocar"});
+    CLNegGrid neg;
+    neg.valorFiltrar(g, d, QStringLiteral("utilitários"), QString());
+    QCOMPARE(conteudo(d), (QStringList{"categoria|função", "Utilitários|Fundir colunas", "UTILITÁRIOS|Trocar"}));
+    QCOMPARE(d.row(), 2);
+    neg.valorFiltrar(g, d, QStringLiteral("colar"), QStringLiteral("função"));
+    QCOMPARE(conteudo(d), (QStringList{"categoria|função", "Funções gerais|Colar"}));
+    neg.valorFiltrar(g, d, QString(), QString());
+    QCOMPARE(conteudo(d), (QStringList{"categoria|função", "|"}));
+    QVERIFY(msgs.exibidas.isEmpty());
+}
+
+void TstFerramentas::edicaoMassa_data()
+{
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("emTudo");
+    QTest::addColumn<QStringList>("esperado");
+    // Base column: 55119 | 11988 | "" | " 5521 " | 5511-7; "Selecionados" covers rows 2 to 4.
+    QTest::newRow("comeco se nao existir") << "comeco" << "55" << "1" << true
+                                           << QStringList{"55119", "5511988", "55", " 5521 ", "5511-7"};
+    QTest::newRow("comeco sempre") << "comeco" << "55" << "0" << true
+                                   << QStringList{"5555119", "5511988", "55", "555521", "555511-7"};
+    QTest::newRow("comeco selecionados") << "comeco" << "55" << "0" << false
+                                         << QStringList{"55119", "5511988", "55", "555521", "5511-7"};
+    QTest::newRow("fim se nao existir") << "fim" << "-7" << "1" << true
+                                        << QStringList{"55119-7", "11988-7", "-7", "5521-7", "5511-7"};
+    QTest::newRow("substituir") << "substituir" << "-" << "" << true
+                                << QStringList{"55119", "11988", "", "5521", "55117"};
+    QTest::newRow("substituir vazio apara") << "substituir" << "" << "x" << false
+                                            << QStringList{"55119", "11988", "", "5521", "5511-7"};
+    QTest::newRow("definir selecionados") << "definir" << "ok" << "" << false
+                                          << QStringList{"55119", "ok", "ok", "ok", "5511-7"};
+    QTest::newRow("definir tudo") << "definir" << "ok" << "" << true << QStringList{"ok", "ok", "ok", "ok", "ok"};
+}
+
+void TstFerramentas::edicaoMassa()
+{
+    QFETCH(QString, operacao);
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, emTudo);
+    QFETCH(QStringList, esperado);
+    FakeProgresso prog;
+    Grade g;
+    preencher(g, {"nome|whatsapp", "a|55119", "b|11988", "c|", "d| 5521 ", "e|5511-7"});
+    g.setSelecao(Selecao{0, 2, 0, 4}); // on column 0: the base column decides
+    ResultadoMassa r = ResultadoMassa::SemColuna;
+    if (operacao == "comeco")
+        r = utilAdicionarComeco(g, 1, a, b == "1", emTudo, prog);
+    else if (operacao == "fim")
+        r = utilAdicionarFim(g, 1, a, b == "1", emTudo, prog);
+    else if (operacao == "substituir")
+        r = utilSubstituirColuna(g, a, b, 1, emTudo, prog);
+    else if (operacao == "definir")
+        r = utilDefinirColuna(g, 1, a, emTudo, prog);
+    QCOMPARE(r, ResultadoMassa::Concluido);
+    QCOMPARE(coluna(g, 1), esperado);
+    QCOMPARE(coluna(g, 0), (QStringList{"a", "b", "c", "d", "e"}));
+    QCOMPARE(prog.concluido, QStringLiteral("Fim da operação"));
+    QCOMPARE(prog.inicios.first().legendas[0], QStringLiteral("Total de linhas: 5"));
+}
+
+void TstFerramentas::edicaoMassaSemColunaECancelamento()
+{
+    FakeProgresso prog;
+    Grade g;
+    preencher(g, {"nome", "ana", "bia", "cris"});
+    QCOMPARE(utilDefinirColuna(g, -1, "x", true, prog), ResultadoMassa::SemColuna);
+    QCOMPARE(coluna(g, 0), (QStringList{"ana", "bia", "cris"}));
+    prog.cancelarNoPasso = 2;
+    QCOMPARE(utilAlterarCase(g, 0, QStringLiteral("maiúsculas"), true, prog), ResultadoMassa::Interrompido);
+    QCOMPARE(coluna(g, 0), (QStringList{"ANA", "BIA", "cris"}));
+    QVERIFY(!prog.aberto);
+    prog.cancelarNoPasso = 0;
+    QCOMPARE(utilAlterarCase(g, 0, QStringLiteral("minúsculas"), true, prog), ResultadoMassa::Concluido);
+    QCOMPARE(coluna(g, 0), (QStringList{"ana", "bia", "cris"}));
+    QCOMPARE(prog.inicios.last().operacao, QStringLiteral("Alterando nome..."));
+}
+
+void TstFerramentas::nomeProprio_data()
+{
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("particula maiuscula mantida") << "JOÃO DA silva" << "João DA Silva";
+    QTest::newRow("particula") << "maria de souza" << "Maria de Souza";
+    QTest::newRow("das nao e particula") << "maria DAS dores" << "Maria Das Dores";
+    QTest::newRow("dois brancos") << "ana  lima" << "Ana  Lima";
+    QTest::newRow("acentos") << "ÉRICA ÁVILA" << "Érica Ávila";
+}
+
+void TstFerramentas::nomeProprio()
+{
+    QFETCH(QString, entrada);
+    QFETCH(QString, esperado);
+    QCOMPARE(::nomeProprio(entrada), esperado);
+    FakeProgresso prog;
+    Grade g;
+    preencher(g, {"nome", entrada, ""});
+    QCOMPARE(utilAlterarCase(g, 0, QStringLiteral("nomeproprio"), true, prog), ResultadoMassa::Concluido);
+    QCOMPARE(coluna(g, 0), (QStringList{esperado, ""}));
+}
+
+void TstFerramentas::primeiroNome_data()
+{
+    QTest::addColumn<QString>("entrada");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("dois nomes") << "maria clara" << "Maria";
+    QTest::newRow("sem branco") << "MARIA" << "MARIA";
+    QTest::newRow("comeca com branco") << "  joão silva" << "João";
+    QTest::newRow("so brancos") << "   " << "";
+}
+
+void TstFerramentas::primeiroNome()
+{
+    QFETCH(QString, entrada);
+    QFETCH(QString, esperado);
+    FakeProgresso prog;
+    Grade g;
+    preencher(g, {"nome|x", entrada + "|1", "ana souza|2"});
+    g.setSelecao(Selecao{0, 1, 0, 1}); // ignored: every row
+    QCOMPARE(utilPrimeiroNome(g, 0, prog), ResultadoMassa::Concluido);
+    QCOMPARE(coluna(g, 0), (QStringList{esperado, "Ana"}));
+    QCOMPARE(prog.legendas[1], QStringLiteral("Ajustados: 2"));
+}
+
+void TstFerramentas::repetidos_data()
+{
+    QTest::addColumn<bool>("emTudo");
+    QTest::addColumn<QStringList>("esperado");
+    QTest::addColumn<int>("quantos");
+    QTest::newRow("em tudo") << true << QStringList{"1|a", "3|b", "4|", "6|josé"} << 3;
+    // Rows 2 to 4 (A, b, empty): none repeats inside the scope.
+    QTest::newRow("selecionados") << false << QStringList{"1|a", "2|A", "3|b", "4|", "5|", "6|josé", "7|JOSÉ "} << 0;
+}
+
+void TstFerramentas::repetidos()
+{
+    QFETCH(bool, emTudo);
+    QFETCH(QStringList, esperado);
+    QFETCH(int, quantos);
+    FakeProgresso prog;
+    Grade g;
+    preencher(g, {"n|k", "1|a", "2|A", "3|b", "4|", "5|", "6|josé", "7|JOSÉ "});
+    g.setSelecao(Selecao{1, 2, 1, 4});
+    int repetidos = -1;
+    QCOMPARE(utilDeletarColunaRepetida(g, 1, emTudo, prog, &repetidos), ResultadoMassa::Concluido);
+    QCOMPARE(repetidos, quantos);
+    QCOMPARE(conteudo(g).mid(1), esperado);
+    QCOMPARE(prog.concluido, QStringLiteral("Fim da operação"));
+    QCOMPARE(prog.legendas[2], QStringLiteral("Repetidos: ") + (quantos ? QString::number(quantos) : QString()));
+}
+
+void TstFerramentas::repetidosCancelado()
+{
+    FakeProgresso prog;
+    Grade g;
+    preencher(g, {"k", "a", "a", "a", "b"});
+    prog.cancelarNoPasso = 3;
+    QCOMPARE(utilDeletarColunaRepetida(g, 0, true, prog), ResultadoMassa::Interrompido);
+    QCOMPARE(coluna(g, 0), (QStringList{"a", "a", "a", "b"}));
+    QVERIFY(!prog.aberto);
+}
+
+void TstFerramentas::excluirVazias()
+{
+    FakeProgresso prog;
+    Grade g;
+    preencher(g, {"n|k", "1|x", "2| ", "3|", "4|y"});
+    int n = 0;
+    QCOMPARE(utilExcluirLinhasVazias(g, 1, true, prog, &n), ResultadoMassa::Concluido);
+    QCOMPARE(n, 2);
+    QCOMPARE(conteudo(g), (QStringList{"n|k", "1|x", "4|y"}));
+    preencher(g, {"n|k", "1|", "2|"});
+    QCOMPARE(utilExcluirLinhasVazias(g, 1, true, prog, &n), ResultadoMassa::Concluido);
+    QCOMPARE(conteudo(g), (QStringList{"n|k", "|"}));
+}
+
+void TstFerramentas::fusao_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<QStringList>("esperado");
+    // Rows (target|source): Maria|Silva, |Souza, Ana|, " Bia "|" Lima ".
+    QTest::newRow("nao copiar") << int(ModoFusao::NaoCopiar) << QStringList{"Maria", "Souza", "Ana", " Bia "};
+    QTest::newRow("sobrescrever") << int(ModoFusao::Sobrescrever) << QStringList{"Silva", "Souza", "Ana", "Lima"};
+    QTest::newRow("juntar") << int(ModoFusao::Juntar) << QStringList{"Maria Silva", "Souza", "Ana", "Bia Lima"};
+}
+
+void TstFerramentas::fusao()
+{
+    QFETCH(int, modo);
+    QFETCH(QStringList, esperado);
+    FakeProgresso prog;
+    Grade g;
+    preencher(g, {"nome|sobrenome", "Maria|Silva", "|Souza", "Ana|", " Bia | Lima "});
+    QCOMPARE(fundirColunas(g, 1, 0, ModoFusao(modo), false, prog), ResultadoFusao::Concluido);
+    QCOMPARE(coluna(g, 0), esperado);
+    QCOMPARE(g.celula(0, 0), QStringLiteral("nome"));
+    QCOMPARE(fundirColunas(g, 1, 0, ModoFusao(modo), true, prog), ResultadoFusao::Concluido);
+    QCOMPARE(g.colCount(), 1);
+    QCOMPARE(fundirColunas(g, -1, 0, ModoFusao(modo), false, prog), ResultadoFusao::SemColunas);
+
+    Grade d;
+    preencher(d, {"a", "x", ""});
+    QCOMPARE(fundirColunas(d, 0, 0, ModoFusao::Juntar, false, prog), ResultadoFusao::Concluido);
+    QCOMPARE(coluna(d, 0), (QStringList{"x x", ""}));
+    prog.cancelarNoPasso = 1;
+    preencher(d, {"a|b", "|1", "|2"});
+    QCOMPARE(fundirColunas(d, 1, 0, ModoFusao::Juntar, true, prog), ResultadoFusao::Cancelado);
+    QCOMPARE(conteudo(d), (QStringList{"a|b", "1|1", "|2"}));
+}
+
+void TstFerramentas::exclusao_data()
+{
+    QTest::addColumn<QByteArray>("arquivo");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QStringList>("esperado");
+    QTest::addColumn<int>("eliminados");
+    QTest::addColumn<bool>("aviso");
+    const QStringList todos{"nome|whatsapp", "ana|11999990000", "Bia|5511999990000", "Caio|21988887777",
+                            "Caio|21988887777", "dani|31977776666"};
+    QTest::newRow("uma coluna") << QByteArray("21988887777\r\n\r\n11999990000\n") << "excl.txt"
+                                << QStringList{"nome|whatsapp", "Bia|5511999990000", "dani|31977776666"} << 3 << false;
+    QTest::newRow("entre aspas") << QByteArray("\"31977776666\"\n\"11999990000\"\n") << "excl.csv"
+                                 << QStringList{"nome|whatsapp", "Bia|5511999990000", "Caio|21988887777"} << 2 << false;
+    QTest::newRow("varias colunas") << QByteArray("x;5511999990000777;z\nfoo;bar\n") << "excl.csv"
+                                    << QStringList{"nome|whatsapp", "Caio|21988887777", "dani|31977776666"} << 2 << true;
+    QTest::newRow("extensao ignorada") << QByteArray("11999990000\n") << "excl.pdf"
+                                       << QStringList{"nome|whatsapp", "ana|11999990000", "Bia|5511999990000",
+                                                      "Caio|21988887777", "Caio|21988887777", "dani|31977776666"}
+                                       << 0 << false;
+}
+
+void TstFerramentas::exclusao()
+{
+    QFETCH(QByteArray, arquivo);
+    QFETCH(QString, nome);
+    QFETCH(QStringList, esperado);
+    QFETCH(int, eliminados);
+    QFETCH(bool, aviso);
+    FakeMensagens msgs;
+    FakeProgresso prog;
+    Grade g;
+    // Unsorted, with quotes and blanks as a pasted list may hold them.
+    preencher(g, {"nome|whatsapp", "dani|31977776666", "\"Caio\"|21988887777", " ana |11999990000",
+                  "Bia|5511999990000", "caio|21988887777 "});
+    const QString caminho = escrever(m_tmp.filePath(nome), arquivo);
+    const ResultadoExclusao r = exclusaoAvancada(g, 1, {caminho}, prog);
+    QCOMPARE(r.arquivos, 1);
+    QCOMPARE(r.eliminados, eliminados);
+    if (nome.endsWith(".pdf")) {
+        QCOMPARE(conteudo(g).size(), 6); // untouched
+        return;
+    }
+    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(msgs.textos(3).size(), aviso ? 1 : 0);
+    if (aviso)
+        QVERIFY(msgs.textos(3).first().endsWith(
+            "O procedimento irá seguir normalmente agora, mas com um método mais lento de processamento"));
+    QCOMPARE(g.row(), 1);
+}
+
+void TstFerramentas::exclusaoMultiColunaGrande()
+{
+    // Past the size where the text is indexed: the same answers as a plain search.
+    FakeMensagens msgs;
+    FakeProgresso prog;
+    QByteArray texto;
+    for (int i = 0; i < 20000; ++i)
+        texto += QByteArray::number(5500000000LL + i * 7) + ";nome" + QByteArray::number(i) + "\n";
+    const QString caminho = escrever(m_tmp.filePath("grande.txt"), texto);
+    Grade g;
+    QStringList linhas{"whatsapp"};
+    for (int i = 0; i < 300; ++i)
+        linhas << QString::number(5500000000LL + i * 3);
+    preencher(g, linhas);
+    int esperados = 0;
+    for (int i = 0; i < 300; ++i)
+        esperados += texto.contains(QByteArray::number(5500000000LL + i * 3)) ? 1 : 0;
+    const ResultadoExclusao r = exclusaoAvancada(g, 0, {caminho}, prog);
+    QCOMPARE(r.eliminados, esperados);
+    QCOMPARE(g.rowCount() - 1, 300 - esperados);
+}
+
+void TstFerramentas::utilitarios()
+{
+    FakeProgresso prog;
+    Grade g;
+    preencher(g, {"nome|whatsapp|", "ana|1|x", "bia|2|y", "cris|3|z"});
+    QCOMPARE(duplicarColuna(g, 2), 3);
+    QCOMPARE(g.celula(3, 0), QStringLiteral("Coluna 3 (cópia)"));
+    QCOMPARE(coluna(g, 3), (QStringList{"x", "y", "z"}));
+    QCOMPARE(duplicarColuna(g, 0), 4);
+    g.setCelula(0, 2, "BIA");
+    QCOMPARE(duplicarColuna(g, 0), 4); // the same copy, overwritten
+    QCOMPARE(coluna(g, 4), (QStringList{"ana", "BIA", "cris"}));
+
+    g.setSelecao(Selecao{1, 1, 3, 3});
+    QCOMPARE(trocarPosicao(g, prog), ResultadoTroca::SelecaoInvalida);
+    g.setSelecao(Selecao{1, 1, 2, 3});
+    QCOMPARE(trocarPosicao(g, prog), ResultadoTroca::Concluido);
+    QCOMPARE(coluna(g, 1), (QStringList{"x", "y", "z"}));
+    QCOMPARE(coluna(g, 2), (QStringList{"1", "2", "3"}));
+    QCOMPARE(prog.inicios.last().valorMax, 2);
+}
+
+void TstFerramentas::listaFuncoes()
+{
+    FakeMensagens msgs;
+    FakeProgresso prog;
+    const QString antes = QDir::currentPath();
+    QDir::setCurrent(m_tmp.path());
+    QFile::remove(arquivoFuncoes());
+    Grade g;
+    QString aviso;
+    carregarFuncoes(g, &aviso);
+    QVERIFY(aviso.isEmpty());
+    QCOMPARE(g.rowCount() - 1, 17);
+    QCOMPARE(g.linha(0), (QStringList{"categoria", "função", "descrição"}));
+    CLNegGrid neg;
+    QCOMPARE(funcaoDosDados(neg.linhaGetValues(g, 7)), FuncaoUtil::FormatarNumeros);
+    QCOMPARE(funcaoDosDados("categoria=UTILITÁRIOS\r\nfunção=Eliminar Repetidos\r\n"), FuncaoUtil::EliminarRepetidos);
+    QCOMPARE(funcaoDosDados("categoria=Outra\r\nfunção=Colar\r\n"), FuncaoUtil::Nenhuma);
+
+    // Saved and read back: the order of the file wins.
+    neg.linhaMover(g, 7, 1);
+    QVERIFY(neg.salvarComo(g, arquivoFuncoes(), true));
+    Grade lida;
+    carregarFuncoes(lida, &aviso);
+    QVERIFY(aviso.isEmpty());
+    QCOMPARE(conteudo(lida), conteudo(g));
+
+    // A file that is not a function list gives the defaults and a word.
+    escrever(arquivoFuncoes(), QByteArray("a;b\n") + QByteArray(200000, 'x') + "\n");
+    carregarFuncoes(lida, &aviso);
+    QVERIFY(!aviso.isEmpty());
+    QCOMPARE(lida.rowCount() - 1, 17);
+    escrever(arquivoFuncoes(), QByteArray(2 << 20, ';'));
+    aviso.clear();
+    carregarFuncoes(lida, &aviso);
+    QVERIFY(!aviso.isEmpty());
+    QCOMPARE(lida.celula(1, 1), QStringLiteral("Selecionar tudo"));
+    QFile::remove(arquivoFuncoes());
+    QDir::setCurrent(antes);
+}
+
+QTEST_GUILESS_MAIN(TstFerramentas)
+#include "tst_ferramentas.moc"
