@@ -10,13 +10,41 @@
 
 namespace {
 
+// A character outside ASCII and the accented letters: its byte code in a
+// key, one byte (lead 0) or two (lead, trail); kSemCodigo when it has no
+// byte key, kIgnorado when the collator ignores it.
+constexpr quint16 kSemCodigo = 0;
+constexpr quint16 kIgnorado = 0xFFFF;
+
+// The ranges of characters that real lists carry besides letters: Latin-1
+// signs, general punctuation (curly quotes, dashes), currency, arrows and
+// symbols, dingbats, variation selectors and emoji.
+constexpr std::array<std::pair<char32_t, char32_t>, 8> kFaixas{{{0x00A0, 0x0100},
+                                                               {0x2000, 0x2070},
+                                                               {0x20A0, 0x20C0},
+                                                               {0x2100, 0x2C00},
+                                                               {0x3030, 0x3040},
+                                                               {0xFE00, 0xFE10},
+                                                               {0x1F000, 0x1FB00},
+                                                               {0xE0000, 0xE0080}}};
+
 struct Tabelas {
-    // Primary rank of each ASCII character (0 = ignored by the collator).
+    // Byte code of each ASCII character (0 = ignored by the collator).
     std::array<unsigned char, 128> primaria{};
     // For U+00C0..U+00FF: the base letter and the rank of its accent
     // (0 = not a letter with one accent).
     std::array<unsigned char, 64> base{};
     std::array<unsigned char, 64> acento{};
+    // One entry per character of each range of kFaixas.
+    std::array<std::vector<quint16>, kFaixas.size()> outros;
+
+    quint16 codigo(char32_t c) const
+    {
+        for (size_t f = 0; f < kFaixas.size(); ++f)
+            if (c >= kFaixas[f].first && c < kFaixas[f].second)
+                return outros[f][c - kFaixas[f].first];
+        return kSemCodigo;
+    }
 };
 
 // Ranks of items the collator orders; equal items share a rank. First
@@ -39,25 +67,128 @@ std::vector<int> ranquear(const std::vector<T>& itens, int primeiro)
     return rank;
 }
 
+QString textoDe(char32_t c)
+{
+    return QString::fromUcs4(&c, 1);
+}
+
 Tabelas calcularTabelas()
 {
     // Everything is asked of the collator itself, so the keys follow it.
     Tabelas t;
-    std::vector<QString> letras;
-    std::vector<int> codigos;
-    for (int c = 0; c < 128; ++c) {
-        const QString s{QChar(char16_t(c))};
-        // Compared inside a text: the collator answers an empty side
-        // without looking at the other one.
-        if (colacao().compare(QStringLiteral("a") + s, QStringLiteral("a")) == 0)
+    // Compared inside a text: the collator answers an empty side without
+    // looking at the other one.
+    auto ignorado = [](const QString& s) { return colacao().compare(QStringLiteral("a") + s, QStringLiteral("a")) == 0; };
+    std::vector<QString> itens;
+    std::vector<char32_t> codigos;
+    for (char32_t c = 0; c < 128; ++c) {
+        if (ignorado(textoDe(c)))
             continue;
-        letras.push_back(s);
+        itens.push_back(textoDe(c));
         codigos.push_back(c);
     }
-    // Rank 1 is left free: a key's zero byte separates the accents part.
-    const std::vector<int> rank = ranquear(letras, 2);
-    for (size_t i = 0; i < codigos.size(); ++i)
-        t.primaria[size_t(codigos[i])] = static_cast<unsigned char>(rank[i]);
+    const size_t ascii = itens.size();
+    for (size_t f = 0; f < kFaixas.size(); ++f) {
+        t.outros[f].assign(kFaixas[f].second - kFaixas[f].first, kSemCodigo);
+        for (char32_t c = kFaixas[f].first; c < kFaixas[f].second; ++c) {
+            const QChar::Category cat = QChar::category(c);
+            if (cat == QChar::Other_NotAssigned || cat == QChar::Other_PrivateUse)
+                continue;
+            // The accented letters have keys of their own (base and accent).
+            if (c >= 0xC0 && c <= 0xFF && QChar::decompositionTag(c) == QChar::Canonical)
+                continue;
+            const QString s = textoDe(c);
+            if (ignorado(s)) {
+                t.outros[f][c - kFaixas[f].first] = kIgnorado;
+                continue;
+            }
+            itens.push_back(s);
+            codigos.push_back(c);
+        }
+    }
+    const std::vector<int> rank = ranquear(itens, 0);
+    std::vector<int> ordem(itens.size());
+    for (size_t i = 0; i < ordem.size(); ++i)
+        ordem[i] = int(i);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return rank[size_t(a)] < rank[size_t(b)]; });
+
+    // A character equal to an ASCII one is that character. Any other must
+    // order like one unit whatever follows it: a character that stands for
+    // several (an ellipsis for three dots, ß for "ss") or adds a weight of
+    // its own to a letter (ø) starts like its neighbour in the collator's
+    // order and is told apart only by what follows. Such a pair is refused
+    // both ways, which costs at most speed.
+    const QString menor = itens[size_t(ordem.front())], maior = itens[size_t(ordem.back())];
+    auto empataNoInicio = [&](const QString& a, const QString& b) {
+        const int r1 = colacao().compare(a + menor, b + maior);
+        const int r2 = colacao().compare(a + maior, b + menor);
+        return (r1 < 0) != (r2 < 0) || r1 == 0 || r2 == 0;
+    };
+    std::vector<char> aceito(itens.size(), 1);
+    std::vector<std::pair<size_t, size_t>> grupos; // [first, last) in rank order
+    for (size_t k = 0; k < ordem.size();) {
+        size_t fim = k + 1;
+        while (fim < ordem.size() && rank[size_t(ordem[fim])] == rank[size_t(ordem[k])])
+            ++fim;
+        grupos.emplace_back(k, fim);
+        k = fim;
+    }
+    for (size_t g = 0; g < grupos.size(); ++g) {
+        const auto [ini, fim] = grupos[g];
+        bool temAscii = false;
+        for (size_t j = ini; j < fim; ++j)
+            temAscii |= size_t(ordem[j]) < ascii;
+        if (temAscii)
+            continue;
+        const QString& c = itens[size_t(ordem[ini])];
+        const bool unidade = (g == 0 || !empataNoInicio(c, itens[size_t(ordem[grupos[g - 1].first])]))
+            && (g + 1 == grupos.size() || !empataNoInicio(c, itens[size_t(ordem[grupos[g + 1].first])]));
+        if (!unidade)
+            for (size_t j = ini; j < fim; ++j)
+                aceito[size_t(ordem[j])] = 0;
+    }
+
+    // Codes in rank order. A rank holding an ASCII character takes one byte
+    // (those of the other characters equal to it too); a run of ranks of
+    // other characters shares a lead byte and takes one trail byte each.
+    // Byte 0 is left free (a key's zero byte separates the accents part)
+    // and so is 1.
+    int proximo = 2, lider = -1, cauda = 0;
+    for (size_t k = 0; k < ordem.size();) {
+        size_t fim = k;
+        bool temAscii = false;
+        while (fim < ordem.size() && rank[size_t(ordem[fim])] == rank[size_t(ordem[k])]) {
+            temAscii |= size_t(ordem[fim]) < ascii;
+            ++fim;
+        }
+        quint16 codigo = kSemCodigo;
+        if (temAscii) {
+            if (proximo <= 0xFF)
+                codigo = quint16(proximo++);
+            lider = -1;
+        } else {
+            if (lider < 0 || cauda == 0xFF) {
+                lider = proximo <= 0xFF ? proximo++ : -1;
+                cauda = 0;
+            }
+            if (lider >= 0)
+                codigo = quint16((lider << 8) | ++cauda);
+        }
+        if (codigo == kSemCodigo && temAscii)
+            return Tabelas{}; // more ranks than bytes: never the case, but keys must not lie
+        for (size_t j = k; j < fim; ++j) {
+            const size_t i = size_t(ordem[j]);
+            const char32_t c = codigos[i];
+            if (i < ascii) {
+                t.primaria[c] = static_cast<unsigned char>(codigo);
+                continue;
+            }
+            for (size_t f = 0; f < kFaixas.size(); ++f)
+                if (c >= kFaixas[f].first && c < kFaixas[f].second)
+                    t.outros[f][c - kFaixas[f].first] = aceito[i] ? codigo : kSemCodigo;
+        }
+        k = fim;
+    }
 
     std::vector<char16_t> marcas;
     std::array<char16_t, 64> marcaDe{};
@@ -139,8 +270,35 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
                 continue;
             }
         }
-        out.resize(inicio);
-        return false;
+        char32_t cp = 0;
+        size_t len = 0;
+        if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        }
+        bool valido = len > 0 && i + len <= n;
+        for (size_t k = 1; valido && k < len; ++k) {
+            valido = (s[i + k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        const quint16 codigo = valido ? t.codigo(cp) : kSemCodigo;
+        if (codigo == kSemCodigo) {
+            out.resize(inicio);
+            return false;
+        }
+        i += len - 1;
+        if (codigo == kIgnorado)
+            continue;
+        if (codigo > 0xFF)
+            out.push_back(static_cast<char>(codigo >> 8));
+        out.push_back(static_cast<char>(codigo & 0xFF));
+        acentos.push_back('\x01');
     }
     // Without any accent the accents part would be all "no accent", one per
     // letter: it adds nothing, since equal letters mean equal length. A text

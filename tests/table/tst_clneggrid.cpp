@@ -441,21 +441,28 @@ void TstCLNegGrid::ordenarEmpatesGrandes()
 void TstCLNegGrid::chavesRapidasIguaisAoColador()
 {
     // Byte keys must order exactly as the collator does: ASCII, controls,
-    // punctuation, and accented letters in either case.
+    // punctuation, accented letters in either case, the curly quotes and
+    // dashes of names, and emoji with their modifiers and joiners.
     QRandomGenerator rng(20261221);
-    const QString alfabeto = QStringLiteral("aAbBcCeEnNoOzZ09 \t-+()./;,%_@#!?~'\x01\x7f\x1f"
-                                            "áÁàâÂãÃäçÇéÉêèëíÍìîïñÑóÓôÔõÕöòúÚüùûýÿå");
+    QStringList alfabeto;
+    for (QChar c : QStringLiteral("aAbBcCeEnNoOzZ09 \t-+()./;,%_@#!?~'\x01\x7f\x1f"
+                                  "áÁàâÂãÃäçÇéÉêèëíÍìîïñÑóÓôÔõÕöòúÚüùûýÿå"
+                                  "’‘“”–—«»º×÷€"))
+        alfabeto << QString(c);
+    alfabeto << QStringLiteral("😊") << QStringLiteral("🌸") << QStringLiteral("❤") << QStringLiteral("\uFE0F")
+             << QStringLiteral("🙏") << QStringLiteral("⭐") << QStringLiteral("🔥") << QStringLiteral("👍")
+             << QStringLiteral("🏻") << QStringLiteral("\u200D") << QStringLiteral("⚽");
     QStringList textos;
     std::vector<std::string> chaves;
     auto adicionar = [&](const QString& t) {
         std::string chave;
         const QByteArray u = t.toUtf8();
-        QVERIFY(ChavesOrdenacao::chaveRapida(std::string_view(u.constData(), size_t(u.size())), chave));
+        QVERIFY2(ChavesOrdenacao::chaveRapida(std::string_view(u.constData(), size_t(u.size())), chave), qPrintable(t));
         textos << t;
         chaves.push_back(chave);
     };
-    for (int c = 0; c < alfabeto.size(); ++c)
-        adicionar(QString(alfabeto[c]));
+    for (const QString& c : alfabeto)
+        adicionar(c);
     adicionar(QString());
     for (int i = 0; i < 2500; ++i) {
         QString t;
@@ -475,9 +482,12 @@ void TstCLNegGrid::chavesRapidasIguaisAoColador()
             }
         }
     QCOMPARE(divergencias, 0);
+    // A character that stands for several (æ for "ae", the ellipsis for
+    // three dots) or a letter with a stroke has no key of its own.
     std::string nada;
-    QVERIFY(!ChavesOrdenacao::chaveRapida("D\u2019Ávila", nada));
     QVERIFY(!ChavesOrdenacao::chaveRapida("Ærø", nada));
+    QVERIFY(!ChavesOrdenacao::chaveRapida("a\u2026", nada));
+    QVERIFY(!ChavesOrdenacao::chaveRapida("Stra\u00DFe", nada));
     QVERIFY(nada.empty());
 }
 
