@@ -1,10 +1,12 @@
 #include "table/clneggrid.h"
 
+#include "base/paralelo.h"
 #include "base/progresso.h"
 #include "table/ordenacao.h"
 #include "base/texto.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 namespace {
@@ -114,36 +116,38 @@ void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc)
     const int total = grid.rowCount();
     progresso.setProgress(QStringLiteral("Ordenando coluna..."), total * 3 / 10, QStringLiteral("Aguarde..."));
     const int n = total - 1;
+    const size_t linhas = size_t(std::max(0, n));
 
-    // Stage 1: one key per data row. The views point into the grid's own
-    // storage, which nothing changes until the rows are written back.
-    std::vector<std::string_view> celulas(size_t(std::max(0, n)));
-    std::vector<std::string_view> campos;
-    for (int r = 1; r <= n; ++r) {
-        grid.camposUtf8(r, campos);
-        if (ThatCol >= 0 && ThatCol < int(campos.size()))
-            celulas[size_t(r - 1)] = campos[size_t(ThatCol)];
-        if (r % 10 == 0)
+    // Stages 1 and 2 are pure work on the rows, spread over the cores on a
+    // worker thread; meanwhile this thread steps the progress (one step per
+    // ten rows of each stage, as they are done) and so keeps running events.
+    std::atomic<size_t> feitas1{0};   // rows keyed
+    std::atomic<size_t> unidades2{0}; // pieces of stage 2 done
+    size_t totalUnidades2 = 1;
+    int passos1 = 0, passos2 = 0;
+    const int meta = n / 10;
+    auto passar = [&] {
+        const int alvo1 = int(size_t(meta) * feitas1.load() / std::max<size_t>(linhas, 1));
+        for (; passos1 < alvo1; ++passos1)
             progresso.stepProgress(QStringLiteral("Etapa 1/3"));
-    }
-    ChavesOrdenacao chaves;
-    chaves.montar(celulas);
+        if (passos1 < meta)
+            return;
+        const int alvo2 = int(size_t(meta) * unidades2.load() / totalUnidades2);
+        for (; passos2 < alvo2; ++passos2)
+            progresso.stepProgress(QStringLiteral("Etapa 2/3"));
+    };
 
-    // Stage 2: one sort by key, then equal keys by their whole rows.
+    // One key per data row. The views point into the grid's own storage,
+    // which nothing changes until the rows are written back.
     struct Entrada {
         quint64 prefixo[ChavesOrdenacao::kPalavras];
         int indice;
         bool curta; // the whole byte key is in the prefix
         bool lenta; // no byte key: the collator compares it
     };
-    std::vector<Entrada> entradas(size_t(std::max(0, n)));
-    for (int i = 0; i < n; ++i) {
-        Entrada& e = entradas[size_t(i)];
-        chaves.prefixos(i, e.prefixo);
-        e.indice = i;
-        e.curta = chaves.cabeNoPrefixo(i);
-        e.lenta = !chaves.rapida(i);
-    }
+    std::vector<std::string_view> celulas(linhas);
+    ChavesOrdenacao chaves;
+    std::vector<Entrada> entradas(linhas);
     // <0, 0, >0 on the keys alone.
     auto compararChaves = [&](const Entrada& a, const Entrada& b) {
         if (!a.lenta && !b.lenta) {
@@ -155,31 +159,103 @@ void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc)
         }
         return chaves.comparar(a.indice, b.indice);
     };
-    std::sort(entradas.begin(), entradas.end(), [&](const Entrada& a, const Entrada& b) {
+    // Equal keys keep the rows' order, so the result is the same whatever
+    // pieces the work is cut into.
+    auto menor = [&](const Entrada& a, const Entrada& b) {
         const int r = compararChaves(a, b);
         return r != 0 ? r < 0 : a.indice < b.indice;
-    });
-    for (size_t ini = 0; ini < entradas.size();) {
-        size_t fim = ini + 1;
-        while (fim < entradas.size() && compararChaves(entradas[ini], entradas[fim]) == 0)
-            ++fim;
-        if (fim - ini > 1) {
-            std::vector<int> grupo;
-            grupo.reserve(fim - ini);
-            for (size_t k = ini; k < fim; ++k)
-                grupo.push_back(entradas[k].indice);
-            ordenarEmpates(grid, grupo.data(), grupo.data() + grupo.size(), 0);
-            for (size_t k = ini; k < fim; ++k)
-                entradas[k].indice = grupo[k - ini];
-        }
-        ini = fim;
-    }
+    };
+    const size_t pedacos = faixasParalelas(linhas, 20000);
+    totalUnidades2 = 2 * pedacos + 1;
+
+    executarEmSegundoPlano(
+        [&] {
+            paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t) {
+                std::vector<std::string_view> campos;
+                for (size_t i = ini; i < fim; ++i) {
+                    grid.camposUtf8(int(i) + 1, campos);
+                    if (ThatCol >= 0 && ThatCol < int(campos.size()))
+                        celulas[i] = campos[size_t(ThatCol)];
+                    if ((i - ini) % 4096 == 4095)
+                        feitas1 += 4096;
+                }
+            });
+            chaves.montar(celulas, true);
+            paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t) {
+                for (size_t i = ini; i < fim; ++i) {
+                    Entrada& e = entradas[i];
+                    chaves.prefixos(int(i), e.prefixo);
+                    e.indice = int(i);
+                    e.curta = chaves.cabeNoPrefixo(int(i));
+                    e.lenta = !chaves.rapida(int(i));
+                }
+            });
+            feitas1 = linhas;
+
+            // One sort by key: pieces sorted on their own, then merged in
+            // pairs, round after round.
+            std::vector<size_t> limites(pedacos + 1);
+            for (size_t p = 0; p <= pedacos; ++p)
+                limites[p] = linhas * p / pedacos;
+            paraleloPorItem(pedacos, 1, [&](size_t p) {
+                std::sort(entradas.begin() + qsizetype(limites[p]), entradas.begin() + qsizetype(limites[p + 1]), menor);
+                ++unidades2;
+            });
+            if (pedacos > 1) {
+                std::vector<Entrada> outra(linhas);
+                while (limites.size() > 2) {
+                    std::vector<size_t> novos;
+                    const size_t pares = (limites.size() - 1) / 2;
+                    paraleloPorItem(pares, 1, [&](size_t k) {
+                        const size_t a = limites[2 * k], m = limites[2 * k + 1], b = limites[2 * k + 2];
+                        std::merge(entradas.begin() + qsizetype(a), entradas.begin() + qsizetype(m),
+                                   entradas.begin() + qsizetype(m), entradas.begin() + qsizetype(b),
+                                   outra.begin() + qsizetype(a), menor);
+                    });
+                    for (size_t k = 0; k < pares; ++k)
+                        novos.push_back(limites[2 * k]);
+                    if ((limites.size() - 1) % 2) {
+                        const size_t a = limites[limites.size() - 2], b = limites.back();
+                        std::copy(entradas.begin() + qsizetype(a), entradas.begin() + qsizetype(b),
+                                  outra.begin() + qsizetype(a));
+                        novos.push_back(a);
+                    }
+                    novos.push_back(linhas);
+                    entradas.swap(outra);
+                    limites.swap(novos);
+                    unidades2 += pares;
+                }
+            }
+
+            // Equal keys ordered by their whole rows; groups are independent.
+            std::vector<std::pair<size_t, size_t>> grupos;
+            for (size_t ini = 0; ini < entradas.size();) {
+                size_t fim = ini + 1;
+                while (fim < entradas.size() && compararChaves(entradas[ini], entradas[fim]) == 0)
+                    ++fim;
+                if (fim - ini > 1)
+                    grupos.emplace_back(ini, fim);
+                ini = fim;
+            }
+            paraleloPorItem(grupos.size(), 256, [&](size_t k) {
+                thread_local std::vector<int> grupo;
+                const auto [ini, fim] = grupos[k];
+                grupo.clear();
+                for (size_t j = ini; j < fim; ++j)
+                    grupo.push_back(entradas[j].indice);
+                ordenarEmpates(grid, grupo.data(), grupo.data() + grupo.size(), 0);
+                for (size_t j = ini; j < fim; ++j)
+                    entradas[j].indice = grupo[j - ini];
+            });
+            unidades2 = totalUnidades2;
+        },
+        passar);
+    feitas1 = linhas;
+    unidades2 = totalUnidades2;
+    passar();
     std::vector<int> ordenadas(entradas.size());
-    for (size_t i = 0; i < entradas.size(); ++i) {
+    for (size_t i = 0; i < entradas.size(); ++i)
         ordenadas[i] = entradas[i].indice;
-        if ((i + 1) % 10 == 0)
-            progresso.stepProgress(QStringLiteral("Etapa 2/3"));
-    }
     entradas = {};
 
     // Stage 3: rows written back whole; descending is the exact reverse.

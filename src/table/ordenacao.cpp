@@ -1,5 +1,6 @@
 #include "table/ordenacao.h"
 
+#include "base/paralelo.h"
 #include "base/texto.h"
 
 #include <QtEndian>
@@ -312,27 +313,50 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
     return true;
 }
 
-void ChavesOrdenacao::montar(const std::vector<std::string_view>& valores)
+void ChavesOrdenacao::montar(const std::vector<std::string_view>& valores, bool paralelo)
 {
     m_valores = &valores;
-    m_arena.clear();
-    m_inicio.assign(1, 0);
-    m_inicio.reserve(valores.size() + 1);
-    m_lenta.assign(valores.size(), -1);
+    const size_t n = valores.size();
+    const size_t faixas = paralelo ? faixasParalelas(n, 50000) : 1;
+    m_arenas.assign(faixas, std::string());
+    m_chaves.assign(n, std::string_view());
+    m_lenta.assign(n, -1);
+    std::vector<std::vector<int>> lentasDaFaixa(faixas);
+    std::vector<std::vector<QCollatorSortKey>> chavesLentas(faixas);
+    std::vector<std::vector<QString>> textosLentos(faixas);
+    auto montarFaixa = [&](size_t ini, size_t fim, size_t f) {
+        std::string& arena = m_arenas[f];
+        size_t bytes = 0;
+        for (size_t i = ini; i < fim; ++i)
+            bytes += valores[i].size();
+        arena.reserve(bytes + bytes / 4 + (fim - ini));
+        // Offsets first: the arena may still grow past its reserve.
+        std::vector<quint32> inicio;
+        inicio.reserve(fim - ini + 1);
+        for (size_t i = ini; i < fim; ++i) {
+            inicio.push_back(quint32(arena.size()));
+            if (!chaveRapida(valores[i], arena)) {
+                lentasDaFaixa[f].push_back(int(i));
+                textosLentos[f].push_back(QString::fromUtf8(valores[i].data(), qsizetype(valores[i].size())));
+                chavesLentas[f].push_back(colacao().sortKey(textosLentos[f].back()));
+            }
+        }
+        inicio.push_back(quint32(arena.size()));
+        for (size_t i = ini; i < fim; ++i)
+            m_chaves[i] = std::string_view(arena.data() + inicio[i - ini], inicio[i - ini + 1] - inicio[i - ini]);
+    };
+    if (faixas > 1)
+        paraleloEmFaixas(n, n / faixas, montarFaixa);
+    else
+        montarFaixa(0, n, 0);
     m_lentas.clear();
     m_textosLentos.clear();
-    size_t bytes = 0;
-    for (const auto& v : valores)
-        bytes += v.size();
-    m_arena.reserve(bytes + bytes / 4 + valores.size());
-    for (size_t i = 0; i < valores.size(); ++i) {
-        if (!chaveRapida(valores[i], m_arena)) {
-            m_lenta[i] = int(m_lentas.size());
-            m_textosLentos.push_back(QString::fromUtf8(valores[i].data(), qsizetype(valores[i].size())));
-            m_lentas.push_back(colacao().sortKey(m_textosLentos.back()));
+    for (size_t f = 0; f < faixas; ++f)
+        for (size_t k = 0; k < lentasDaFaixa[f].size(); ++k) {
+            m_lenta[size_t(lentasDaFaixa[f][k])] = int(m_lentas.size());
+            m_lentas.push_back(std::move(chavesLentas[f][k]));
+            m_textosLentos.push_back(std::move(textosLentos[f][k]));
         }
-        m_inicio.push_back(quint32(m_arena.size()));
-    }
 }
 
 QString ChavesOrdenacao::texto(int i) const
@@ -350,19 +374,20 @@ int ChavesOrdenacao::comparar(int a, int b) const
         return m_lentas[size_t(la)].compare(m_lentas[size_t(lb)]);
     if (la >= 0 || lb >= 0)
         return colacao().compare(texto(a), texto(b));
-    const quint32 ia = m_inicio[size_t(a)], na = m_inicio[size_t(a) + 1] - ia;
-    const quint32 ib = m_inicio[size_t(b)], nb = m_inicio[size_t(b) + 1] - ib;
-    const int r = memcmp(m_arena.data() + ia, m_arena.data() + ib, std::min(na, nb));
+    const std::string_view ka = m_chaves[size_t(a)], kb = m_chaves[size_t(b)];
+    const size_t comum = std::min(ka.size(), kb.size());
+    const int r = comum ? memcmp(ka.data(), kb.data(), comum) : 0;
     if (r != 0)
         return r;
-    return na < nb ? -1 : (na > nb ? 1 : 0);
+    return ka.size() < kb.size() ? -1 : (ka.size() > kb.size() ? 1 : 0);
 }
 
 void ChavesOrdenacao::prefixos(int i, quint64* out) const
 {
-    const quint32 ini = m_inicio[size_t(i)], n = m_inicio[size_t(i) + 1] - ini;
+    const std::string_view k = m_chaves[size_t(i)];
     unsigned char bytes[kPalavras * 8] = {};
-    memcpy(bytes, m_arena.data() + ini, std::min<size_t>(n, sizeof bytes));
+    if (!k.empty())
+        memcpy(bytes, k.data(), std::min(k.size(), sizeof bytes));
     for (int k = 0; k < kPalavras; ++k) {
         quint64 p;
         memcpy(&p, bytes + k * 8, 8);
@@ -374,6 +399,6 @@ bool ChavesOrdenacao::cabeNoPrefixo(int i) const
 {
     // The zero padding hides a key's own trailing zero: the lone zero byte of
     // a text of ignored characters would read as the empty key.
-    const quint32 ini = m_inicio[size_t(i)], n = m_inicio[size_t(i) + 1] - ini;
-    return rapida(i) && n <= quint32(kPalavras) * 8 && (n == 0 || m_arena[ini + n - 1] != '\0');
+    const std::string_view k = m_chaves[size_t(i)];
+    return rapida(i) && k.size() <= size_t(kPalavras) * 8 && (k.empty() || k.back() != '\0');
 }

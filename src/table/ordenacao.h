@@ -19,7 +19,8 @@
 class ChavesOrdenacao {
 public:
     // The cells, in UTF-8, of the rows to sort; they must outlive this.
-    void montar(const std::vector<std::string_view>& valores);
+    // Paralelo spreads the work over the cores (for a whole column).
+    void montar(const std::vector<std::string_view>& valores, bool paralelo = false);
     // <0, 0, >0 like QCollator::compare on the original texts.
     int comparar(int a, int b) const;
     // Whether key i has a byte key (prefixo and cabeNoPrefixo apply).
@@ -40,9 +41,9 @@ private:
     QString texto(int i) const;
 
     const std::vector<std::string_view>* m_valores = nullptr;
-    std::string m_arena;
-    std::vector<quint32> m_inicio; // n + 1 offsets into m_arena
-    std::vector<int> m_lenta;      // index into m_lentas, or -1
+    std::vector<std::string> m_arenas;     // one per piece built in parallel
+    std::vector<std::string_view> m_chaves; // byte key of each text, in m_arenas
+    std::vector<int> m_lenta;               // index into m_lentas, or -1
     std::vector<QCollatorSortKey> m_lentas;
     std::vector<QString> m_textosLentos;
 };
