@@ -1,6 +1,6 @@
 #include "app/quorvinapp.h"
 
-#include "base/abortosilencioso.h"
+#include "base/acao.h"
 
 #include <exception>
 
@@ -10,11 +10,10 @@ bool QuorvinApp::notify(QObject* receptor, QEvent* evento)
 {
     try {
         return QApplication::notify(receptor, evento);
-    } catch (const AbortoSilencioso&) {
-    } catch (const std::exception& e) {
-        tratarExcecao(QString::fromUtf8(e.what()));
     } catch (...) {
-        tratarExcecao(QStringLiteral("Ocorreu um erro inesperado."));
+        // Actions run through executarAcao; this catches what still escapes
+        // an event handler, with the same handling.
+        tratarExcecaoCorrente(std::current_exception());
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "base/acao.h"
 #include "gui/dialogos/icones.h"
 #include "base/mensagens.h"
 #include "gui/dialogos/tfrmsplash.h"
@@ -219,28 +220,28 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
             splitv->hide();
     });
 
-    connect(btnMenu, &QToolButton::clicked, this, [this] {
+    conectarAcao(btnMenu, &QToolButton::clicked, this, [this] {
         abrirMenuLateral(!m_menuAberto);
         QApplication::processEvents();
     });
-    connect(btnContatos, &QPushButton::clicked, this, [] {
+    conectarAcao(btnContatos, &QPushButton::clicked, this, [] {
         if (TfrmWhatsBasic* g = frmWhatsBasic())
             g->pgcMain->setCurrentIndex(0);
     });
-    connect(btnDados, &QPushButton::clicked, this, [] {
+    conectarAcao(btnDados, &QPushButton::clicked, this, [] {
         if (TfrmWhatsBasic* g = frmWhatsBasic())
             g->pgcMain->setCurrentIndex(1);
     });
-    connect(btnOrganizar, &QToolButton::clicked, this, &TForm1::btnOrganizarClick);
-    connect(SpeedButton3, &QPushButton::clicked, this, &TForm1::SpeedButton3Click);
-    connect(btnTarnelo, &QPushButton::clicked, this, &TForm1::btnTarneloClick);
-    connect(btnBackup, &QPushButton::clicked, this, [this] { showPopMenu(btnBackup, popBackup); });
-    connect(btnTutorial, &QPushButton::clicked, this, [this] { showPopMenu(btnTutorial, popTutoriais); });
-    connect(btnSobre, &QPushButton::clicked, this, [] {
+    conectarAcao(btnOrganizar, &QToolButton::clicked, this, &TForm1::btnOrganizarClick);
+    conectarAcao(SpeedButton3, &QPushButton::clicked, this, &TForm1::SpeedButton3Click);
+    conectarAcao(btnTarnelo, &QPushButton::clicked, this, &TForm1::btnTarneloClick);
+    conectarAcao(btnBackup, &QPushButton::clicked, this, [this] { showPopMenu(btnBackup, popBackup); });
+    conectarAcao(btnTutorial, &QPushButton::clicked, this, [this] { showPopMenu(btnTutorial, popTutoriais); });
+    conectarAcao(btnSobre, &QPushButton::clicked, this, [] {
         criarFrmSplash();
         frmSplash()->exibirSobre();
     });
-    connect(actTutorial, &QAction::triggered, this,
+    conectarAcao(actTutorial, &QAction::triggered, this,
             [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kEnderecoTutorial))); });
     connect(mdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow* sub) {
         if (sub)
@@ -261,18 +262,19 @@ bool TForm1::definirAcao(const QString& nome, std::function<void()> acao)
 {
     if (auto* a = findChild<QAction*>(nome)) {
         a->setEnabled(true);
-        connect(a, &QAction::triggered, this, [acao] { acao(); });
+        conectarAcao(a, &QAction::triggered, this, [acao] { acao(); });
         return true;
     }
     if (auto* b = findChild<QAbstractButton*>(nome)) {
         b->setEnabled(true);
-        connect(b, &QAbstractButton::clicked, this, [acao] { acao(); });
+        conectarAcao(b, &QAbstractButton::clicked, this, [acao] { acao(); });
         return true;
     }
     if (nome == QLatin1String("lbAtualizacao")) {
-        connect(lbAtualizacao, &QLabel::linkActivated, this, [acao] { acao(); });
+        conectarAcao(lbAtualizacao, &QLabel::linkActivated, this, [acao] { acao(); });
         return true;
     }
+    acaoSemDestino(QStringLiteral("TForm1::definirAcao"), nome);
     return false;
 }
 

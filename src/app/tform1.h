@@ -56,7 +56,8 @@ public:
 
     // Other modules lend their features to the buttons and menu entries by
     // object name ("btnNavegador", "btnConfig", "actFazerBackup", ...). A
-    // control without an action stays disabled. False for an unknown name.
+    // control without an action stays disabled. An unknown name is a fault
+    // (acaoSemDestino: fatal in debug builds and tests) and returns false.
     bool definirAcao(const QString& nome, std::function<void()> acao);
     // Run inside the close query before the window may close (the browser's
     // close protocol waits there).

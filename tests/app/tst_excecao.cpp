@@ -1,4 +1,5 @@
 #include "base/abortosilencioso.h"
+#include "base/acao.h"
 #include "app/quorvinapp.h"
 #include "support/fakemensagens.h"
 
@@ -6,6 +7,13 @@
 #include <QTimer>
 
 #include <stdexcept>
+
+class Receptor : public QObject {
+public:
+    QString recebido;
+    void nome(const QString& n) { recebido = n; }
+    void falhar() { throw std::runtime_error("falhou"); }
+};
 
 class TstExcecao : public QObject {
     Q_OBJECT
@@ -31,6 +39,55 @@ private slots:
         QTRY_VERIFY(depois);
         QCOMPARE(msgs.textos(2), erros);
         QCOMPARE(msgs.exibidas.size(), erros.size());
+    }
+
+    // The action runner gives the same reactions, inside the slot: nothing
+    // leaves the signal that started it.
+    void acao_data() { regras_data(); }
+    void acao()
+    {
+        QFETCH(QString, mensagem);
+        QFETCH(QStringList, erros);
+        FakeMensagens msgs;
+        QObject emissor;
+        QString recebido;
+        conectarAcao(&emissor, &QObject::objectNameChanged, &emissor, [&recebido](const QString& nome) {
+            recebido = nome;
+            throw std::runtime_error(nome.toStdString());
+        });
+        try {
+            emissor.setObjectName(mensagem);
+        } catch (...) {
+            QFAIL("a exceção atravessou o sinal");
+        }
+        QCOMPARE(recebido, mensagem);
+        QCOMPARE(msgs.textos(2), erros);
+        QCOMPARE(msgs.exibidas.size(), erros.size());
+    }
+
+    void acaoAbortoEDesconhecida()
+    {
+        FakeMensagens msgs;
+        QVERIFY(!executarAcao([] { throw AbortoSilencioso(); }));
+        QVERIFY(msgs.exibidas.isEmpty());
+        QVERIFY(!executarAcao([] { throw 42; }));
+        QCOMPARE(msgs.textos(2), QStringList{QStringLiteral("Ocorreu um erro inesperado.")});
+        bool rodou = false;
+        QVERIFY(executarAcao([&rodou] { rodou = true; }));
+        QVERIFY(rodou);
+    }
+
+    // A member function of the receiver, with and without the signal's argument.
+    void acaoMetodo()
+    {
+        FakeMensagens msgs;
+        QObject emissor;
+        Receptor r;
+        conectarAcao(&emissor, &QObject::objectNameChanged, &r, &Receptor::nome);
+        conectarAcao(&emissor, &QObject::objectNameChanged, &r, &Receptor::falhar);
+        emissor.setObjectName(QStringLiteral("lista"));
+        QCOMPARE(r.recebido, QStringLiteral("lista"));
+        QCOMPARE(msgs.textos(2), QStringList{QStringLiteral("falhou")});
     }
 
     void abortoSilencioso()

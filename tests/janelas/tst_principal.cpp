@@ -1,4 +1,5 @@
 #include "app/tform1.h"
+#include "base/acao.h"
 #include "gui/dialogos/tfrmsplash.h"
 #include "platform/pastas.h"
 #include "support/fakemensagens.h"
@@ -70,7 +71,11 @@ private slots:
         QVERIFY(chamou);
         QVERIFY(f->definirAcao(QStringLiteral("actZerarDados"), [] {}));
         QVERIFY(f->actZerarDados->isEnabled());
+        // A mistyped name is fatal in tests; outside them it is a warning.
+        definirAcoesEstritas(false);
+        QTest::ignoreMessage(QtWarningMsg, "TForm1::definirAcao: nenhum controle chamado \"naoExiste\" recebe a ação");
         QVERIFY(!f->definirAcao(QStringLiteral("naoExiste"), [] {}));
+        definirAcoesEstritas(true);
     }
 
     // Right-aligned, left to right: arrange, "Sair", then the update link.

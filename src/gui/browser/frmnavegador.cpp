@@ -1,6 +1,7 @@
 #include "gui/browser/frmnavegador.h"
 
 #include "base/abortosilencioso.h"
+#include "base/acao.h"
 #include "base/mensagens.h"
 #include "gui/browser/motor.h"
 #include "platform/relogio.h"
@@ -193,34 +194,34 @@ TfrmNavegador::TfrmNavegador(QWidget* parent)
     raiz->addWidget(status);
 
     m_popOpcoes = new QMenu(this);
-    m_popOpcoes->addAction(QStringLiteral("Exibir código-fonte"), this, [this] { executarAcao([this] { exibirCodigoFonte(); }); });
-    m_popOpcoes->addAction(QStringLiteral("Obter texto da página"), this, [this] { executarAcao([this] { obterTextoPagina(); }); });
-    m_popOpcoes->addAction(QStringLiteral("Exibir posição relativa do mouse"), this, [this] { alternarMarcador(); });
+    m_popOpcoes->addAction(QStringLiteral("Exibir código-fonte"), this, comoAcao([this] { exibirCodigoFonte(); }));
+    m_popOpcoes->addAction(QStringLiteral("Obter texto da página"), this, comoAcao([this] { obterTextoPagina(); }));
+    m_popOpcoes->addAction(QStringLiteral("Exibir posição relativa do mouse"), this, comoAcao([this] { alternarMarcador(); }));
     m_popOpcoes->addSeparator();
-    m_popOpcoes->addAction(QStringLiteral("Tornar janela independente"), this, [this] { tornarIndependente(); });
+    m_popOpcoes->addAction(QStringLiteral("Tornar janela independente"), this, comoAcao([this] { tornarIndependente(); }));
 
-    connect(m_edtUrl, &QLineEdit::returnPressed, this, [this] { executarAcao([this] { irParaEndereco(); }); });
-    connect(m_goBtn, &QPushButton::clicked, this, [this] { executarAcao([this] { irParaEndereco(); }); });
-    connect(m_btnReload, &QPushButton::clicked, this, [this] { executarAcao([this] { irParaEndereco(); }); });
-    connect(m_btnVoltar, &QPushButton::clicked, this, [this] {
+    conectarAcao(m_edtUrl, &QLineEdit::returnPressed, this, &TfrmNavegador::irParaEndereco);
+    conectarAcao(m_goBtn, &QPushButton::clicked, this, &TfrmNavegador::irParaEndereco);
+    conectarAcao(m_btnReload, &QPushButton::clicked, this, &TfrmNavegador::irParaEndereco);
+    conectarAcao(m_btnVoltar, &QPushButton::clicked, this, [this] {
         if (m_view)
             m_view->back();
     });
-    connect(m_btnGerenciador, &QPushButton::clicked, this, [this] { trazerPrincipal(); });
-    connect(m_btnOpcoes, &QPushButton::clicked, this, [this] {
+    conectarAcao(m_btnGerenciador, &QPushButton::clicked, this, [this] { trazerPrincipal(); });
+    conectarAcao(m_btnOpcoes, &QPushButton::clicked, this, [this] {
         QFont f = m_popOpcoes->font();
         f.setPointSize(12);
         m_popOpcoes->setFont(f);
         m_popOpcoes->popup(m_btnOpcoes->mapToGlobal(QPoint(0, m_btnOpcoes->height())));
     });
-    connect(m_speedButton2, &QPushButton::clicked, this, [this] { posicionarNavegador(false, 1000); });
+    conectarAcao(m_speedButton2, &QPushButton::clicked, this, [this] { posicionarNavegador(false, 1000); });
 
     m_timer1 = new QTimer(this);
     m_timer1->setInterval(2000);
-    connect(m_timer1, &QTimer::timeout, this, &TfrmNavegador::aoTick1);
+    conectarAcao(m_timer1, &QTimer::timeout, this, &TfrmNavegador::aoTick1);
     m_tmScroll = new QTimer(this);
     m_tmScroll->setInterval(1000);
-    connect(m_tmScroll, &QTimer::timeout, this, &TfrmNavegador::aoTickScroll);
+    conectarAcao(m_tmScroll, &QTimer::timeout, this, &TfrmNavegador::aoTickScroll);
     m_tmScroll->start();
 
     m_gMomento = relogio::agoraMs();
@@ -574,15 +575,6 @@ void TfrmNavegador::momentoStart() { m_gMomento = relogio::agoraMs(); }
 int TfrmNavegador::momentoSegundos() const { return int((relogio::agoraMs() - m_gMomento) / 1000); }
 
 // ------------------------------------------------------------ user actions
-
-void TfrmNavegador::executarAcao(const std::function<void()>& acao)
-{
-    try {
-        acao();
-    } catch (const AbortoSilencioso&) {
-        // The user was already told; the action just ends.
-    }
-}
 
 void TfrmNavegador::irParaEndereco() { navegar(m_edtUrl->text(), true); }
 

@@ -101,7 +101,6 @@ private:
     void aoMudarEndereco(const QUrl& url);
     void aoTick1();
     void aoTickScroll();
-    void executarAcao(const std::function<void()>& acao);
     void irParaEndereco();
     void exibirCodigoFonte();
     void obterTextoPagina();

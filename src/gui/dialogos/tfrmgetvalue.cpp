@@ -1,5 +1,6 @@
 #include "gui/dialogos/tfrmgetvalue.h"
 
+#include "base/acao.h"
 #include "gui/dialogos/icones.h"
 
 #include <QHBoxLayout>
@@ -66,12 +67,12 @@ TfrmGetValue::TfrmGetValue(QWidget* parent)
     coluna->addLayout(botoes);
     raiz->addLayout(coluna, 1);
 
-    connect(btnOk, &QPushButton::clicked, this, [this] { done(1); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { done(2); });
+    conectarAcao(btnOk, &QPushButton::clicked, this, [this] { done(1); });
+    conectarAcao(btnCancelar, &QPushButton::clicked, this, [this] { done(2); });
 
     auto* frente = new QTimer(this);
     frente->setSingleShot(true);
-    connect(frente, &QTimer::timeout, this, [this] {
+    conectarAcao(frente, &QTimer::timeout, this, [this] {
         if (!isVisible())
             return;
         raise();

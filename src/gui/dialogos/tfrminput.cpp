@@ -1,5 +1,7 @@
 #include "gui/dialogos/tfrminput.h"
 
+#include "base/acao.h"
+
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,7 +69,7 @@ TfrmInput::TfrmInput(QWidget* parent)
     barra->addWidget(new QLabel(QStringLiteral("Pressione ESC para fechar")));
     raiz->addLayout(barra);
 
-    connect(btnFechar, &QPushButton::clicked, this, [this] {
+    conectarAcao(btnFechar, &QPushButton::clicked, this, [this] {
         gResult = 1;
         accept();
     });

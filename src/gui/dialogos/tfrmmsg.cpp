@@ -1,5 +1,6 @@
 #include "gui/dialogos/tfrmmsg.h"
 
+#include "base/acao.h"
 #include "gui/dialogos/icones.h"
 #include "storage/dicas.h"
 
@@ -105,14 +106,14 @@ TfrmMsg::TfrmMsg(QWidget* parent)
     barra->addWidget(btnCancelar);
     raiz->addLayout(barra);
 
-    connect(btnOk, &QPushButton::clicked, this, [this] { done(6); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { done(7); });
-    connect(ckbHide, &QCheckBox::clicked, this, [this](bool marcado) { updateTip(gTipID, !marcado); });
+    conectarAcao(btnOk, &QPushButton::clicked, this, [this] { done(6); });
+    conectarAcao(btnCancelar, &QPushButton::clicked, this, [this] { done(7); });
+    conectarAcao(ckbHide, &QCheckBox::clicked, this, [this](bool marcado) { updateTip(gTipID, !marcado); });
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
+    conectarAcao(Timer1, &QTimer::timeout, this, [this] {
         if (!isVisible())
             return;
         raise();
@@ -122,7 +123,7 @@ TfrmMsg::TfrmMsg(QWidget* parent)
 
     tmFechar = new QTimer(this);
     tmFechar->setSingleShot(true);
-    connect(tmFechar, &QTimer::timeout, this, [this] { done(7); });
+    conectarAcao(tmFechar, &QTimer::timeout, this, [this] { done(7); });
 
     lbMsg->installEventFilter(this);
     scbMsg->viewport()->installEventFilter(this);

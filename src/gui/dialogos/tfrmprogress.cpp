@@ -1,5 +1,6 @@
 #include "gui/dialogos/tfrmprogress.h"
 
+#include "base/acao.h"
 #include "base/mensagens.h"
 
 #include <QApplication>
@@ -71,7 +72,7 @@ TfrmProgress::TfrmProgress(QWidget* parent)
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
     btnCancelar->setMinimumSize(110, 30);
     raiz->addWidget(btnCancelar, 0, Qt::AlignRight);
-    connect(btnCancelar, &QPushButton::clicked, this, &TfrmProgress::btnCancelarClick);
+    conectarAcao(btnCancelar, &QPushButton::clicked, this, &TfrmProgress::btnCancelarClick);
 
     if (QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());

@@ -1,5 +1,6 @@
 #include "gui/dialogos/tfrmsplash.h"
 
+#include "base/acao.h"
 #include "gui/dialogos/icones.h"
 
 #include <QGuiApplication>
@@ -80,12 +81,12 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     rodape->addWidget(btnFechar);
     raiz->addLayout(rodape);
 
-    connect(btnFechar, &QPushButton::clicked, this, &QWidget::hide);
+    conectarAcao(btnFechar, &QPushButton::clicked, this, &QWidget::hide);
 
     tmFechar = new QTimer(this);
     tmFechar->setSingleShot(true);
     tmFechar->setInterval(4000);
-    connect(tmFechar, &QTimer::timeout, this, &QWidget::hide);
+    conectarAcao(tmFechar, &QTimer::timeout, this, &QWidget::hide);
     tmFechar->start();
 
     if (QScreen* tela = QGuiApplication::primaryScreen())

@@ -1,5 +1,6 @@
 #include "gui/storage/tfrmconfig.h"
 
+#include "base/acao.h"
 #include "base/mensagens.h"
 #include "base/tratamentoexcecao.h"
 #include "browser/navegador.h"
@@ -48,7 +49,7 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent, Qt::Window)
     nav->setSpacing(1);
     auto adicionar = [&](const QString& simbolo, const QString& dica, auto acao) {
         QToolButton* b = botaoNavegador(simbolo, dica);
-        connect(b, &QToolButton::clicked, this, acao);
+        conectarAcao(b, &QToolButton::clicked, this, acao);
         nav->addWidget(b);
     };
     TabelaSql* tabela = m_dados->tbConfig();
@@ -136,16 +137,16 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(dbgConfig, 1);
     layout->addLayout(rodape);
 
-    connect(btnFiltrar, &QPushButton::clicked, this,
+    conectarAcao(btnFiltrar, &QPushButton::clicked, this,
             [this] { filtrarConfigs(cmbCategorias->currentText(), edtFiltro->text()); });
-    connect(cmbCategorias, &QComboBox::currentIndexChanged, this, [this] {
+    conectarAcao(cmbCategorias, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_preenchendo)
             filtrarConfigs(cmbCategorias->currentText(), QString());
     });
-    connect(pnFiltro, &QPushButton::clicked, this, &TfrmConfig::desfazerFiltros);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmConfig::btnOkClick);
-    connect(btnRestaurar, &QPushButton::clicked, this, &TfrmConfig::btnRestaurarClick);
-    connect(dbgConfig, &QTableView::clicked, this, [this, tabela, ds](const QModelIndex& i) {
+    conectarAcao(pnFiltro, &QPushButton::clicked, this, &TfrmConfig::desfazerFiltros);
+    conectarAcao(btnOk, &QPushButton::clicked, this, &TfrmConfig::btnOkClick);
+    conectarAcao(btnRestaurar, &QPushButton::clicked, this, &TfrmConfig::btnRestaurarClick);
+    conectarAcao(dbgConfig, &QTableView::clicked, this, [this, tabela, ds](const QModelIndex& i) {
         if (i.column() == tabela->fieldIndex(QStringLiteral("valor")))
             exibirPonto(ds->data(i).toString());
     });

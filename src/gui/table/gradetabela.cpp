@@ -1,5 +1,6 @@
 #include "gui/table/gradetabela.h"
 
+#include "base/acao.h"
 #include "gui/table/grademodelo.h"
 
 #include <QApplication>
@@ -56,7 +57,7 @@ GradeTabela::GradeTabela(Grade* grade, QWidget* parent) : QTableView(parent)
 
     m_adiado.setSingleShot(true);
     m_adiado.setInterval(0);
-    connect(&m_adiado, &QTimer::timeout, this, &GradeTabela::sincronizar);
+    conectarAcao(&m_adiado, &QTimer::timeout, this, &GradeTabela::sincronizar);
     setGrade(grade);
 }
 

@@ -1,5 +1,7 @@
 #include "gui/table/tfrmedit.h"
 
+#include "base/acao.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -45,8 +47,8 @@ TfrmEdit::TfrmEdit(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowSta
         botoes->addWidget(b);
     }
     raiz->addLayout(botoes);
-    connect(btnSalvar, &QPushButton::clicked, this, &TfrmEdit::salvarEFechar);
-    connect(btnCancelar, &QPushButton::clicked, this, &QWidget::close);
+    conectarAcao(btnSalvar, &QPushButton::clicked, this, &TfrmEdit::salvarEFechar);
+    conectarAcao(btnCancelar, &QPushButton::clicked, this, &QWidget::close);
 }
 
 QString TfrmEdit::paraCampo(const QString& celula)

@@ -1,5 +1,6 @@
 #include "gui/table/tfrmfileselect.h"
 
+#include "base/acao.h"
 #include "base/mensagens.h"
 
 #include <QApplication>
@@ -166,24 +167,24 @@ TfrmFileSelect::TfrmFileSelect(QWidget* parent) : QDialog(parent)
     tmFiltro->setSingleShot(true);
     tmFiltro->setInterval(500);
 
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnSubir, &QPushButton::clicked, this, &TfrmFileSelect::subirPasta);
-    connect(btnOutroLocal, &QPushButton::clicked, this, &TfrmFileSelect::abrirDeOutroLocal);
-    connect(btnExplorar, &QPushButton::clicked, this,
+    conectarAcao(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    conectarAcao(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    conectarAcao(btnSubir, &QPushButton::clicked, this, &TfrmFileSelect::subirPasta);
+    conectarAcao(btnOutroLocal, &QPushButton::clicked, this, &TfrmFileSelect::abrirDeOutroLocal);
+    conectarAcao(btnExplorar, &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(gPath)); });
-    connect(edtCaminho, &QLineEdit::returnPressed, this, &TfrmFileSelect::caminhoDigitado);
-    connect(cmbExtension, &QComboBox::activated, this,
+    conectarAcao(edtCaminho, &QLineEdit::returnPressed, this, &TfrmFileSelect::caminhoDigitado);
+    conectarAcao(cmbExtension, &QComboBox::activated, this,
             [this] { exibirArquivos(gPath, cmbExtension->currentText(), gFiltro, gMultiSelect); });
     connect(edtFiltro, &QLineEdit::textEdited, this, [this] { tmFiltro->start(); });
-    connect(tmFiltro, &QTimer::timeout, this,
+    conectarAcao(tmFiltro, &QTimer::timeout, this,
             [this] { exibirArquivos(edtCaminho->text(), gExtension, edtFiltro->text(), gMultiSelect); });
-    connect(lvArquivos->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
+    conectarAcao(lvArquivos->header(), &QHeaderView::sectionClicked, this, [this](int coluna) {
         Descending = coluna == SortedColumn ? !Descending : false;
         SortedColumn = coluna;
         ordenar();
     });
-    connect(lvArquivos, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { itemAtivado(item); });
+    conectarAcao(lvArquivos, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { itemAtivado(item); });
     connect(lvArquivos, &QTreeWidget::itemSelectionChanged, this, &TfrmFileSelect::selecaoMudou);
 }
 

@@ -1,5 +1,6 @@
 #include "gui/table/tfrmsalvarfile.h"
 
+#include "base/acao.h"
 #include "platform/pastas.h"
 
 #include <QFileDialog>
@@ -72,10 +73,10 @@ TfrmSalvarFile::TfrmSalvarFile(QWidget* parent) : QDialog(parent)
     // The name is what the user came to type.
     edtNome->setFocus();
 
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnOutroLocal, &QPushButton::clicked, this, &TfrmSalvarFile::salvarEmOutroLocal);
-    connect(btnPastaPadrao, &QPushButton::clicked, this,
+    conectarAcao(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    conectarAcao(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    conectarAcao(btnOutroLocal, &QPushButton::clicked, this, &TfrmSalvarFile::salvarEmOutroLocal);
+    conectarAcao(btnPastaPadrao, &QPushButton::clicked, this,
             [this] { pnPasta->setText(comBarra(caminhoPrograma(QStringLiteral("dados/listas")))); });
 }
 

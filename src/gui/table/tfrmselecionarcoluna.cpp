@@ -1,5 +1,7 @@
 #include "gui/table/tfrmselecionarcoluna.h"
 
+#include "base/acao.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -20,8 +22,8 @@ TfrmSelecionarColuna::TfrmSelecionarColuna(QWidget* parent) : QDialog(parent)
     btnOk->setDefault(true);
     btnOk->setAutoDefault(true);
     btnCancelar->setAutoDefault(false);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    conectarAcao(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    conectarAcao(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();

@@ -1,5 +1,6 @@
 #include "gui/whatsapp/paginanumeros.h"
 
+#include "base/acao.h"
 #include "base/mensagens.h"
 #include "base/tratamentoexcecao.h"
 #include "platform/pastas.h"
@@ -165,7 +166,7 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
 
     tmMonitores = new QTimer(this);
     tmMonitores->setInterval(1000);
-    connect(tmMonitores, &QTimer::timeout, this, [this] {
+    conectarAcao(tmMonitores, &QTimer::timeout, this, [this] {
         if (isVisible())
             atualizarStatus();
     });
@@ -176,26 +177,24 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
             salvarLayoutGrid();
     });
 
+    // Every numbers button refreshes the status line after its action,
+    // however the action ended.
     auto comErro = [this](auto acao) {
         return [this, acao] {
-            try {
-                acao();
-            } catch (const std::exception& e) {
-                tratarExcecao(QString::fromUtf8(e.what()));
-            }
+            executarAcao(acao);
             atualizarStatus();
         };
     };
-    connect(btnInserirNumeros, &QPushButton::clicked, this, comErro([this] { btnInserirNumerosClick(); }));
-    connect(btnSalvarNumeros, &QPushButton::clicked, this, comErro([this] { btnSalvarNumerosClick(); }));
-    connect(btnExcluirNumeros, &QPushButton::clicked, this,
+    conectarAcao(btnInserirNumeros, &QPushButton::clicked, this, comErro([this] { btnInserirNumerosClick(); }));
+    conectarAcao(btnSalvarNumeros, &QPushButton::clicked, this, comErro([this] { btnSalvarNumerosClick(); }));
+    conectarAcao(btnExcluirNumeros, &QPushButton::clicked, this,
             comErro([this] { excluirRegistros(dtmPrincipal(), dbgNumeros); }));
-    connect(btnZerarStatus, &QPushButton::clicked, this, comErro([] { dtmPrincipal().zerarStatus(); }));
-    connect(btnSelecionarTudo, &QPushButton::clicked, this,
+    conectarAcao(btnZerarStatus, &QPushButton::clicked, this, comErro([] { dtmPrincipal().zerarStatus(); }));
+    conectarAcao(btnSelecionarTudo, &QPushButton::clicked, this,
             comErro([this] { dbgSelectAll(dbgNumeros); }));
-    connect(btnExibirFiltro, &QPushButton::clicked, this, comErro([this] { filtrarNumeros(); }));
-    connect(pnFiltroNumeros, &QPushButton::clicked, this, comErro([this] { desfiltrarNumeros(); }));
-    connect(dbgNumeros->horizontalHeader(), &QHeaderView::sectionClicked, this, &PaginaNumeros::tituloClicado);
+    conectarAcao(btnExibirFiltro, &QPushButton::clicked, this, comErro([this] { filtrarNumeros(); }));
+    conectarAcao(pnFiltroNumeros, &QPushButton::clicked, this, comErro([this] { desfiltrarNumeros(); }));
+    conectarAcao(dbgNumeros->horizontalHeader(), &QHeaderView::sectionClicked, this, &PaginaNumeros::tituloClicado);
     connect(tabela, &TabelaSql::falhaGravacao, this, [](const QString& texto) { tratarExcecao(texto); });
     // A re-read or filtered table may keep the record number while its rows changed.
     connect(ds, &QAbstractItemModel::modelReset, this, [this] { dbgPos = -1; });

@@ -1,5 +1,6 @@
 #include "gui/whatsapp/tfrmwhatsbasic.h"
 
+#include "base/acao.h"
 #include "gui/dialogos/icones.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
@@ -135,11 +136,11 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
     topo->addWidget(btnMinimizar);
     topo->addWidget(btnMaximizar);
     topo->addWidget(btnRestaurar);
-    connect(btnRestaurar, &QToolButton::clicked, this, [this] {
+    conectarAcao(btnRestaurar, &QToolButton::clicked, this, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->showNormal();
     });
-    connect(btnMinimizar, &QToolButton::clicked, this, [this] {
+    conectarAcao(btnMinimizar, &QToolButton::clicked, this, [this] {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->showMinimized();
     });
@@ -179,7 +180,7 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
 
     tmStatus = new QTimer(this);
     tmStatus->setInterval(2000);
-    connect(tmStatus, &QTimer::timeout, this, &TfrmWhatsBasic::showStatus);
+    conectarAcao(tmStatus, &QTimer::timeout, this, &TfrmWhatsBasic::showStatus);
     tmStatus->start();
 
     gNegGrid.zerarGrid(gridDados);
@@ -321,11 +322,11 @@ void TfrmWhatsBasic::montarPagina0()
     recolhido->addStretch();
     pnEtapasRecolhido->hide();
     h->addWidget(pnEtapasRecolhido);
-    connect(btnRecolher, &QToolButton::clicked, this, [this] {
+    conectarAcao(btnRecolher, &QToolButton::clicked, this, [this] {
         pnEtapas->hide();
         pnEtapasRecolhido->show();
     });
-    connect(btnExpandir, &QToolButton::clicked, this, [this] {
+    conectarAcao(btnExpandir, &QToolButton::clicked, this, [this] {
         pnEtapasRecolhido->hide();
         pnEtapas->show();
     });
@@ -406,7 +407,7 @@ void TfrmWhatsBasic::montarPagina0()
         if (!a.hint.isEmpty())
             dica(b, a.hint);
         m_layoutFerramentas->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, f = a.ferramenta] { f(gridDados, gNegGrid); });
+        conectarAcao(b, &QPushButton::clicked, this, [this, f = a.ferramenta] { f(gridDados, gNegGrid); });
     }
     m_layoutFerramentas->addStretch();
     pnFerramentas->setWidget(ferramentas);
@@ -450,13 +451,13 @@ void TfrmWhatsBasic::montarPagina0()
     h->addWidget(pgcEnvio, 1);
     pgcMain->addWidget(pagina);
 
-    connect(btnFuncoes, &QToolButton::clicked, this, &TfrmWhatsBasic::alternarFerramentas);
-    connect(btnNova, &QToolButton::clicked, this, &TfrmWhatsBasic::btnNovaClick);
-    connect(btnAbrir, &QToolButton::clicked, this, &TfrmWhatsBasic::btnAbrirClick);
-    connect(btnSalvarGrid, &QToolButton::clicked, this, &TfrmWhatsBasic::btnSalvarGridClick);
-    connect(btnNovaLinha, &QToolButton::clicked, this, &TfrmWhatsBasic::btnNovaLinhaClick);
-    connect(btnEditar, &QToolButton::clicked, this, &TfrmWhatsBasic::btnEditarClick);
-    connect(btnExcluir, &QToolButton::clicked, this, &TfrmWhatsBasic::btnExcluirClick);
+    conectarAcao(btnFuncoes, &QToolButton::clicked, this, &TfrmWhatsBasic::alternarFerramentas);
+    conectarAcao(btnNova, &QToolButton::clicked, this, &TfrmWhatsBasic::btnNovaClick);
+    conectarAcao(btnAbrir, &QToolButton::clicked, this, &TfrmWhatsBasic::btnAbrirClick);
+    conectarAcao(btnSalvarGrid, &QToolButton::clicked, this, &TfrmWhatsBasic::btnSalvarGridClick);
+    conectarAcao(btnNovaLinha, &QToolButton::clicked, this, &TfrmWhatsBasic::btnNovaLinhaClick);
+    conectarAcao(btnEditar, &QToolButton::clicked, this, &TfrmWhatsBasic::btnEditarClick);
+    conectarAcao(btnExcluir, &QToolButton::clicked, this, &TfrmWhatsBasic::btnExcluirClick);
     // "Mostrar conversas recentes" gets its press of "Abrir Whatsapp Web" from
     // the browser module, like every other workflow button.
 }
@@ -474,11 +475,13 @@ void TfrmWhatsBasic::alternarFerramentas()
 bool TfrmWhatsBasic::definirAcao(const QString& nome, std::function<void()> acao)
 {
     auto* b = findChild<QAbstractButton*>(nome);
-    if (!b)
+    if (!b) {
+        acaoSemDestino(QStringLiteral("TfrmWhatsBasic::definirAcao"), nome);
         return false;
+    }
     b->setProperty("semAcao", false);
     b->setEnabled(true);
-    connect(b, &QAbstractButton::clicked, this, [acao] { acao(); });
+    conectarAcao(b, &QAbstractButton::clicked, this, [acao] { acao(); });
     return true;
 }
 
@@ -734,7 +737,7 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     configGGrid(gNegGrid, gridDados);
     m_manipulador = std::make_unique<ManipuladorGerenciador>(*this);
     gradeView->adicionarManipulador(m_manipulador.get());
-    connect(gradeView, &QWidget::customContextMenuRequested, this,
+    conectarAcao(gradeView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { popGrid->popup(gradeView->viewport()->mapToGlobal(p)); });
     popGrid = new QMenu(this);
     popGrid->setObjectName(QStringLiteral("popGrid"));
@@ -742,7 +745,7 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     fonteMenu.setPointSize(11);
     popGrid->setFont(fonteMenu);
     QAction* primeira = popGrid->addAction(QStringLiteral("  A primeira linha tem o nome das colunas     "));
-    connect(primeira, &QAction::triggered, this, [this] {
+    conectarAcao(primeira, &QAction::triggered, this, [this] {
         gNegGrid.setColunaPrimeiraLinha(gridDados);
         gEditou = true;
         showStatus();

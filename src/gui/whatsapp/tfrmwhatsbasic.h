@@ -88,7 +88,8 @@ public:
 
     // Workflows lend their features to the buttons by object name
     // ("btnExtrairRecentes", "btnExportar", ...). Without an action a
-    // button stays disabled. False for an unknown name.
+    // button stays disabled. An unknown name is a fault
+    // (acaoSemDestino: fatal in debug builds and tests) and returns false.
     bool definirAcao(const QString& nome, std::function<void()> acao);
     // Run for every new contact manager, right after it is built; modules
     // register here once at start-up to fill the pages and lend actions.
