@@ -91,10 +91,8 @@ const TabelaComandos& tabela()
     return t;
 }
 
-// A result that keeps producing commands or variables (a variable holding
-// its own command) would otherwise evaluate forever, or nest until the stack
-// runs out. The steps are counted over one outermost evaluation.
-constexpr int kMaxPassosAvaliacao = 10000;
+// Nesting of evaluations inside evaluations, each a command of the text of
+// the one around it.
 constexpr int kMaxProfundidade = 64;
 
 QString semLinhas(QString s)
@@ -103,6 +101,81 @@ QString semLinhas(QString s)
     s.remove(u'\n');
     return s;
 }
+
+// The next complete nested command of s at or after de: its span in s and
+// its text (line breaks left out, a closing ")" added). Double quotes
+// toggle a quoted state, starting from aspas; quoted brackets count not.
+struct Trecho {
+    qsizetype inicio = -1;
+    qsizetype fim = -1;
+    QString comando;
+};
+Trecho localizarComando(const QString& s, qsizetype de, bool aspas)
+{
+    bool iniciado = false;
+    int abertos = 0;
+    int fechados = 0;
+    Trecho t;
+    for (qsizetype i = de; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'\r' || c == u'\n')
+            continue;
+        if (c == u'"')
+            aspas = !aspas;
+        // Brackets of plain text ahead of the command belong to no command:
+        // counting them would leave the counters off balance for it.
+        if (!aspas) {
+            if (c == u'&') {
+                ++abertos;
+                ++fechados;
+                if (!iniciado)
+                    t.inicio = i;
+                iniciado = true;
+            } else if (iniciado && c == u'(') {
+                --abertos;
+            } else if (iniciado && c == u')') {
+                --fechados;
+            }
+        }
+        if (!iniciado)
+            continue;
+        if (abertos == 0 && fechados == 0 && !t.comando.isEmpty()) {
+            // Only a ")" closes a command; balance reached at a "(" leaves
+            // text that is no command.
+            if (c != u')')
+                return {};
+            t.comando += u')';
+            t.fim = i + 1;
+            return t;
+        }
+        t.comando += c;
+    }
+    return {};
+}
+
+// Text being built from pieces of the script's own text and inserted data;
+// only the script's pieces take part in the later steps.
+struct TextoMarcado {
+    QString texto;
+    std::vector<bool> literal;
+    void anexar(QStringView s, bool dado)
+    {
+        texto += s;
+        literal.insert(literal.end(), size_t(s.size()), dado);
+    }
+    void copiar(const TextoMarcado& origem, qsizetype de, qsizetype ate)
+    {
+        texto += QStringView(origem.texto).mid(de, ate - de);
+        literal.insert(literal.end(), origem.literal.begin() + de, origem.literal.begin() + ate);
+    }
+    qsizetype achar(QChar c, qsizetype de) const
+    {
+        for (qsizetype i = de; i < texto.size(); ++i)
+            if (texto[i] == c && !literal[size_t(i)])
+                return i;
+        return -1;
+    }
+};
 
 bool lerNumero(const QString& s, double* v)
 {
@@ -146,6 +219,7 @@ CLDados* CLScript::valorObter(const QString& nome) const
 
 void CLScript::valorDefinir(const QString& nome, const QString& valor)
 {
+    cobrar(valor.size(), valor.size());
     if (CLDados* d = valorObter(nome)) {
         d->gValor = valor;
         return;
@@ -153,7 +227,45 @@ void CLScript::valorDefinir(const QString& nome, const QString& valor)
     gValores.emplace_back(nome, std::make_unique<CLDados>(valor));
 }
 
+template <typename F>
+QString CLScript::comOrcamento(F f)
+{
+    struct Nivel {
+        int& n;
+        explicit Nivel(int& v) : n(v) { ++n; }
+        ~Nivel() { --n; }
+    };
+    if (m_aninhamento > 0) {
+        const Nivel nivel(m_aninhamento);
+        return f();
+    }
+    m_passosRestantes = kMaxPassos;
+    m_caracteresRestantes = kMaxCaracteres;
+    const Nivel nivel(m_aninhamento);
+    try {
+        return f();
+    } catch (const LimiteExcedido&) {
+        erroUso(QStringLiteral("Avaliação interrompida - o texto gerado passou do limite de tamanho ou de comandos."));
+        gResultado = QStringLiteral("FALHA");
+        return gResultado;
+    }
+}
+
+void CLScript::cobrar(qsizetype n, qsizetype tamanhoResultante)
+{
+    if (m_aninhamento == 0)
+        return;
+    m_caracteresRestantes -= n;
+    if (m_caracteresRestantes < 0 || n > kMaxTamanhoTexto || tamanhoResultante > kMaxTamanhoTexto)
+        throw LimiteExcedido();
+}
+
 QString CLScript::execFunction(const QString& valor)
+{
+    return comOrcamento([&] { return executar(valor); });
+}
+
+QString CLScript::executar(const QString& valor)
 {
     // The name starts at the second character: a "(" in the first leaves
     // no name at all.
@@ -163,6 +275,8 @@ QString CLScript::execFunction(const QString& valor)
     const QString nome = minusculas(aparar(valor.mid(1, abre - 1)));
     if (nome.isEmpty())
         return {};
+    if (--m_passosRestantes < 0)
+        throw LimiteExcedido();
 
     QString texto = valor;
     while (texto.contains(QLatin1String("  ")))
@@ -254,94 +368,78 @@ QString CLScript::getParamValue(const QString& parametro)
 
 QString CLScript::getNextFunctionName(const QString& texto)
 {
-    const QString s = semLinhas(texto);
-    bool aspas = false;
-    bool iniciado = false;
-    int abertos = 0;
-    int fechados = 0;
-    QString coletado;
-    for (const QChar c : s) {
-        if (c == u'"')
-            aspas = !aspas;
-        // Brackets of plain text ahead of the command belong to no command:
-        // counting them would leave the counters off balance for it.
-        if (!aspas) {
-            if (c == u'&') {
-                ++abertos;
-                ++fechados;
-                iniciado = true;
-            } else if (iniciado && c == u'(') {
-                --abertos;
-            } else if (iniciado && c == u')') {
-                --fechados;
-            }
-        }
-        if (!iniciado)
-            continue;
-        if (abertos == 0 && fechados == 0 && !coletado.isEmpty())
-            return coletado + u')';
-        coletado += c;
-    }
-    return {};
+    return localizarComando(semLinhas(texto), 0, false).comando;
 }
 
-QString CLScript::textoProcessar(const QString& entrada, bool pularVariaveis)
+QString CLScript::textoProcessar(const QString& entrada, bool pularVariaveis, bool comandos)
 {
     if (gParametrosDesativar)
         return entrada;
-    struct Nivel {
-        int& profundidade;
-        explicit Nivel(int& p) : profundidade(p) { ++profundidade; }
-        ~Nivel() { --profundidade; }
-    };
-    if (m_profundidade == 0)
-        m_passosRestantes = kMaxPassosAvaliacao;
-    const Nivel nivel(m_profundidade);
+    return comOrcamento([&]() -> QString {
+        struct Nivel {
+            int& profundidade;
+            explicit Nivel(int& p) : profundidade(p) { ++profundidade; }
+            ~Nivel() { --profundidade; }
+        };
+        const Nivel nivel(m_profundidade);
 
-    QString texto = semLinhas(aparar(entrada));
-    texto.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
+        QString texto = semLinhas(aparar(entrada));
+        texto.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
+        cobrar(texto.size(), texto.size());
 
-    while (texto.contains(u'&') && m_profundidade <= kMaxProfundidade && m_passosRestantes > 0) {
-        --m_passosRestantes;
-        const QString comando = getNextFunctionName(texto);
-        if (comando.isEmpty())
-            break;
-        const QString r = execFunction(comando);
-        if (r.isEmpty() && comando.contains(QLatin1String("bloco["), Qt::CaseInsensitive))
-            break;
-        const qsizetype pos = texto.indexOf(comando, 0, Qt::CaseInsensitive);
-        if (pos >= 0)
-            texto.replace(pos, comando.size(), r);
-        else
-            break;
-        const qsizetype abre = comando.indexOf(u'(');
-        const QString nome = minusculas(aparar(comando.mid(1, abre < 0 ? -1 : abre - 1)));
-        if (nome == QLatin1String("memorialer") && r.contains(u'&'))
-            break;
-    }
-
-    if (!pularVariaveis) {
-        while (texto.contains(u'[') && m_passosRestantes > 0) {
-            --m_passosRestantes;
-            const qsizetype abre = texto.indexOf(u'[');
-            qsizetype fecha = texto.indexOf(u']');
-            if (fecha < 0)
-                return texto;
-            // A "]" ahead of the first "[" closes nothing: use the next one.
-            if (fecha < abre)
-                fecha = texto.indexOf(u']', abre);
-            if (fecha < 0)
-                return texto;
-            const QString nome = texto.mid(abre + 1, fecha - abre - 1);
-            const CLDados* d = valorObter(nome);
-            texto.replace(abre, fecha - abre + 1, d ? d->gValor : QString());
+        // Nested commands, left to right. A command's result takes its place
+        // and the scan goes on after it: a result is never run.
+        TextoMarcado feito;
+        qsizetype pos = 0;
+        bool aspas = false;
+        while (comandos && m_profundidade <= kMaxProfundidade) {
+            const Trecho t = localizarComando(texto, pos, aspas);
+            if (t.inicio < 0)
+                break;
+            const QString r = executar(t.comando);
+            if (r.isEmpty() && t.comando.contains(QLatin1String("bloco["), Qt::CaseInsensitive))
+                break;
+            const QStringView antes = QStringView(texto).mid(pos, t.inicio - pos);
+            aspas ^= (antes.count(u'"') + QStringView(texto).mid(t.inicio, t.fim - t.inicio).count(u'"')) % 2 != 0;
+            cobrar(r.size(), feito.texto.size() + antes.size() + r.size());
+            feito.anexar(antes, false);
+            feito.anexar(r, true);
+            pos = t.fim;
         }
-    }
+        feito.anexar(QStringView(texto).mid(pos), false);
 
-    texto.replace(u'|', u'&');
-    texto.replace(u'^', u'&');
-    texto.replace(u'~', u'{');
-    return texto;
+        if (!pularVariaveis && feito.achar(u'[', 0) >= 0) {
+            TextoMarcado comValores;
+            qsizetype de = 0;
+            for (;;) {
+                const qsizetype abre = feito.achar(u'[', de);
+                if (abre < 0)
+                    break;
+                const qsizetype fecha = feito.achar(u']', abre);
+                if (fecha < 0)
+                    return feito.texto;
+                const CLDados* d = valorObter(feito.texto.mid(abre + 1, fecha - abre - 1));
+                const QString valor = d ? d->gValor : QString();
+                cobrar(valor.size(), comValores.texto.size() + (abre - de) + valor.size());
+                comValores.copiar(feito, de, abre);
+                comValores.anexar(valor, true);
+                de = fecha + 1;
+            }
+            comValores.copiar(feito, de, feito.texto.size());
+            feito = std::move(comValores);
+        }
+
+        for (qsizetype i = 0; i < feito.texto.size(); ++i) {
+            if (feito.literal[size_t(i)])
+                continue;
+            QChar& c = feito.texto[i];
+            if (c == u'|' || c == u'^')
+                c = u'&';
+            else if (c == u'~')
+                c = u'{';
+        }
+        return feito.texto;
+    });
 }
 
 bool CLScript::testeLogico(const QString& condicao)

@@ -46,8 +46,11 @@ public:
     static QString getNextFunctionName(const QString& texto);
     // Nested commands, then [variables] (unless pularVariaveis), then the
     // escapes "|" "^" -> "&" and "~" -> "{". Literal while
-    // gParametrosDesativar is set.
-    QString textoProcessar(const QString& texto, bool pularVariaveis = false);
+    // gParametrosDesativar is set. What a command or a variable brings in
+    // (clipboard, window titles, answers, files) is data: it is inserted as
+    // it is and never scanned again. Without comandos only the variables
+    // and escapes of the text itself are applied.
+    QString textoProcessar(const QString& texto, bool pularVariaveis = false, bool comandos = true);
     bool testeLogico(const QString& condicao);
 
     // Variables: names compared ignoring case; nullptr when unknown.
@@ -56,12 +59,28 @@ public:
 
     using Comando = QString (CLScript::*)(const QString& parametros);
 
+    // Limits of one call from outside (an owner's execFunction or
+    // textoProcessar) with everything it starts: commands run, characters
+    // produced, and the size of any one text or variable. Going past one
+    // ends that call with a usage error, never with the memory exhausted.
+    static constexpr int kMaxPassos = 10000;
+    static constexpr qsizetype kMaxCaracteres = 16 << 20;
+    static constexpr qsizetype kMaxTamanhoTexto = 2 << 20;
+
 private:
-    // One evaluation and the ones its nested commands start share a budget
-    // of steps and a depth limit, so a value that keeps bringing back
-    // commands or variables (one that holds itself) ends.
+    struct LimiteExcedido {};
+    int m_aninhamento = 0;
     int m_profundidade = 0;
     int m_passosRestantes = 0;
+    qsizetype m_caracteresRestantes = 0;
+
+    // Runs f as one call from outside when nothing runs yet: a fresh budget,
+    // and the usage error (with "FALHA") when it is used up.
+    template <typename F>
+    QString comOrcamento(F f);
+    // Charges n produced characters; throws LimiteExcedido past the limits.
+    void cobrar(qsizetype n, qsizetype tamanhoResultante = 0);
+    QString executar(const QString& valor);
 
     // Records a usage error: "Linha: " gLine " | " texto.
     void erroUso(const QString& texto);

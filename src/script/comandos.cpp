@@ -212,7 +212,8 @@ QString CLScript::cmdValorPedir(const QString& p)
     const QString resposta = obterValor(pergunta, atual ? atual->gValor : QString());
     if (resposta.isEmpty())
         return kFalha;
-    valorDefinir(nome, textoProcessar(getParamValue(resposta)));
+    // The answer is the user's text, stored as typed: never run.
+    valorDefinir(nome, getParamValue(resposta));
     return kOk;
 }
 
@@ -227,10 +228,13 @@ QString CLScript::cmdValorDoArquivo(const QString& p)
     QFile arquivo(getParamValue(ps[1]));
     if (!QFileInfo(arquivo).isFile() || !arquivo.open(QIODevice::ReadOnly))
         return kFalha;
+    cobrar(arquivo.size());
     QByteArray bytes = arquivo.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    const QString texto = textoProcessar(QString::fromUtf8(bytes));
+    // A file is data: its [variables] and escapes are filled in, but a
+    // command written in it is never run.
+    const QString texto = textoProcessar(QString::fromUtf8(bytes), false, false);
     QString valor;
     if (!texto.isEmpty()) {
         QString normalizado = texto;
@@ -283,6 +287,7 @@ QString CLScript::cmdValorSubstituir(const QString& p)
     }
     const CLDados* d = valorObter(nome);
     QString valor = d ? d->gValor : QString();
+    cobrar(valor.size());
     valor.replace(busca, troca, Qt::CaseInsensitive);
     valorDefinir(nome, valor);
     return kOk;

@@ -22,12 +22,19 @@ QString aparadoADireita(const QString& s)
     return s.left(n);
 }
 
+// Screen points and sizes beyond any screen are refused, so the sums of
+// the commands (centre plus offset, corner plus size) stay in range.
+constexpr int kMaxCoordenada = 1 << 20;
+// One wheel command turns at most this many units (1000 notches).
+constexpr int kMaxRolagem = 120 * 1000;
+
 bool lerInteiros(const QStringList& ps, int quantos, bool desaspar, int* valores)
 {
     if (ps.size() < quantos)
         return false;
     for (int i = 0; i < quantos; ++i)
-        if (!lerInteiro(desaspar ? CLScript::getParamValue(ps[i]) : ps[i], &valores[i]))
+        if (!lerInteiro(desaspar ? CLScript::getParamValue(ps[i]) : ps[i], &valores[i])
+            || qAbs(qint64(valores[i])) > kMaxCoordenada)
             return false;
     return true;
 }
@@ -257,6 +264,10 @@ QString CLScript::mouseRolar(const QString& p, int sinal, const QString& erro)
     int quantidade = 0;
     if (!lerInteiro(p, &quantidade))
         quantidade = 0;
+    if (qAbs(qint64(quantidade)) > kMaxRolagem) {
+        erroUso(erro);
+        return {};
+    }
     if (!entrada().rolar(sinal * (120 + quantidade)))
         erroUso(erro);
     return {};

@@ -31,6 +31,12 @@ private slots:
     void condicoes_data();
     void condicoes();
     void avaliacaoQueSeReproduzTermina();
+    void textoDeForaNaoViraComando_data();
+    void textoDeForaNaoViraComando();
+    void textoQueDobraParaNoLimite_data();
+    void textoQueDobraParaNoLimite();
+    void valoresForaDaTelaRecusados_data();
+    void valoresForaDaTelaRecusados();
 
     void normalizacaoAntesDeColar();
     void semPontoFinalFuncionaIgual();
@@ -207,6 +213,112 @@ void TstClScript::avaliacaoQueSeReproduzTermina()
     // The engine keeps working afterwards, with its whole budget again.
     s.valorDefinir(QStringLiteral("nome"), QStringLiteral("Ana"));
     QCOMPARE(s.execFunction(QStringLiteral("&TextoProcessar(Oi &Valor(nome) [nome]).")), QStringLiteral("Oi Ana Ana"));
+}
+
+void TstClScript::textoDeForaNaoViraComando_data()
+{
+    // Each source hands back the same hostile text; the script's own nesting
+    // still runs (the commands that fetch it), the text never does, and it
+    // comes back as it was: no escape turned, no variable filled in. A file
+    // is a template: its variables and escapes are filled in, commands not.
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("pergunta");
+    QTest::addColumn<QString>("esperado");
+    const QString hostil = QStringLiteral("&TeclarEnter(). a|b [nome]");
+    QTest::newRow("memoria_em_valordefinir") << "&ValorDefinir(c;&MemoriaLer().)." << false << hostil + "..";
+    QTest::newRow("memoria_em_se") << "&Se(1=1;&MemoriaLer())" << false << hostil;
+    QTest::newRow("memoria_em_textoprocessar") << "&TextoProcessar(&MemoriaLer())" << false << hostil;
+    QTest::newRow("memoria_em_variavel") << "&ValorDefinir(c;&MemoriaLer()).&TextoProcessar([c])" << false
+                                         << hostil + u'.' + hostil;
+    QTest::newRow("titulo") << "&JanelaAtivaTexto()" << false << hostil;
+    QTest::newRow("titulo_em_se") << "&Se(1=1;&JanelaAtivaTexto())" << false << hostil;
+    QTest::newRow("resposta") << "&EntradaTexto(Nome?)" << true << hostil;
+    QTest::newRow("resposta_guardada") << "&ValorPedir(v)&Valor(v)" << true << "OK" + hostil;
+    QTest::newRow("arquivo") << "&ValorDoArquivo(v;ARQUIVO)&Valor(v)" << false
+                             << "OK&TeclarEnter(). a&b Ana\r\n";
+}
+
+void TstClScript::textoDeForaNaoViraComando()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, pergunta);
+    QFETCH(QString, esperado);
+    const QString hostil = QStringLiteral("&TeclarEnter(). a|b [nome]");
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("t.txt"));
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(hostil.toUtf8());
+    f.close();
+    texto.replace(QLatin1String("ARQUIVO"), arquivo);
+
+    FakeEntrada e;
+    e.titulos = {{1, hostil}};
+    e.ativa = 1;
+    FakeMensagens m;
+    if (pergunta)
+        m.responder(hostil);
+    QGuiApplication::clipboard()->setText(hostil);
+    CLScript s;
+    s.valorDefinir(QStringLiteral("nome"), QStringLiteral("Ana"));
+    QCOMPARE(s.textoProcessar(texto), esperado);
+    QVERIFY2(!e.eventos.contains(QStringLiteral("Enter+")), qPrintable(e.eventos.join(u' ')));
+    QCOMPARE(m.pendentes(), 0);
+}
+
+void TstClScript::textoQueDobraParaNoLimite_data()
+{
+    QTest::addColumn<bool>("umTexto");
+    QTest::newRow("um_texto") << true;
+    QTest::newRow("comandos_separados") << false;
+}
+
+void TstClScript::textoQueDobraParaNoLimite()
+{
+    // Each step doubles the value: 24 steps would make 16 million characters.
+    QFETCH(bool, umTexto);
+    CLScript s;
+    s.execFunction(QStringLiteral("&ValorDefinir(x;a)."));
+    const QString dobrar = QStringLiteral("&ValorDefinir(x;[x][x]).");
+    if (umTexto) {
+        QCOMPARE(s.textoProcessar(dobrar.repeated(24)), QStringLiteral("FALHA"));
+    } else {
+        for (int i = 0; i < 24; ++i)
+            s.execFunction(dobrar);
+    }
+    QVERIFY(s.gErroFatal);
+    QCOMPARE(s.gErroFatalTexto, QStringLiteral("Linha: 0 | Avaliação interrompida - o texto gerado passou do "
+                                               "limite de tamanho ou de comandos."));
+    QVERIFY(s.valorObter(QStringLiteral("x"))->gValor.size() <= CLScript::kMaxTamanhoTexto);
+    // The next command has its whole budget again.
+    QCOMPARE(s.execFunction(QStringLiteral("&ValorDefinir(y;[x][x]ok;sim).")), QStringLiteral("[x][x]ok"));
+}
+
+void TstClScript::valoresForaDaTelaRecusados_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("erro");
+    QTest::newRow("rolar_cima") << "&MouseRolarCima(2147483647)." << "MouseRolarCima";
+    QTest::newRow("rolar_baixo") << "&MouseRolarBaixo(-2147483648)." << "MouseRolarBaixo";
+    QTest::newRow("centro") << "&MouseCentro(2147483647;0)." << "MouseCentro";
+    QTest::newRow("normal") << "&MouseNormal(0;-2147483648)." << "MouseAbsoluto";
+    QTest::newRow("quadrante") << "&MouseQuadrante(-2147483648;0)." << "MouseQuadrante";
+    QTest::newRow("posicionar") << "&JanelaAtivaPosicionar(2147483647;0;100;100)." << "JanelaAtivaPosicionar";
+    QTest::newRow("posicionar_tamanho") << "&JanelaAtivaPosicionar(10;0;2147483647;100)." << "JanelaAtivaPosicionar";
+}
+
+void TstClScript::valoresForaDaTelaRecusados()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, erro);
+    FakeEntrada e;
+    e.titulos = {{1, "janela"}};
+    e.ativa = 1;
+    CLScript s;
+    s.execFunction(comando);
+    QCOMPARE(s.gErroFatalTexto, QStringLiteral("Linha: 0 | ") + erro + QStringLiteral(" - Verifique os parâmetros passados"));
+    QVERIFY2(e.eventos.isEmpty(), qPrintable(e.eventos.join(u' ')));
+    QCOMPARE(e.ultimaGeometria, QRect());
 }
 
 void TstClScript::normalizacaoAntesDeColar()
