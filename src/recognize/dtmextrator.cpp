@@ -33,6 +33,13 @@ int contar(QStringView s, char16_t c) { return int(s.count(QChar(c))); }
 
 bool pontoOuHifen(QChar c) { return c == u'.' || c == u'-'; }
 
+// The marks of HTML noise in a trimmed candidate: identifiers with "_",
+// attribute values after "=", quoted texts.
+bool pareceMarcacao(QStringView v)
+{
+    return v.contains(u'_') || v.startsWith(u'=') || (v.size() >= 3 && v[2] == u'=') || v.startsWith(u'"');
+}
+
 // The candidate as the scan holds it: its first character, and, once it has
 // grown, the run of text that followed without a break.
 struct Candidato {
@@ -84,7 +91,7 @@ QString TdtmExtrator::getTelefones2(const QString& texto, bool) const
         c.tamanho = tamanho;
         const QString bruto = c.texto(s, fim);
         const QStringView v = aparar(QStringView(bruto));
-        if (v.contains(u'_') || v.startsWith(u'=') || (v.size() >= 3 && v[2] == u'=') || v.startsWith(u'"'))
+        if (pareceMarcacao(v))
             return;
         if (v.size() < 8)
             return;
@@ -135,13 +142,15 @@ QString TdtmExtrator::getTelefones2(const QString& texto, bool) const
         }
     }
 
-    // A number that ends the text counts only when nothing else was found.
+    // A number that ends the text counts only when nothing else was found,
+    // and the marks of markup reject it there as everywhere else.
     if (cand.tamanho != 0 && encontrados == 0) {
         const qsizetype tamanho = cand.tamanho == 1 ? 1 : 1 + (n - cand.inicioResto);
         Candidato c = cand;
         c.tamanho = tamanho;
         const QString bruto = c.texto(s, n);
-        if (!aparar(QStringView(bruto)).isEmpty() && bruto.size() >= 8) {
+        const QStringView v = aparar(QStringView(bruto));
+        if (!v.isEmpty() && bruto.size() >= 8 && !pareceMarcacao(v)) {
             const QString numero = validaTelefone(bruto);
             if (!numero.isEmpty())
                 resultado += numero + QLatin1String("\r\n");

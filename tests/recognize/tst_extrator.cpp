@@ -106,6 +106,10 @@ void TstExtrator::varredura_data()
     QTest::newRow("repetido_duas_vezes") << "a: 5511987654321, b: 5511987654321, c" << n + n;
     QTest::newRow("no_fim_sozinho") << "Tel: 5511987654321" << n;
     QTest::newRow("no_fim_sem_mais_exigido") << "Tel: (11) 98765-4321" << "(11) 98765-4321\r\n";
+    // The rejections hold for a candidate that ends the text as well.
+    QTest::newRow("no_fim_com_igual_e_sublinhado") << "=5 _11987654321" << "";
+    QTest::newRow("no_fim_atributo_com_igual") << "value=\"5511987654321\"" << "";
+    QTest::newRow("no_fim_comeca_com_aspas") << "x: \"5511987654321\"" << "";
     QTest::newRow("no_fim_depois_de_outro") << "a: 5511987654321, b: 5521987654321" << n;
     QTest::newRow("vazio") << "" << "";
 }
