@@ -17,6 +17,11 @@
 
 namespace {
 const QString kFormato = QStringLiteral("quorvin-config");
+// The snapshot holds a few dozen settings of five fields. Far beyond that it
+// is not a snapshot, and reading it would only cost memory.
+constexpr qint64 kMaxBytes = 16 << 20;
+constexpr qsizetype kMaxColunas = 256;
+constexpr qsizetype kMaxLinhas = 100000;
 
 [[noreturn]] void ilegivel(const QString& arquivo, const QString& motivo)
 {
@@ -54,6 +59,8 @@ SnapshotConfig lerSnapshotConfig(const QString& arquivo)
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         ilegivel(arquivo, f.errorString());
+    if (f.size() > kMaxBytes)
+        ilegivel(arquivo, QStringLiteral("o arquivo é grande demais para um arquivo de configurações"));
     QJsonParseError erro;
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &erro);
     if (erro.error != QJsonParseError::NoError)
@@ -63,14 +70,23 @@ SnapshotConfig lerSnapshotConfig(const QString& arquivo)
         !raiz.value(QLatin1String("linhas")).isArray())
         ilegivel(arquivo, QStringLiteral("não é um arquivo de configurações"));
 
+    const QJsonArray colunas = raiz.value(QLatin1String("colunas")).toArray();
+    const QJsonArray linhas = raiz.value(QLatin1String("linhas")).toArray();
+    if (colunas.size() > kMaxColunas || linhas.size() > kMaxLinhas)
+        ilegivel(arquivo, QStringLiteral("não é um arquivo de configurações"));
+
     SnapshotConfig s;
-    for (const QJsonValue& c : raiz.value(QLatin1String("colunas")).toArray())
+    for (const QJsonValue& c : colunas)
         s.colunas.append(c.toString());
-    for (const QJsonValue& l : raiz.value(QLatin1String("linhas")).toArray()) {
+    s.linhas.reserve(size_t(linhas.size()));
+    // A row holds the cells the file gives it, no more: the work stays in
+    // proportion to the file, whatever its count of columns.
+    for (const QJsonValue& l : linhas) {
         QVariantList valores;
         const QJsonArray celulas = l.toArray();
-        for (int i = 0; i < s.colunas.size(); ++i) {
-            const QJsonValue v = i < celulas.size() ? celulas.at(i) : QJsonValue();
+        const qsizetype n = qMin(celulas.size(), s.colunas.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const QJsonValue v = celulas.at(i);
             // A value that is not text (or a number) is left out of the row.
             if (v.isString())
                 valores.append(v.toString());

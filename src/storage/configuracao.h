@@ -16,7 +16,9 @@ QString getConfig(const QString& categoria, const QString& nome);
 // that names its columns and holds every settings row.
 struct SnapshotConfig {
     QStringList colunas;
-    std::vector<QVariantList> linhas; // one value per column; null = no value
+    // One value per column, in the order of colunas; a row may end early,
+    // and a missing or null value means no value.
+    std::vector<QVariantList> linhas;
 };
 QString caminhoSnapshotConfig();
 // Throws std::runtime_error (with a message for the user) when the file

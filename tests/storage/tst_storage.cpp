@@ -128,6 +128,9 @@ private slots:
     void loadConfigSubstituiTabela();
     void loadConfigSemSnapshotOuComLinhas();
     void loadConfigIlegivelNaoApaga();
+    void snapshotDeFormaAbsurdaRecusado_data();
+    void snapshotDeFormaAbsurdaRecusado();
+    void snapshotComLinhaCurta();
     void saveConfigGravaTudoMesmoFiltrado();
     void configPadraoTemTodasAsChaves();
 
@@ -555,6 +558,51 @@ void TstStorage::loadConfigIlegivelNaoApaga()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, config.loadConfig(true));
     QCOMPARE(configs(), QStringList{"minha|x|1"});
     QVERIFY(config.aberto());
+}
+
+void TstStorage::snapshotDeFormaAbsurdaRecusado_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    // 10 KB that asked for four million cells: every row padded to every column.
+    const QByteArray colunas = "\"\"," + QByteArray("\"\",").repeated(1998) + "\"\"";
+    QTest::newRow("colunas_demais") << "{\"formato\":\"quorvin-config\",\"colunas\":[" + colunas
+                                        + "],\"linhas\":[" + QByteArray("[],").repeated(1999) + "[]]}";
+    QTest::newRow("grande_demais") << QByteArray(16 << 20, ' ')
+                                          + "{\"formato\":\"quorvin-config\",\"colunas\":[],\"linhas\":[]}";
+}
+
+void TstStorage::snapshotDeFormaAbsurdaRecusado()
+{
+    QFETCH(QByteArray, conteudo);
+    QFile f(caminhoSnapshotConfig());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+    f.close();
+    QString erro;
+    try {
+        lerSnapshotConfig(caminhoSnapshotConfig());
+    } catch (const std::runtime_error& e) {
+        erro = QString::fromStdString(e.what());
+    }
+    QVERIFY2(erro.startsWith(QStringLiteral("O arquivo de configurações \"%1\" não pôde ser lido: ")
+                                 .arg(caminhoSnapshotConfig())),
+             qPrintable(erro));
+}
+
+void TstStorage::snapshotComLinhaCurta()
+{
+    QFile f(caminhoSnapshotConfig());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"({"formato":"quorvin-config","colunas":["categoria","nome","valor"],)"
+            R"("linhas":[["whatsapp"],["whatsapp","x","1","a mais"]]})");
+    f.close();
+    const SnapshotConfig s = lerSnapshotConfig(caminhoSnapshotConfig());
+    QCOMPARE(int(s.linhas.size()), 2);
+    QCOMPARE(s.linhas[0], QVariantList{"whatsapp"});
+    QCOMPARE(s.linhas[1], (QVariantList{"whatsapp", "x", "1"}));
+    DadosConfig config;
+    config.loadConfig(true);
+    QCOMPARE(configs(), (QStringList{"whatsapp||", "whatsapp|x|1"}));
 }
 
 void TstStorage::saveConfigGravaTudoMesmoFiltrado()
