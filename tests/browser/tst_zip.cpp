@@ -97,6 +97,68 @@ private slots:
         QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("fora.txt"))));
     }
 
+    // A link already in the folder never carries a write out of it: not as
+    // a folder on the way, nor as the file itself.
+    void recusaCaminhoQuePassaPorLink_data()
+    {
+        QTest::addColumn<QByteArray>("nome");
+        QTest::newRow("pasta_link") << QByteArray("lnk/x.txt");
+        QTest::newRow("pasta_link_funda") << QByteArray("lnk/a/b/x.txt");
+        QTest::newRow("arquivo_link") << QByteArray("alvo.txt");
+        QTest::newRow("pasta_sobre_link") << QByteArray("lnk/");
+    }
+
+    void recusaCaminhoQuePassaPorLink()
+    {
+        QFETCH(QByteArray, nome);
+        QTemporaryDir tmp;
+        const QString fora = tmp.filePath(QStringLiteral("fora"));
+        QVERIFY(QDir().mkpath(fora));
+        QFile alvo(fora + QStringLiteral("/alvo.txt"));
+        QVERIFY(alvo.open(QIODevice::WriteOnly));
+        alvo.write("original");
+        alvo.close();
+        const QString destino = tmp.filePath(QStringLiteral("programa"));
+        QVERIFY(QDir().mkpath(destino));
+        QVERIFY(QFile::link(fora, destino + QStringLiteral("/lnk")));
+        QVERIFY(QFile::link(alvo.fileName(), destino + QStringLiteral("/alvo.txt")));
+        const QString arquivo = tmp.filePath(QStringLiteral("emb.zip"));
+        QVERIFY(criarZip(arquivo, {{"bom.txt", "ok"}, {nome, "mau"}}));
+        QString erro;
+        QVERIFY(!extrairZip(arquivo, destino, &erro));
+        QVERIFY2(erro.contains(QStringLiteral("recusada")), qPrintable(erro));
+        QVERIFY(!QFile::exists(destino + QStringLiteral("/bom.txt")));
+        QCOMPARE(QDir(fora).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"alvo.txt"});
+        QCOMPARE(ler(alvo.fileName()), QByteArray("original"));
+    }
+
+    void recusaArquivoOndeDeveSerPasta()
+    {
+        QTemporaryDir tmp;
+        const QString arquivo = tmp.filePath(QStringLiteral("emb.zip"));
+        QVERIFY(criarZip(arquivo, {{"a", "arquivo"}, {"a/b.txt", "dentro"}}));
+        const QString destino = tmp.filePath(QStringLiteral("programa"));
+        QString erro;
+        QVERIFY(!extrairZip(arquivo, destino, &erro));
+        QVERIFY2(erro.contains(QStringLiteral("recusada")), qPrintable(erro));
+        QVERIFY(!QFile::exists(destino + QStringLiteral("/a")));
+    }
+
+    void recusaConteudoAlemDoLimite()
+    {
+        QTemporaryDir tmp;
+        const QString arquivo = tmp.filePath(QStringLiteral("emb.zip"));
+        QVERIFY(criarZip(arquivo, {{"a.txt", QByteArray(600, 'a')}, {"b.txt", QByteArray(600, 'b')}}));
+        const QString destino = tmp.filePath(QStringLiteral("programa"));
+        QString erro;
+        QVERIFY(!extrairZip(arquivo, destino, &erro, 1000));
+        QVERIFY2(erro.contains(QStringLiteral("tamanho permitido")), qPrintable(erro));
+        QVERIFY(!QFile::exists(destino + QStringLiteral("/a.txt")));
+        QVERIFY2(extrairZip(arquivo, destino, &erro, 1200), qPrintable(erro));
+        QCOMPARE(ler(destino + QStringLiteral("/b.txt")), QByteArray(600, 'b'));
+    }
+
     // The start-up's runtime step: emb.zip beside the program is unpacked
     // only when the engine's helper is nowhere to be found.
     void runtimeAusenteEDesempacotado()
