@@ -23,6 +23,9 @@ public:
 
     // Direct writes to the public controls between steps.
     virtual void setOperacao(const QString& texto) = 0;
+    // Puts the bar at posicao (kept within its range), for operations whose
+    // steps are not their units of work.
+    virtual void setPosicao(int /*posicao*/) {}
     virtual void setLegenda(int numero, const QString& texto) = 0;
 
     virtual bool cancelou() const = 0;

@@ -7,7 +7,7 @@ namespace {
 
 // 1-based position of termo in texto at or after the 1-based position de;
 // 0 when absent. An empty term is never found.
-qsizetype acharDesde(const QString& termo, const QString& texto, qsizetype de = 1)
+qsizetype acharDesde(const QString& termo, QStringView texto, qsizetype de = 1)
 {
     if (termo.isEmpty())
         return 0;
@@ -15,11 +15,17 @@ qsizetype acharDesde(const QString& termo, const QString& texto, qsizetype de = 
 }
 
 // The text from the 1-based position de to the end (from the start when de
-// is below 1).
-QString restoDesde(const QString& texto, qsizetype de) { return texto.mid(qMax<qsizetype>(de, 1) - 1); }
+// is below 1), without copying.
+QStringView restoDesde(QStringView texto, qsizetype de)
+{
+    const qsizetype i = qMax<qsizetype>(de, 1) - 1;
+    return i >= texto.size() ? texto.last(0) : texto.sliced(i);
+}
 
 QString substituirNbsp(QString texto)
 {
+    if (!texto.contains(u'&'))
+        return texto;
     return texto.replace(QLatin1String("&nbsp;"), QLatin1String(" "), Qt::CaseInsensitive);
 }
 
@@ -53,8 +59,32 @@ QString removeTag(const QString& texto, const QString& tag)
     QString fragmento;
     if (copiarAte(fimTag - int(tag.size()), QStringLiteral(">"), texto, fragmento) == 0 || fragmento.isEmpty())
         return texto;
-    QString resultado = texto;
-    return resultado.remove(fragmento, Qt::CaseInsensitive);
+    if (fragmento.front().unicode() >= 0x80 || fragmento.front().isLetter()) {
+        QString resultado = texto;
+        return resultado.remove(fragmento, Qt::CaseInsensitive);
+    }
+    // No other character folds to an ASCII non-letter such as "<": only
+    // the places that hold it need the case-insensitive comparison, which
+    // keeps this cheap inside a walk over thousands of blocks.
+    const QChar primeiro = fragmento.front();
+    const QStringView t(texto);
+    QString resultado;
+    qsizetype copiado = 0;
+    for (qsizetype i = t.indexOf(primeiro); i >= 0 && i + fragmento.size() <= t.size(); i = t.indexOf(primeiro, i)) {
+        if (t.sliced(i, fragmento.size()).compare(fragmento, Qt::CaseInsensitive) == 0) {
+            if (resultado.isNull())
+                resultado.reserve(t.size());
+            resultado.append(t.sliced(copiado, i - copiado));
+            i += fragmento.size();
+            copiado = i;
+        } else {
+            ++i;
+        }
+    }
+    if (resultado.isNull())
+        return texto;
+    resultado.append(t.sliced(copiado));
+    return resultado;
 }
 
 QString removeAllTags(const QString& texto)
@@ -64,6 +94,9 @@ QString removeAllTags(const QString& texto)
     limpo = substituirNbsp(limpo);
     if (aparar(QStringView(limpo)).isEmpty())
         return limpo;
+    // Most values hold no markup at all: nothing for the walk to drop.
+    if (!limpo.contains(u'<') && !limpo.contains(u'>'))
+        return aparar(substituirNbsp(limpo.replace(QLatin1String("\r\n"), QLatin1String(" "))));
 
     QString fora;
     fora.reserve(limpo.size());
@@ -81,25 +114,25 @@ QString removeAllTags(const QString& texto)
     return aparar(substituirNbsp(fora));
 }
 
-int getConteudo(const QString& aFonte, int posI, const QString& blocoI, const QString& blocoF, const QString& tagI,
+int getConteudo(QStringView aFonte, int posI, const QString& blocoI, const QString& blocoF, const QString& tagI,
                 const QString& tagF, QString& aValor)
 {
     aValor.clear();
-    QString resto = restoDesde(aFonte, qsizetype(posI) + 1);
+    QStringView resto = restoDesde(aFonte, qsizetype(posI) + 1);
     qsizetype desloc = 0;
-    QString bloco;
+    QStringView bloco;
     if (!blocoI.isEmpty()) {
         const qsizetype p = acharDesde(blocoI, resto);
         if (p == 0) {
-            estadoPrincipal().gLastBloco = resto;
+            estadoPrincipal().gLastBloco = resto.toString();
             return 0;
         }
         desloc = p + blocoI.size();
         resto = restoDesde(resto, desloc);
-        estadoPrincipal().gLastBloco = resto;
+        estadoPrincipal().gLastBloco = resto.toString();
         const qsizetype q = acharDesde(blocoF, resto);
         if (q > 0) {
-            bloco = resto.left(q - 1);
+            bloco = resto.first(q - 1);
             desloc += q + blocoF.size() - 1;
         } else {
             bloco = resto;
@@ -113,10 +146,10 @@ int getConteudo(const QString& aFonte, int posI, const QString& blocoI, const QS
     if (t == 0)
         return 0;
     const qsizetype inicioValor = t + tagI.size();
-    const QString depois = restoDesde(bloco, inicioValor);
+    const QStringView depois = restoDesde(bloco, inicioValor);
     const qsizetype f = acharDesde(tagF, depois);
     if (f > 0)
-        aValor = depois.left(f - 1);
+        aValor = depois.first(f - 1).toString();
 
     if (!blocoI.isEmpty())
         return int(posI + desloc);
@@ -125,13 +158,13 @@ int getConteudo(const QString& aFonte, int posI, const QString& blocoI, const QS
     return int(qMax(posI, 0) + inicioValor + (f > 0 ? f - 1 + tagF.size() : 0));
 }
 
-int getConteudo2(const QString& aFonte, int posI, const QString& blocoI, const QString& tagI, const QString& tagF,
+int getConteudo2(QStringView aFonte, int posI, const QString& blocoI, const QString& tagI, const QString& tagF,
                  QString& aValor)
 {
     aValor.clear();
-    const QString resto = restoDesde(aFonte, qsizetype(posI) + 1);
+    const QStringView resto = restoDesde(aFonte, qsizetype(posI) + 1);
     qsizetype proxima = posI;
-    QString bloco;
+    QStringView bloco;
     if (!blocoI.isEmpty()) {
         const qsizetype p = acharDesde(blocoI, resto);
         if (p == 0)
@@ -142,7 +175,7 @@ int getConteudo2(const QString& aFonte, int posI, const QString& blocoI, const Q
         const qsizetype seguinte = acharDesde(blocoI, bloco);
         if (seguinte > 0)
             bloco.truncate(seguinte);
-        estadoPrincipal().gLastBloco = bloco;
+        estadoPrincipal().gLastBloco = bloco.toString();
         proxima = posI + blocoI.size() + p + bloco.size();
     } else {
         bloco = resto;
@@ -153,10 +186,10 @@ int getConteudo2(const QString& aFonte, int posI, const QString& blocoI, const Q
         return 0;
     if (blocoI.isEmpty())
         proxima += t + tagI.size();
-    const QString depois = restoDesde(bloco, t + tagI.size());
+    const QStringView depois = restoDesde(bloco, t + tagI.size());
     const qsizetype f = acharDesde(tagF, depois);
     if (f > 0)
-        aValor = depois.left(f - 1);
+        aValor = depois.first(f - 1).toString();
     if (blocoI.isEmpty())
         proxima += f;
     return int(proxima - 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Cutting values out of a page source between fixed marker texts, and
 // cleaning them. Positions are 1-based character (UTF-16) indexes; 0 means
@@ -29,15 +30,28 @@ QString removeAllTags(const QString& texto);
 // blocoF when blocoI is given; the search starts at posI + 1. With a block
 // marker the result is the position in aFonte just past blocoF (past the end
 // when blocoF is missing) and estadoPrincipal().gLastBloco holds the text
-// that followed blocoI; 0 when nothing was found.
-int getConteudo(const QString& aFonte, int posI, const QString& blocoI, const QString& blocoF, const QString& tagI,
+// that followed blocoI; 0 when nothing was found. aFonte is only read: a
+// view keeps a walk over a long page free of copies of its rest.
+int getConteudo(QStringView aFonte, int posI, const QString& blocoI, const QString& blocoF, const QString& tagI,
                 const QString& tagF, QString& aValor);
 
 // Steps through repeated blocks that each begin with blocoI: cuts the value
 // of one block and returns the position from which the next call finds the
 // next block; 0 when there is no further block or the block lacks tagI.
-int getConteudo2(const QString& aFonte, int posI, const QString& blocoI, const QString& tagI, const QString& tagF,
+int getConteudo2(QStringView aFonte, int posI, const QString& blocoI, const QString& tagI, const QString& tagF,
                  QString& aValor);
+
+// The same for a whole string (literals included).
+inline int getConteudo(const QString& aFonte, int posI, const QString& blocoI, const QString& blocoF,
+                       const QString& tagI, const QString& tagF, QString& aValor)
+{
+    return getConteudo(QStringView(aFonte), posI, blocoI, blocoF, tagI, tagF, aValor);
+}
+inline int getConteudo2(const QString& aFonte, int posI, const QString& blocoI, const QString& tagI,
+                        const QString& tagF, QString& aValor)
+{
+    return getConteudo2(QStringView(aFonte), posI, blocoI, tagI, tagF, aValor);
+}
 
 // True when, ignoring "(", ")", "+", " ", "-" and ".", only digits remain
 // (also when nothing remains).

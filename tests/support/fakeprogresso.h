@@ -37,6 +37,8 @@ public:
     void zerarLegendas() override;
     void fechar() override;
     void setOperacao(const QString& texto) override { operacao = texto; }
+    int posicao = -1;           // last setPosicao
+    void setPosicao(int p) override { posicao = p; }
     void setLegenda(int numero, const QString& texto) override;
     bool cancelou() const override { return m_cancelou; }
     void setCancelou(bool valor) override { m_cancelou = valor; }

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 TfrmProgress* g_frmProgress = nullptr;
 
@@ -155,6 +157,12 @@ void TfrmProgress::setConcluido(const QString& legendaPrincipal)
 void TfrmProgress::fechar() { hide(); }
 
 void TfrmProgress::setOperacao(const QString& texto) { lbOperacao->setText(texto); }
+
+void TfrmProgress::setPosicao(int posicao)
+{
+    m_posicao = std::clamp(posicao, 0, std::max(m_maximo, 0));
+    mostrarPosicao();
+}
 
 void TfrmProgress::setLegenda(int numero, const QString& texto)
 {

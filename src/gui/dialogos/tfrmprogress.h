@@ -34,6 +34,7 @@ public:
     void zerarLegendas() override;
     void fechar() override;
     void setOperacao(const QString& texto) override;
+    void setPosicao(int posicao) override;
     void setLegenda(int numero, const QString& texto) override;
     bool cancelou() const override { return gCancelou; }
     void setCancelou(bool valor) override { gCancelou = valor; }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class CLNegGrid;
+class Grade;
+
+// registroAdicionar for a run of many records into one table. The result
+// and the table afterwards are exactly those of CLNegGrid::registroAdicionar
+// call after call, but the duplicate check is one hash look-up instead of a
+// scan of the key column (100,000 rows would otherwise cost 10^10 cell
+// comparisons), and each record is written as one whole row. The key sets
+// are built from the table on first use and rebuilt whenever the table's
+// structure, row count or key column changed behind the run's back.
+class AdicionadorRegistros {
+public:
+    AdicionadorRegistros(Grade& grid, CLNegGrid& neg) : m_grid(grid), m_neg(neg) {}
+
+    bool adicionar(const QStringList& aLista, const QString& colunaPk);
+
+private:
+    struct Indice {
+        int coluna = -1;
+        int linhas = -1;
+        quint64 geracao = ~0ULL;
+        QString titulo; // lower-cased title of the key column
+        QSet<QString> valores; // lower-cased cells of the data rows
+    };
+    bool duplicado(const QString& chave, const QString& colunaPk);
+    Indice& indice(const QString& colunaPk);
+    bool valido(const Indice& i, const QString& colunaPk) const;
+    int coluna(const QString& nome);
+
+    Grade& m_grid;
+    CLNegGrid& m_neg;
+    QHash<QString, Indice> m_indices;
+    // Column of each name, as ColunaCriarSeNaoExistir answers it, while the
+    // structure and the column count stay as they were.
+    QHash<QString, int> m_colunas;
+    quint64 m_geracaoColunas = ~0ULL;
+    int m_colCount = -1;
+    bool m_titulosMudaram = false;
+};

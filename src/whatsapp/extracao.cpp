@@ -1,0 +1,33 @@
+#include "whatsapp/extracao.h"
+
+#include "base/progresso.h"
+#include "table/clneggrid.h"
+#include "table/grade.h"
+
+#include <QLocale>
+
+#include <exception>
+
+QString dataCadastro(const QDate& hoje) { return QLocale().toString(hoje, QLocale::ShortFormat); }
+
+void moverColunasPrincipais(Grade& grid, CLNegGrid& neg)
+{
+    neg.colunaMoverPeloNome(grid, QStringLiteral("cadastro"), 0);
+    neg.colunaMoverPeloNome(grid, QStringLiteral("nome"), 1);
+    neg.colunaMoverPeloNome(grid, QStringLiteral("whatsapp"), 2);
+}
+
+GradeOcultaDurante::GradeOcultaDurante(Grade& grid) : m_grid(grid), m_visivel(grid.visivel())
+{
+    m_grid.setVisivel(false);
+}
+
+GradeOcultaDurante::~GradeOcultaDurante() { m_grid.setVisivel(m_visivel); }
+
+FecharProgressoSeErro::FecharProgressoSeErro(Progresso& p) : m_p(p), m_excecoes(std::uncaught_exceptions()) {}
+
+FecharProgressoSeErro::~FecharProgressoSeErro()
+{
+    if (std::uncaught_exceptions() > m_excecoes)
+        m_p.fechar();
+}

@@ -1,0 +1,139 @@
+#include "whatsapp/extracaorecentes.h"
+
+#include "base/mensagens.h"
+#include "base/progresso.h"
+#include "base/texto.h"
+#include "table/clneggrid.h"
+#include "table/grade.h"
+#include "whatsapp/adicionadorregistros.h"
+#include "whatsapp/tabelamarcadores.h"
+#include "whatsapp/varredura.h"
+
+#include <QHash>
+#include <QLocale>
+
+QString reescreverDataConversa(const QString& data)
+{
+    // A date needs digits; times, weekdays and "Ontem" are the common case
+    // and need no parse.
+    if (!std::any_of(data.cbegin(), data.cend(), [](QChar c) { return c.isDigit(); }))
+        return data;
+    const QDate d = QLocale().toDate(data, QLocale::ShortFormat);
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : data;
+}
+
+QString previaConversa(const QString& previa)
+{
+    QString p = previa;
+    p.replace(QLatin1Char('\n'), QLatin1String(" [enter] "));
+    if (p.size() > 400)
+        p.truncate(400);
+    return p;
+}
+
+ResultadoExtracao extrairConversasRecentes(const QString& fonte, DestinoExtracao& destino, bool silent)
+{
+    const TabelaMarcadores m = marcadoresRecentes();
+    const QString bloco = m.valor(u"bloco");
+    const QString contato = m.valor(u"contato");
+    const QString contatoFim = m.valor(u"contato_fim");
+    const QString ultima = m.valor(u"ultima_conversa");
+    const QString ultimaFim = m.valor(u"ultima_conversa_fim");
+    const QString dataMarca = m.valor(u"data_conversa");
+    const QString dataFim = m.valor(u"data_conversa_fim");
+    const QString imagem = QStringLiteral("<img crossorigin");
+
+    Progresso& progresso = destino.progresso;
+    Grade& grid = destino.grid;
+    CLNegGrid& neg = destino.neg;
+    ResultadoExtracao r;
+    const int total = int(fonte.size());
+    if (!silent)
+        progresso.setProgress(QStringLiteral("Processando os dados..."), total,
+                              QStringLiteral("Total de caracteres: ") + QString::number(total));
+
+    const QString cadastro = dataCadastro(destino.hoje);
+    QHash<QString, QString> datas;
+    {
+        GradeOcultaDurante oculta(grid);
+        neg.ColunaCriarSeNaoExistir(grid, QStringLiteral("nome"), 100);
+        AdicionadorRegistros adicionador(grid, neg);
+        int pos = 0;
+        while (pos < total) {
+            if (progresso.cancelou()) {
+                msgInfo(QStringLiteral("Processamento interrompido"), 3);
+                progresso.fechar();
+                r.cancelado = true;
+                break;
+            }
+            if (!silent) {
+                progresso.stepProgress(QStringLiteral("Caracteres processados: %1 de %2").arg(pos).arg(total),
+                                       QStringLiteral("Encontrados: ") + QString::number(r.encontrados),
+                                       QStringLiteral("Adicionados: ") + QString::number(r.adicionados));
+                progresso.setPosicao(pos);
+            }
+            const int inicio = posicaoTermoAtual(pos, bloco, fonte);
+            if (inicio == 0)
+                break;
+            pos = inicio;
+            QString texto;
+            const int proximo = copiarAte(pos, bloco, fonte, texto);
+            if (proximo > 0) {
+                pos = proximo - int(bloco.size()) - 1;
+            } else {
+                texto = fonte.mid(pos - 1);
+                pos = total;
+            }
+            texto = removeTag(texto, imagem);
+
+            QString titulo;
+            QString previa;
+            QString data;
+            int fimTitulo = 0;
+            if (const int p = posicaoTermoAtual(0, contato, texto))
+                fimTitulo = copiarAte(p, contatoFim, texto, titulo);
+            if (const int p = posicaoTermoAtual(fimTitulo, ultima, texto))
+                copiarAte(p, ultimaFim, texto, previa);
+            if (const int p = posicaoTermoAtual(0, dataMarca, texto))
+                copiarAte(p, dataFim, texto, data);
+
+            ++r.encontrados;
+            previa = removeAllTags(previa);
+            titulo = removeAllTags(titulo);
+            data = removeAllTags(data);
+            if (!aparar(QStringView(data)).isEmpty()) {
+                auto it = datas.constFind(data);
+                if (it == datas.constEnd())
+                    it = datas.insert(data, reescreverDataConversa(data));
+                data = *it;
+            }
+
+            const bool numero = ehNumero(titulo);
+            const QString nome = numero ? QString() : titulo;
+            const QString whatsapp = numero ? titulo : QString();
+            const QStringList linha{
+                QStringLiteral("nome=") + nome,
+                QStringLiteral("whatsapp=") + whatsapp,
+                QStringLiteral("cadastro=") + cadastro,
+                QStringLiteral("origem=conversas"),
+                QStringLiteral("data últ. conversa=") + data,
+                QStringLiteral("última conversa=") + previaConversa(previa),
+            };
+            bool adicionou = false;
+            if (!nome.isEmpty())
+                adicionou = adicionador.adicionar(linha, QStringLiteral("nome"));
+            if (!adicionou && !whatsapp.isEmpty())
+                adicionou = adicionador.adicionar(linha, QStringLiteral("whatsapp"));
+            if (adicionou)
+                ++r.adicionados;
+        }
+    }
+
+    if (!silent) {
+        progresso.setPosicao(total);
+        progresso.setConcluido(QStringLiteral("Processamento concluído"));
+    }
+    neg.AutoSizeGrid(grid);
+    moverColunasPrincipais(grid, neg);
+    return r;
+}

@@ -1,0 +1,151 @@
+#include "whatsapp/extracoes.h"
+
+#include "base/mensagens.h"
+#include "base/progresso.h"
+#include "base/texto.h"
+#include "browser/navegador.h"
+#include "browser/pausa.h"
+#include "platform/relogio.h"
+#include "script/clscript.h"
+#include "table/clneggrid.h"
+#include "table/grade.h"
+#include "whatsapp/extracaobruta.h"
+#include "whatsapp/extracaogrupo.h"
+#include "whatsapp/extracaorecentes.h"
+#include "whatsapp/paginawhatsapp.h"
+#include "whatsapp/sessaowhatsapp.h"
+
+#include <QDate>
+
+#include <optional>
+
+namespace {
+
+// 200000 px hold 2777 chat rows of 72 px: a longer list would lose its
+// last rows, so the chat list is stretched a little further (the browser
+// host clamps it to what the engine can take).
+constexpr int kAlcanceConversas = 230000;
+constexpr int kAlcanceGrupo = 200000;
+constexpr int kAlcanceBruta = 150000;
+constexpr int kAlcanceListagem = 10000;
+
+DestinoExtracao destino(AlvoExtracao& alvo)
+{
+    return DestinoExtracao{alvo.grid, alvo.neg, frmProgress(), QDate::currentDate()};
+}
+
+void registrarResultado(AlvoExtracao& alvo, const ResultadoExtracao& r)
+{
+    if (r.adicionados > 0)
+        alvo.editou = true;
+}
+
+void extrairGrupo(ContaWhatsapp conta, AlvoExtracao& alvo)
+{
+    FecharProgressoSeErro seErro(frmProgress());
+    const QString fonte = navegador()->getFonte(kAlcanceGrupo, 0);
+    pausarSegundos(3);
+    DestinoExtracao d = destino(alvo);
+    registrarResultado(alvo, extrairParticipantesGrupo(fonte, conta, d));
+}
+
+} // namespace
+
+void extraiDadosRecentes(bool silent, AlvoExtracao& alvo)
+{
+    Progresso& progresso = frmProgress();
+    // Silent runs leave the caller's progress window to the caller.
+    std::optional<FecharProgressoSeErro> seErro;
+    if (!silent)
+        seErro.emplace(progresso);
+    if (!silent)
+        progresso.setProgress(QStringLiteral("Obtendo contatos das conversas recentes..."), 1,
+                              QStringLiteral("Aguarde, isso pode demorar um pouco..."));
+    const QString fonte = navegador()->getFonte(kAlcanceConversas, 0);
+    pausarSegundos(3);
+    if (!silent)
+        progresso.stepProgress(QStringLiteral("Ufa, consegui pegar o código-fonte!"),
+                               QStringLiteral("Agora vamos começar e identificar os contatos"));
+    DestinoExtracao d = destino(alvo);
+    registrarResultado(alvo, extrairConversasRecentes(fonte, d, silent));
+}
+
+void extracaoForcada(AlvoExtracao& alvo)
+{
+    CLScript script;
+    Progresso& progresso = frmProgress();
+    progresso.setProgress(QStringLiteral("Extração forçada"), 100);
+    struct Fechar {
+        Progresso& p;
+        ~Fechar() { p.fechar(); }
+    } fechar{progresso};
+    travarJanelaWhatsapp();
+    for (int i = 0; i < 100; ++i) {
+        progresso.stepProgress(QStringLiteral("Total processado: ") + QString::number(i));
+        if (progresso.cancelou())
+            return;
+        if (i > 0) {
+            clicarPontoWhatsapp(PaginaWhatsapp::kBotaoPesquisaLimpar);
+            pausarSegundos(0.5);
+        }
+        const QString termo = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        clicarPontoWhatsapp(PaginaWhatsapp::kCampoPesquisa);
+        script.execFunction(QStringLiteral("&TextoColar(%1).").arg(termo));
+        pausarSegundos(1);
+        navegador()->exibir();
+        exigirWhatsappAberto(false);
+        extraiDadosRecentes(true, alvo);
+        if (alvo.mostrarStatus)
+            alvo.mostrarStatus();
+    }
+}
+
+void extraiDadosGrupo2(AlvoExtracao& alvo) { extrairGrupo(ContaWhatsapp::Normal, alvo); }
+
+void extraiDadosGrupoContaBusiness(AlvoExtracao& alvo) { extrairGrupo(ContaWhatsapp::Business, alvo); }
+
+bool listarGruposWhatsapp(bool listaTransmissao, AlvoExtracao& alvo)
+{
+    if (!alvo.neg.gridVazio(alvo.grid)
+        && msgPergunta(QStringLiteral("Esta função irá descartar os dados carregados na tabela atual. Deseja mesmo "
+                                      "continuar?"))
+               != 6)
+        return false;
+    exigirWhatsappAberto(false);
+    hitEsc();
+    hitEsc();
+    pausarSegundos(1);
+    exibirDica(QStringLiteral("210125"),
+               QStringLiteral("Essa função foi projetada para contas do Whatsapp Business, pois nas contas normais não "
+                              "há a opção de filtro de grupos. Por conta disso, se essa função for usada em uma conta "
+                              "normal do Whatsapp, revise os dados pois alguns deles serão de contatos e não de grupos"),
+               250);
+    clicarPontoWhatsapp(PaginaWhatsapp::kCampoPesquisa);
+    pausarSegundos(1);
+    clicarPontoWhatsapp(PaginaWhatsapp::kFiltrosPesquisa);
+    pausarSegundos(1);
+    clicarPontoWhatsapp(listaTransmissao ? PaginaWhatsapp::kMenuListas : PaginaWhatsapp::kMenuGrupos);
+    pausarSegundos(1);
+    const QString fonte = navegador()->getFonte(kAlcanceListagem, 0);
+    const bool tinhaDados = !alvo.neg.gridVazio(alvo.grid);
+    preencherListagemGrupos(fonte, alvo.grid, alvo.neg);
+    if (tinhaDados || !alvo.neg.gridVazio(alvo.grid))
+        alvo.editou = true;
+    return true;
+}
+
+void extracaoBrutaTelefones(bool somenteGrupos, AlvoExtracao& alvo)
+{
+    const QString nome = obterValor(
+        QStringLiteral("Informe um nome de identificação para essa extração, exemplo: \"nome do grupo\""), QString());
+    if (!exigirNomeExtracao(nome))
+        return;
+    Progresso& progresso = frmProgress();
+    progresso.setProgress(QStringLiteral("Obtendo o código-fonte dos dados"), 1,
+                          QStringLiteral("Aguarde, isso pode demorar um pouco..."));
+    progresso.stepProgress(QStringLiteral("Aguarde..."));
+    FecharProgressoSeErro seErro(progresso);
+    const QString fonte = navegador()->getFonte(kAlcanceBruta, 0);
+    DestinoExtracao d = destino(alvo);
+    registrarResultado(alvo, extrairNumerosBrutos(fonte, somenteGrupos, nome, d));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The fixed markup texts of one extraction, held as name=value lines and
+// looked up by name. WhatsApp Web changes its markup now and then: keeping
+// each extraction's texts in one table keeps such a change to one place.
+class TabelaMarcadores {
+public:
+    explicit TabelaMarcadores(QStringList linhas) : m_linhas(std::move(linhas)) {}
+
+    // The value of the first line named nome (the text after its first "=");
+    // empty when no line has that name.
+    QString valor(QStringView nome) const;
+    const QStringList& linhas() const { return m_linhas; }
+
+private:
+    QStringList m_linhas;
+};
+
+// The chat list ("Extrair contatos recentes").
+TabelaMarcadores marcadoresRecentes();
+
+// The participant rows of a group's data panel; the two kinds of account
+// differ in contact_start and slogan_start.
+enum class ContaWhatsapp { Normal, Business };
+TabelaMarcadores marcadoresGrupo(ContaWhatsapp conta);
+
+// The chat list filtered to groups or broadcast lists.
+TabelaMarcadores marcadoresListagemGrupos();
