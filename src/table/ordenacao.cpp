@@ -238,9 +238,13 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
             break;
         }
     if (ascii) {
+        // Written through a pointer: a key is never longer than its text.
+        out.resize(inicio + texto.size());
+        char* p = out.data() + inicio;
         for (char c : texto)
             if (const unsigned char r = t.primaria[static_cast<unsigned char>(c)])
-                out.push_back(static_cast<char>(r));
+                *p++ = static_cast<char>(r);
+        out.resize(size_t(p - out.data()));
         if (!texto.empty() && out.size() == inicio)
             out.push_back('\0');
         return true;
