@@ -296,20 +296,19 @@ bool TdtmPrincipal::excluirRegistros(DatasetOrdenado* ds, const QList<int>& linh
     for (int r : linhas)
         chaves.append(tabela->data(tabela->index(r, coluna), Qt::EditRole).toString());
 
+    // All or none: a transaction that cannot start or commit raises its
+    // error, and the rows stay.
     QSqlDatabase banco = fdConnection();
-    banco.transaction();
-    QSqlQuery q(banco);
-    q.prepare(QStringLiteral("delete from ") + tabela->tableName() + QStringLiteral(" where ") + campo +
-              QStringLiteral(" = :chave"));
-    for (const QString& k : chaves) {
-        q.bindValue(0, k);
-        if (!q.exec()) {
-            const QString erro = q.lastError().text();
-            banco.rollback();
-            falharSql(erro);
+    emTransacao(banco, [&] {
+        QSqlQuery q(banco);
+        q.prepare(QStringLiteral("delete from ") + tabela->tableName() + QStringLiteral(" where ") + campo +
+                  QStringLiteral(" = :chave"));
+        for (const QString& k : chaves) {
+            q.bindValue(0, k);
+            if (!q.exec())
+                falharSql(q.lastError().text());
         }
-    }
-    banco.commit();
+    });
     auto* t = qobject_cast<TabelaSql*>(tabela);
     if (t)
         t->abrir();

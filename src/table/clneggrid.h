@@ -68,7 +68,11 @@ public:
     void valorFiltrar(const Grade& grid, Grade& destino, const QString& valor, const QString& coluna);
 
     // Files and clipboard.
-    void abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador);
+    // Appends a text file's lines to the table. False when the file could
+    // not be read at all (missing, empty, unreadable: said to the user) and
+    // the table kept its rows; true once rows came in, even when a cancel or
+    // a read error stopped the load part way.
+    bool abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador);
     bool salvarComo(Grade& grid, const QString& arquivo, bool silent);
     void executarColar(Grade& grid, const QString& texto);
     QString copiarSelecionados(const Grade& grid, bool retornarValor);

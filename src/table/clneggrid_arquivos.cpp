@@ -74,7 +74,7 @@ bool temPalavraDeTitulo(const QString& textoLinha)
 
 } // namespace
 
-void CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador)
+bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador)
 {
     Progresso& progresso = frmProgress();
     if (grid.colCount() < 4)
@@ -89,20 +89,20 @@ void CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         msgErro(QStringLiteral("Não foi possível abrir o arquivo: ")
                 + QDir::toNativeSeparators(filename.isEmpty() ? filename : info.absoluteFilePath()));
         terminar();
-        return;
+        return false;
     }
     LeitorTexto leitor;
     std::string_view lida;
     if (!leitor.abrir(filename) || (leitor.linhas() > 0 && !leitor.proximaLinha(lida))) {
         msgErro(leitor.erro());
         terminar();
-        return;
+        return false;
     }
     const qint64 total = leitor.linhas();
     if (total == 0) {
         msgErro(QStringLiteral("O arquivo ") + info.fileName() + QStringLiteral(" está vazio"));
         terminar();
-        return;
+        return false;
     }
     // The first line is read before anything else: it decides the delimiter
     // and the width. The whole text is trimmed, so a lone line loses its
@@ -137,7 +137,7 @@ void CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         if (progresso.cancelou()) {
             msgInfo(QStringLiteral("Procedimento cancelado"));
             terminar();
-            return;
+            return true;
         }
         if (i % 1000 == 0)
             progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
@@ -148,7 +148,7 @@ void CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
             if (!leitor.erro().isEmpty())
                 msgErro(leitor.erro());
             terminar();
-            return;
+            return true;
         }
         dividirLinha(semAspas(apararUtf8(linha), area), delim, campos);
         if (linha1Livre) {
@@ -162,6 +162,7 @@ void CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     if (vaziaAntes && temPalavraDeTitulo(grid.textoLinha(1)))
         setColunaPrimeiraLinha(grid);
     terminar();
+    return true;
 }
 
 bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)

@@ -180,6 +180,17 @@ private slots:
         QVERIFY(!w->gEditou);
     }
 
+    // A file with nothing to load leaves the list unedited.
+    void abrirArquivoVazio()
+    {
+        const QString a = escrever(m_tmp.filePath(QStringLiteral("vazio.txt")), "");
+        m_msgs->responder(a);
+        w->btnAbrir->click();
+        QCOMPARE(m_msgs->textos(2), QStringList{QStringLiteral("O arquivo vazio.txt está vazio")});
+        QCOMPARE(w->gridDados.rowCount(), 2);
+        QVERIFY(!w->gEditou);
+    }
+
     // A file that vanished between choosing and loading, or a folder.
     void abrirArquivoQueSumiu_data()
     {

@@ -119,6 +119,7 @@ private slots:
     void filtroDeRegistros();
     void zerarStatusEsvaziaValidos();
     void excluirSelecionadosOuAtual();
+    void excluirSemTransacaoNaoApaga();
     void excluirGuardaEdicaoDeLinhaQueFica();
     void edicaoGravadaAoConfirmarLinha();
 
@@ -412,6 +413,20 @@ void TstStorage::excluirSelecionadosOuAtual()
     QCOMPARE(numeros(), QStringList{});
     excluirRegistros(*m_dtm, &grade); // empty, nothing selected: nothing happens
     QCOMPARE(m_dtm->dsNumeros()->rowCount(), 0);
+}
+
+// A deletion whose transaction cannot start raises the database's error and
+// deletes nothing; it never reports success for rows still stored.
+void TstStorage::excluirSemTransacaoNaoApaga()
+{
+    for (const char* n : {"1", "2"})
+        m_dtm->numeroAdicionar(n);
+    m_dtm->tbNumerosAbrir();
+    QSqlDatabase banco = m_dtm->fdConnection();
+    QVERIFY(banco.transaction()); // a second one on this connection is refused
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_dtm->excluirRegistros(m_dtm->dsNumeros(), {0, 1}));
+    QVERIFY(banco.rollback());
+    QCOMPARE(numeros(), (QStringList{"1", "2"}));
 }
 
 void TstStorage::excluirGuardaEdicaoDeLinhaQueFica()

@@ -166,7 +166,7 @@ void TstArquivos::carregar()
     Grade g;
     n.zerarGrid(g);
     g.setVisivel(true);
-    n.abrirCSVTurbo(g, gravar(bytes), delimitador);
+    QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), delimitador));
     QCOMPARE(conteudo(g), esperado);
     QCOMPARE(msg.exibidas.size(), 0);
     QVERIFY(g.visivel());
@@ -213,7 +213,7 @@ void TstArquivos::carregarFalhas()
         if (QFile(caminho).open(QIODevice::ReadOnly))
             QSKIP("running as root: every file is readable");
     }
-    n.abrirCSVTurbo(g, caminho, QString());
+    QVERIFY(!n.abrirCSVTurbo(g, caminho, QString()));
     QCOMPARE(msg.textos(2).size(), 1);
     QVERIFY2(msg.textos(2).first().startsWith(mensagem), qPrintable(msg.textos(2).first()));
     if (mensagem.endsWith(": "))
@@ -246,7 +246,8 @@ void TstArquivos::carregarCancelado()
     CLNegGrid n;
     Grade g;
     n.zerarGrid(g);
-    n.abrirCSVTurbo(g, gravar(bytes), QString());
+    // The rows read before the cancel are in the table: it changed.
+    QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), QString()));
     QCOMPARE(msg.textos(1), QStringList{"Procedimento cancelado"});
     // Line 1000 was stored before the flag was seen; no header promotion.
     QCOMPARE(g.rowCount(), 1002);
@@ -311,7 +312,8 @@ void TstArquivos::carregarArquivoQueEncolheu()
     CLNegGrid n;
     Grade g;
     n.zerarGrid(g);
-    n.abrirCSVTurbo(g, caminho, QString());
+    // The rows read before the error are in the table: it changed.
+    QVERIFY(n.abrirCSVTurbo(g, caminho, QString()));
     QCOMPARE(msg.textos(2).size(), 1);
     QVERIFY2(msg.textos(2).first().startsWith(QStringLiteral("Não foi possível ler o arquivo: ")),
              qPrintable(msg.textos(2).first()));

@@ -565,8 +565,9 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
     gGridFile = arquivos.size() == 1 ? arquivos.first() : QString();
     gEditou = false;
     for (const QString& a : arquivos) {
-        gNegGrid.abrirCSVTurbo(gridDados, a, QString());
-        gEditou = true;
+        // A file that could not be read left the list as it was.
+        if (gNegGrid.abrirCSVTurbo(gridDados, a, QString()))
+            gEditou = true;
         QApplication::processEvents();
         if (frmProgress().cancelou()) {
             msgInfo(QStringLiteral("Processamento cancelado"));
