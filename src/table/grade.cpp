@@ -206,6 +206,8 @@ void Grade::setColCount(int n)
     n = std::max(1, n);
     if (n == m_colCount)
         return;
+    if (m_observador)
+        m_observador->antesColCount(n);
     if (n < m_colCount) {
         // Shrinking discards the cells of the removed columns for good.
         Registro r;
@@ -235,6 +237,8 @@ void Grade::setRowCount(int n)
     if (n == atual)
         return;
     if (n < atual) {
+        if (m_observador)
+            m_observador->antesExcluirLinhas(n, atual - n);
         for (int r = n; r < atual; ++r)
             liberar(m_linhas[size_t(r)]);
         m_linhas.resize(size_t(n));
@@ -243,6 +247,8 @@ void Grade::setRowCount(int n)
         compactarSeNecessario();
     } else {
         m_linhas.resize(size_t(n), kVazia);
+        if (m_observador)
+            m_observador->depoisInserirLinhas(atual, n - atual);
     }
     notificar();
 }
@@ -250,6 +256,8 @@ void Grade::setRowCount(int n)
 int Grade::anexarLinha()
 {
     m_linhas.push_back(kVazia);
+    if (m_observador)
+        m_observador->depoisInserirLinhas(rowCount() - 1, 1);
     notificar();
     return rowCount() - 1;
 }
@@ -260,6 +268,13 @@ QString Grade::celula(int col, int row) const
         return QString();
     const std::string_view v = campo(m_linhas[size_t(row)], col);
     return QString::fromUtf8(v.data(), qsizetype(v.size()));
+}
+
+std::string_view Grade::celulaUtf8(int col, int row) const
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= m_colCount)
+        return {};
+    return campo(m_linhas[size_t(row)], col);
 }
 
 bool Grade::celulaVazia(int col, int row) const
@@ -282,14 +297,23 @@ void Grade::setCelula(int col, int row, const QString& valor)
 {
     if (row < 0 || row >= rowCount() || col < 0 || col >= m_colCount)
         return;
+    const QByteArray novo = valor.toUtf8();
+    setCelulaUtf8(col, row, std::string_view(novo.constData(), size_t(novo.size())));
+}
+
+void Grade::setCelulaUtf8(int col, int row, std::string_view novo)
+{
+    if (row < 0 || row >= rowCount() || col < 0 || col >= m_colCount)
+        return;
+    if (m_observador)
+        m_observador->antesCelula(col, row, novo);
     // The other cells are copied straight from the old record, which stays
     // in the arena until the new one is written.
-    const QByteArray novo = valor.toUtf8();
     thread_local Registro r;
     decodificar(m_linhas[size_t(row)], r);
     if (int(r.campos.size()) <= col)
         r.campos.resize(size_t(col) + 1);
-    r.campos[size_t(col)] = std::string_view(novo.constData(), size_t(novo.size()));
+    r.campos[size_t(col)] = novo;
     const quint64 antigo = m_linhas[size_t(row)];
     m_linhas[size_t(row)] = gravar(r.campos.data(), std::min<int>(int(r.campos.size()), m_colCount));
     liberar(antigo);
@@ -318,6 +342,8 @@ void Grade::setLinha(int row, const QStringList& valores)
 {
     if (row < 0 || row >= rowCount())
         return;
+    if (m_observador)
+        m_observador->antesLinha(row);
     const int n = std::min<int>(int(valores.size()), m_colCount);
     std::vector<std::string> campos;
     campos.reserve(size_t(n));
@@ -332,6 +358,8 @@ void Grade::setLinhaUtf8(int row, const std::string_view* campos, int n)
 {
     if (row < 0 || row >= rowCount())
         return;
+    if (m_observador)
+        m_observador->antesLinha(row);
     n = std::min(n, m_colCount);
     const quint64 antigo = m_linhas[size_t(row)];
     m_linhas[size_t(row)] = gravar(campos, n);
@@ -353,6 +381,10 @@ void Grade::limparColuna(int col)
 {
     if (col < 0 || col >= m_colCount)
         return;
+    if (m_observador)
+        for (int row = 0; row < rowCount(); ++row)
+            if (!campo(m_linhas[size_t(row)], col).empty())
+                m_observador->antesCelula(col, row, {});
     Registro r;
     std::vector<std::string_view> campos;
     for (quint64& ref : m_linhas) {
@@ -467,6 +499,8 @@ void Grade::setLargura(int col, int largura)
 {
     if (col < 0 || col >= m_colCount)
         return;
+    if (m_observador && m_larguras[size_t(col)] != std::max(0, largura))
+        m_observador->antesLargura(col);
     m_larguras[size_t(col)] = std::max(0, largura);
     notificar();
 }
@@ -516,6 +550,8 @@ bool Grade::excluirLinha(int row)
 {
     if (row < 0 || row >= rowCount() || rowCount() <= 1)
         return false;
+    if (m_observador)
+        m_observador->antesExcluirLinhas(row, 1);
     liberar(m_linhas[size_t(row)]);
     m_linhas.erase(m_linhas.begin() + row);
     ++m_geracao;
@@ -529,6 +565,8 @@ bool Grade::excluirColuna(int col)
 {
     if (col < 0 || col >= m_colCount || m_colCount <= 1)
         return false;
+    if (m_observador)
+        m_observador->antesExcluirColuna(col);
     Registro r;
     std::vector<std::string_view> campos;
     for (quint64& ref : m_linhas) {
@@ -558,6 +596,8 @@ bool Grade::moverLinha(int de, int para)
         return false;
     if (de == para)
         return true;
+    if (m_observador)
+        m_observador->antesMoverLinha(de, para);
     if (de < para)
         std::rotate(m_linhas.begin() + de, m_linhas.begin() + de + 1, m_linhas.begin() + para + 1);
     else
@@ -573,6 +613,8 @@ bool Grade::moverColuna(int de, int para)
         return false;
     if (de == para)
         return true;
+    if (m_observador)
+        m_observador->antesMoverColuna(de, para);
     Registro r;
     for (quint64& ref : m_linhas) {
         if (ref == kVazia)
@@ -627,6 +669,8 @@ bool Grade::excluirLinhas(int de, int n)
         n = rowCount() - 1;
     if (n <= 0)
         return false;
+    if (m_observador)
+        m_observador->antesExcluirLinhas(de, n);
     for (int r = de; r < de + n; ++r)
         liberar(m_linhas[size_t(r)]);
     m_linhas.erase(m_linhas.begin() + de, m_linhas.begin() + de + n);
@@ -645,6 +689,12 @@ void Grade::limparIntervalo(const Selecao& s)
     const int right = std::min(m_colCount - 1, s.right);
     if (top > bottom || left > right)
         return;
+    // Told column by column: the history keeps a column's cells as one run.
+    if (m_observador)
+        for (int c = left; c <= right; ++c)
+            for (int row = top; row <= bottom; ++row)
+                if (!campo(m_linhas[size_t(row)], c).empty())
+                    m_observador->antesCelula(c, row, {});
     Registro r;
     std::vector<std::string_view> campos;
     for (int row = top; row <= bottom; ++row) {
@@ -669,6 +719,8 @@ void Grade::reordenarLinhas(int primeira, const std::vector<int>& ordem)
 {
     if (primeira < 0 || primeira + qsizetype(ordem.size()) > rowCount())
         return;
+    if (m_observador)
+        m_observador->antesReordenarLinhas(primeira, ordem);
     std::vector<quint64> antigas(m_linhas.begin() + primeira, m_linhas.begin() + primeira + qsizetype(ordem.size()));
     for (size_t k = 0; k < ordem.size(); ++k)
         m_linhas[size_t(primeira) + k] = antigas[size_t(ordem[k])];
@@ -687,4 +739,44 @@ void Grade::preCarregar(int row) const
         __builtin_prefetch(p);
         __builtin_prefetch(p + 64);
     }
+}
+
+bool Grade::inserirLinhas(int de, int n)
+{
+    if (de < 0 || de > rowCount() || n <= 0)
+        return false;
+    m_linhas.insert(m_linhas.begin() + de, size_t(n), kVazia);
+    ++m_geracao;
+    if (m_observador)
+        m_observador->depoisInserirLinhas(de, n);
+    notificar();
+    return true;
+}
+
+bool Grade::inserirColuna(int col, int largura)
+{
+    if (col < 0 || col > m_colCount)
+        return false;
+    if (m_observador)
+        m_observador->antesInserirColuna(col);
+    Registro r;
+    std::vector<std::string_view> campos;
+    for (quint64& ref : m_linhas) {
+        if (ref == kVazia)
+            continue;
+        decodificar(ref, r);
+        if (col >= int(r.campos.size()))
+            continue;
+        campos.assign(r.campos.begin(), r.campos.end());
+        campos.insert(campos.begin() + col, std::string_view());
+        const quint64 antigo = ref;
+        ref = gravar(campos.data(), int(campos.size()));
+        liberar(antigo);
+    }
+    m_larguras.insert(m_larguras.begin() + col, std::max(0, largura));
+    ++m_colCount;
+    ++m_geracao;
+    compactarSeNecessario();
+    notificar();
+    return true;
 }

@@ -41,6 +41,27 @@ public:
     virtual void gradeDestruida() {}
 };
 
+// Hears of every change to a grid's cells, rows, columns and widths just
+// before it is made, while the grid still holds what the change overwrites
+// (the undo history, table/desfazer.h, records from here). Growth is told
+// after the fact: nothing old is overwritten by it.
+class GradeObservador {
+public:
+    virtual ~GradeObservador() = default;
+    virtual void antesCelula(int col, int row, std::string_view novo) = 0;
+    // A whole row is about to be rewritten.
+    virtual void antesLinha(int row) = 0;
+    virtual void depoisInserirLinhas(int de, int n) = 0;
+    virtual void antesExcluirLinhas(int de, int n) = 0;
+    virtual void antesExcluirColuna(int col) = 0;
+    virtual void antesInserirColuna(int col) = 0;
+    virtual void antesColCount(int novo) = 0;
+    virtual void antesMoverLinha(int de, int para) = 0;
+    virtual void antesMoverColuna(int de, int para) = 0;
+    virtual void antesReordenarLinhas(int primeira, const std::vector<int>& ordem) = 0;
+    virtual void antesLargura(int col) = 0;
+};
+
 // The grid contract: an in-memory string table whose row 0 holds the column
 // titles. Cells are stored compactly as UTF-8 records in a byte arena (one
 // record per row, no heap block per cell), so a million rows of short cells
@@ -61,7 +82,10 @@ public:
 
     QString celula(int col, int row) const;
     void setCelula(int col, int row, const QString& valor);
+    void setCelulaUtf8(int col, int row, std::string_view valor);
     bool celulaVazia(int col, int row) const;
+    // One cell as UTF-8, without copying: valid until the grid next changes.
+    std::string_view celulaUtf8(int col, int row) const;
 
     QStringList linha(int row) const;
     // Value k goes into column k; extra values are dropped, missing ones
@@ -124,6 +148,10 @@ public:
     // ordem is a permutation of 0..ordem.size()-1. Rows travel whole.
     void reordenarLinhas(int primeira, const std::vector<int>& ordem);
     bool excluirColuna(int col);
+    // n blank rows put in at row de (de may be rowCount: appended).
+    bool inserirLinhas(int de, int n);
+    // One empty column put in at index col, of the given width.
+    bool inserirColuna(int col, int largura);
     bool moverLinha(int de, int para);
     bool moverColuna(int de, int para);
 
@@ -135,6 +163,13 @@ public:
 
     // Bytes held by the cell arena (for benchmarks and tests of compactness).
     size_t bytesArmazenados() const;
+    // Bytes of the live cell records plus the row index: what one copy of
+    // the table's content costs.
+    size_t bytesTabela() const { return m_bytesVivos + m_linhas.size() * sizeof(quint64); }
+
+    // One observer at a time (the undo history); null detaches.
+    void anexarObservador(GradeObservador* o) { m_observador = o; }
+    GradeObservador* observador() const { return m_observador; }
 
 private:
     static constexpr quint64 kVazia = ~0ULL;
@@ -173,4 +208,5 @@ private:
     bool m_visivel = true;
     quint64 m_geracao = 0;
     GradeVisao* m_visao = nullptr;
+    GradeObservador* m_observador = nullptr;
 };
