@@ -7,6 +7,7 @@
 #include "platform/pastas.h"
 #include "base/texto.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "table/tipoarquivo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -388,15 +389,18 @@ void TForm1::abrirArquivosArrastados(const QStringList& caminhos)
             msgAviso(QStringLiteral("O arquivo \"%1\" não foi encontrado.").arg(caminho));
             continue;
         }
-        if (caminho.contains(QLatin1String(".xls"))) {
-            msgErro(QStringLiteral("Opa, opa opa... Por favor primeiro abra a planilha do Excel e copie os dados. "
-                                   "Depois basta você colar aqui usando CTRL + V ou então pelo menu \"Editar /  Colar\""));
+        // Spreadsheets and other binary files are told apart by their
+        // content, not their name; the rest of the drop is not read.
+        if (const QString recusa = recusaArquivoDeLista(caminho); !recusa.isEmpty()) {
+            msgErro(recusa);
             return;
         }
         TfrmWhatsBasic* g = frmWhatsBasic();
         if (!g || g->pgcMain->currentIndex() != 0 || g->pgcEnvio->currentIndex() != 0)
             continue;
-        g->carregarArquivoArrastado(caminho);
+        // A "no" to losing the edited list ends the drop.
+        if (!g->carregarArquivoArrastado(caminho))
+            return;
     }
 }
 
@@ -428,6 +432,18 @@ void TForm1::showEvent(QShowEvent* e)
 
 void TForm1::closeEvent(QCloseEvent* e)
 {
+    // Every edited list asks before it is lost; any answer but "Sim" keeps
+    // the program open, with that list in front.
+    for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* g = qobject_cast<TfrmWhatsBasic*>(sub->widget());
+        if (!g || !g->gEditou)
+            continue;
+        mdiArea->setActiveSubWindow(sub);
+        if (!g->podeDescartarLista()) {
+            e->ignore();
+            return;
+        }
+    }
     if (m_consultaFechamento)
         m_consultaFechamento();
     QMainWindow::closeEvent(e);

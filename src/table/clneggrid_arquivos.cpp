@@ -4,6 +4,7 @@
 #include "base/progresso.h"
 #include "platform/pastas.h"
 #include "table/leitortexto.h"
+#include "table/tipoarquivo.h"
 #include "base/texto.h"
 
 #include <QClipboard>
@@ -77,6 +78,12 @@ bool temPalavraDeTitulo(const QString& textoLinha)
 bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador)
 {
     Progresso& progresso = frmProgress();
+    // A spreadsheet or other binary file would load as noise: nothing of it
+    // reaches the table, not even the four columns a load starts with.
+    if (const QString recusa = recusaArquivoDeLista(filename); !recusa.isEmpty()) {
+        msgErro(recusa);
+        return;
+    }
     if (grid.colCount() < 4)
         grid.setColCount(4);
     auto terminar = [&] {

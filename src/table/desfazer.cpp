@@ -212,11 +212,9 @@ bool Desfazer::gravar()
         m_automatico = true;
         m_fimAutomatico.start();
     }
-    if (!m_atual.alterou) {
-        m_atual.alterou = true;
-        if (aoAlterar)
-            aoAlterar();
-    }
+    m_atual.alterou = true;
+    if (aoAlterar)
+        aoAlterar();
     return !m_estourou;
 }
 
@@ -584,7 +582,9 @@ void Desfazer::antesReordenarLinhas(int primeira, const std::vector<int>& ordem)
 
 void Desfazer::antesLargura(int col)
 {
-    if (!gravar())
+    // A width alone changes nothing that is saved: it marks no step, and it
+    // is recorded only within a step that changes the list anyway.
+    if (m_pausas > 0 || !m_aberta || m_estourou)
         return;
     char* inicio = reservar(9 + 4);
     if (!inicio)

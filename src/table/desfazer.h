@@ -93,7 +93,7 @@ public:
     };
     // The last step that ended.
     const Resultado& ultimo() const { return m_ultimo; }
-    // Called once when a step records its first change (not inside a Pausa).
+    // Called on every change recorded (not inside a Pausa): keep it cheap.
     std::function<void()> aoAlterar;
 
 private:

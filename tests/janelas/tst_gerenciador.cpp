@@ -87,6 +87,9 @@ private slots:
         w = new TfrmWhatsBasic;
         w->show();
         preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511900000001"}});
+        // As if just opened: the fixture's own writes are no user edit.
+        w->gEditou = false;
+        w->gDesfazer.limpar();
         w->showStatus();
     }
     void cleanup()
@@ -125,8 +128,10 @@ private slots:
         } else {
             QCOMPARE(w->gridDados.linha(1), (QStringList{"Ana", "5511900000001"}));
         }
-        QCOMPARE(w->gEditou, editou);
-        QCOMPARE(w->gGridFile, QStringLiteral("/x/lista.txt"));
+        // A new list has nothing unsaved and no file yet: "Salvar" must not
+        // propose the previous list's file for it.
+        QCOMPARE(w->gEditou, zerada ? false : editou);
+        QCOMPARE(w->gGridFile, zerada ? QString() : QStringLiteral("/x/lista.txt"));
     }
 
     void abrirUmArquivoNaTabelaEditada()
@@ -322,6 +327,7 @@ private slots:
         QFETCH(QList<int>, cliques);
         QFETCH(QString, primeiroNome);
         preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "3"}, {"Caio", "9"}, {"Bia", "1"}});
+        w->gEditou = false;
         w->gradeView->sincronizar();
         QHeaderView* titulos = w->gradeView->horizontalHeader();
         for (int c : cliques) {
@@ -340,11 +346,12 @@ private slots:
         QTest::addColumn<int>("novaLinhaAtual");
         QTest::addColumn<int>("novaColuna");
         QTest::addColumn<bool>("editou");
-        QTest::newRow("enter na última") << int(Qt::Key_Return) << 0 << 2 << 4 << 3 << 0 << false;
+        // A row appended or a cell emptied is a change of the list.
+        QTest::newRow("enter na última") << int(Qt::Key_Return) << 0 << 2 << 4 << 3 << 0 << true;
         QTest::newRow("enter no meio") << int(Qt::Key_Return) << 0 << 1 << 3 << 2 << 1 << false;
-        QTest::newRow("baixo na última") << int(Qt::Key_Down) << 0 << 2 << 4 << 3 << 1 << false;
+        QTest::newRow("baixo na última") << int(Qt::Key_Down) << 0 << 2 << 4 << 3 << 1 << true;
         QTest::newRow("seta cima") << int(Qt::Key_Up) << 0 << 2 << 3 << 1 << 1 << false;
-        QTest::newRow("del") << int(Qt::Key_Delete) << 0 << 2 << 3 << 2 << 1 << false;
+        QTest::newRow("del") << int(Qt::Key_Delete) << 0 << 2 << 3 << 2 << 1 << true;
         QTest::newRow("letra abre o editor") << int(Qt::Key_A) << 0 << 1 << 3 << 1 << 1 << true;
         // Shift and Ctrl are keys of their own, pressed before the one they
         // modify: removing rows or pasting leaves the list marked as changed.
@@ -361,6 +368,7 @@ private slots:
         QFETCH(int, novaColuna);
         QFETCH(bool, editou);
         preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "1"}, {"Bia", "2"}});
+        w->gEditou = false;
         w->gridDados.setCelulaAtual(1, linhaAtual);
         w->gradeView->sincronizar();
         w->gradeView->setFocus();

@@ -125,7 +125,9 @@ private slots:
     {
         FakeMensagens msgs;
         const QString a = escrever(m_trabalho.filePath(QStringLiteral("a.txt")), "Ana;5511900000001\r\n");
-        const QString xls = escrever(m_trabalho.filePath(QStringLiteral("b.xls")), "planilha");
+        // A spreadsheet is known by its content (here the OLE header of .xls).
+        const QString xls = escrever(m_trabalho.filePath(QStringLiteral("b.dados")),
+                                     QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
         const QString c = escrever(m_trabalho.filePath(QStringLiteral("c.txt")), "Caio;5511900000003\r\n");
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(xls), QUrl::fromLocalFile(c)});
@@ -136,7 +138,9 @@ private slots:
         QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f, &drop);
         QTRY_COMPARE(msgs.textos(2).size(), 1);
-        QVERIFY(msgs.textos(2).first().startsWith(QStringLiteral("Opa, opa opa... Por favor primeiro abra a planilha do Excel")));
+        QVERIFY(msgs.textos(2).first().contains(QStringLiteral("planilha")));
+        QVERIFY(msgs.textos(2).first().contains(QStringLiteral("Ctrl+V")));
+        QVERIFY(!msgs.textos(2).first().contains(QStringLiteral("Editar")));
         const Grade& g = frmWhatsBasic()->gridDados;
         QCOMPARE(g.celula(0, 1), QStringLiteral("Ana"));
         QCOMPARE(g.rowCount(), 2);
@@ -159,6 +163,7 @@ private slots:
         FakeMensagens msgs;
         TfrmWhatsBasic* g = frmWhatsBasic();
         g->gNegGrid.zerarGrid(g->gridDados);
+        g->gEditou = false;
         g->pgcMain->setCurrentIndex(1);
         f->abrirArquivosArrastados({escrever(m_trabalho.filePath(QStringLiteral("a.txt")), "Ana;1\r\n")});
         g->pgcMain->setCurrentIndex(0);
@@ -179,6 +184,7 @@ private slots:
         FakeMensagens msgs;
         TfrmWhatsBasic* g = frmWhatsBasic();
         g->gNegGrid.zerarGrid(g->gridDados);
+        g->gEditou = false;
         const QString depois = escrever(m_trabalho.filePath(QStringLiteral("depois.txt")), "Davi;4\r\n");
         f->abrirArquivosArrastados({m_trabalho.filePath(caminho), depois});
         QCOMPARE(msgs.textos(3).size(), 1);

@@ -74,6 +74,8 @@ private slots:
     void carregar();
     void carregarFalhas_data();
     void carregarFalhas();
+    void naoELista_data();
+    void naoELista();
     void carregarAnexaSemTitulos();
     void carregarCancelado();
     void linhaEnormeECrNaFronteira();
@@ -150,9 +152,8 @@ void TstArquivos::carregar_data()
     QTest::newRow("utf-16 termina num surrogate solto")
         << (utf16(QStringLiteral("a;b\r\n"), true) + QByteArray("\x00\xD8", 2)) << ""
         << QStringList{"whatsapp|||", "a|b||", QString(QChar(0xFFFD)) + "|||"};
-    QTest::newRow("nul e utf-8 invalido misturados")
-        << QByteArray("a\0b;\xC3\n", 6) << "" << QStringList{QStringLiteral("whatsapp|||"),
-                                                       QStringLiteral("a") + QChar(0) + QStringLiteral("b|Ã||")};
+    QTest::newRow("utf-8 invalido") << QByteArray("ab;\xC3\n", 5) << ""
+                                    << QStringList{QStringLiteral("whatsapp|||"), QStringLiteral("ab|Ã||")};
 }
 
 void TstArquivos::carregar()
@@ -174,6 +175,47 @@ void TstArquivos::carregar()
     QCOMPARE(progresso.inicios.size(), 1);
     QCOMPARE(progresso.inicios[0].operacao, QStringLiteral("Carregando dados..."));
     QCOMPARE(g.row(), 1);
+}
+
+// Spreadsheets and binary files are known by their first bytes, whatever
+// their names: nothing of them reaches the table, and the message says how
+// a spreadsheet's data comes in.
+void TstArquivos::naoELista_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("trecho"); // empty: loads as a list
+    const QByteArray zip("PK\x03\x04\x14\x00\x06\x00", 8);
+    QTest::newRow("xlsx") << zip + QByteArray("[Content_Types].xml") + QByteArray(200, '\0') << "é uma planilha";
+    QTest::newRow("ods") << zip + QByteArray("mimetypeapplication/vnd.oasis.opendocument.spreadsheet") << "é uma planilha";
+    QTest::newRow("zip") << zip + QByteArray("lista.txt") + QByteArray(100, '\0') << "compactado";
+    QTest::newRow("xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0')
+                         << "planilha do Excel";
+    QTest::newRow("pdf") << QByteArray("%PDF-1.7\n1 0 obj\n") << "binário";
+    QTest::newRow("nul") << QByteArray("a\0b;c\n", 7) << "binário";
+    QTest::newRow("utf-16 com bom") << QByteArray("\xFF\xFE" "a\0n\0a\0;\0x\0\r\0\n\0", 16) << "";
+    QTest::newRow("texto chamado pk") << QByteArray("PKs;5511\n") << "";
+}
+
+void TstArquivos::naoELista()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, trecho);
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    n.abrirCSVTurbo(g, gravar(bytes), QString());
+    if (trecho.isEmpty()) {
+        QCOMPARE(msg.exibidas.size(), 0);
+        QVERIFY(!n.gridVazio(g));
+        return;
+    }
+    QCOMPARE(msg.textos(2).size(), 1);
+    QVERIFY2(msg.textos(2).first().contains(trecho), qPrintable(msg.textos(2).first()));
+    QVERIFY(msg.textos(2).first().contains(QStringLiteral("Ctrl+V")));
+    QCOMPARE(g.colCount(), 1);
+    QVERIFY(n.gridVazio(g));
 }
 
 void TstArquivos::carregarFalhas_data()

@@ -414,8 +414,14 @@ bool GradeTabela::despacharTecla(QKeyEvent* event, bool editor)
 {
     bool consumida = false;
     const auto lista = m_manipuladores;
-    for (ManipuladorGrade* m : lista)
-        consumida = m->teclaPressionada(*this, event, editor) || consumida;
+    const auto trabalho = [&] {
+        for (ManipuladorGrade* m : lista)
+            consumida = m->teclaPressionada(*this, event, editor) || consumida;
+    };
+    if (m_envoltorio)
+        m_envoltorio(event, trabalho);
+    else
+        trabalho();
     sincronizar();
     return consumida;
 }
@@ -467,14 +473,20 @@ void GradeTabela::despacharMouse(QMouseEvent* event, int tipo)
     e.botoes = event->buttons();
     e.modificadores = event->modifiers();
     const auto lista = m_manipuladores;
-    for (ManipuladorGrade* m : lista) {
-        if (tipo == Pressionado)
-            m->mousePressionado(*this, e);
-        else if (tipo == Movido)
-            m->mouseMovido(*this, e);
-        else
-            m->mouseSolto(*this, e);
-    }
+    const auto trabalho = [&] {
+        for (ManipuladorGrade* m : lista) {
+            if (tipo == Pressionado)
+                m->mousePressionado(*this, e);
+            else if (tipo == Movido)
+                m->mouseMovido(*this, e);
+            else
+                m->mouseSolto(*this, e);
+        }
+    };
+    if (m_envoltorio && tipo != Movido)
+        m_envoltorio(event, trabalho);
+    else
+        trabalho();
     sincronizar();
 }
 

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 class GradeModelo;
@@ -63,6 +64,10 @@ public:
     // Handlers are not owned; they run in the order they were added.
     void adicionarManipulador(ManipuladorGrade* m);
     void removerManipulador(ManipuladorGrade* m);
+    // Runs the handlers' work on one key or mouse event (the contact
+    // manager makes it one undo step); without one they simply run.
+    using Envoltorio = std::function<void(QEvent* evento, const std::function<void()>& trabalho)>;
+    void definirEnvoltorio(Envoltorio envoltorio) { m_envoltorio = std::move(envoltorio); }
 
     // Applies pending grid changes to the view now (handlers that changed
     // the grid call this before the view moves the cursor).
@@ -115,6 +120,7 @@ private:
     Grade* m_grade = nullptr;
     GradeModelo* m_modelo = nullptr;
     std::vector<ManipuladorGrade*> m_manipuladores;
+    Envoltorio m_envoltorio;
     QTimer m_adiado;
     // Fractional advances of single characters in the view's font, for
     // gradeLarguraLimite; a font change empties them.

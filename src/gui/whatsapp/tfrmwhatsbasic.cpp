@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -183,7 +184,12 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
     conectarAcao(tmStatus, &QTimer::timeout, this, &TfrmWhatsBasic::showStatus);
     tmStatus->start();
 
-    gNegGrid.zerarGrid(gridDados);
+    {
+        Desfazer::Pausa pausa(gDesfazer);
+        gNegGrid.zerarGrid(gridDados);
+    }
+    // Whatever changes the table, wrapped in a step or not, marks the list.
+    gDesfazer.aoAlterar = [this] { marcarEditada(); };
     g_frmWhatsBasic = this;
     for (const auto& m : montagens())
         m(*this);
@@ -231,6 +237,11 @@ private:
             m_janela.btnNovaLinhaClick();
             return true;
         }
+        // In the cell editor Ctrl+Z is the editor's own.
+        if (e->matches(QKeySequence::Undo) && !editor) {
+            m_janela.btnDesfazerClick();
+            return true;
+        }
         // Shift and Ctrl count as keys of their own: their press before
         // Shift+Del or Ctrl+V is what marks those changes.
         const bool seta = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
@@ -241,6 +252,18 @@ private:
     }
     TfrmWhatsBasic& m_janela;
 };
+
+QString TfrmWhatsBasic::nomeDaEntrada(QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return QStringLiteral("Clique na tabela");
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->matches(QKeySequence::Paste))
+        return QStringLiteral("Colar");
+    if (k->key() == Qt::Key_Delete)
+        return (k->modifiers() & Qt::ShiftModifier) ? QStringLiteral("Excluir linhas") : QStringLiteral("Excluir");
+    return QStringLiteral("Edição");
+}
 
 TfrmWhatsBasic::~TfrmWhatsBasic()
 {
@@ -365,7 +388,10 @@ void TfrmWhatsBasic::montarPagina0()
     btnExportar = botaoBarra(QStringLiteral("btnExportar"), QStringLiteral("Exportar"), "document-send", QStyle::SP_ArrowRight);
     btnExcluir = botaoBarra(QStringLiteral("btnExcluir"), QStringLiteral("Excluir"), "edit-delete", QStyle::SP_TrashIcon);
     btnFiltrar = botaoBarra(QStringLiteral("btnFiltrar"), QStringLiteral("Filtrar"), "view-filter", QStyle::SP_FileDialogContentsView);
-    for (QToolButton* b : {btnNova, btnAbrir, btnNovaLinha, btnEditar, btnSalvarGrid, btnExportar, btnExcluir, btnFiltrar})
+    btnDesfazer = botaoBarra(QStringLiteral("btnDesfazer"), QStringLiteral("Desfazer"), "edit-undo", QStyle::SP_ArrowBack);
+    btnDesfazer->setEnabled(false);
+    for (QToolButton* b : {btnNova, btnAbrir, btnNovaLinha, btnEditar, btnSalvarGrid, btnExportar, btnExcluir, btnFiltrar,
+                           btnDesfazer})
         barra->addWidget(b);
     barra->addStretch();
     // Export and filter windows belong to other modules; until they lend
@@ -407,7 +433,13 @@ void TfrmWhatsBasic::montarPagina0()
         if (!a.hint.isEmpty())
             dica(b, a.hint);
         m_layoutFerramentas->addWidget(b);
-        conectarAcao(b, &QPushButton::clicked, this, [this, f = a.ferramenta] { f(gridDados, gNegGrid); });
+        conectarAcao(b, &QPushButton::clicked, this, [this, f = a.ferramenta, nome = a.texto] {
+            // The tools rewrite the phone column of the selected rows.
+            const Selecao s = gridDados.selecao();
+            const int coluna = gNegGrid.colunabyNameGetIndice(gridDados, QStringLiteral("whatsapp"));
+            const size_t custo = coluna < 0 ? 0 : gDesfazer.custoCelulas(Selecao{coluna, s.top, coluna, s.bottom});
+            alterarTabela(nome, [&] { f(gridDados, gNegGrid); }, custo);
+        });
     }
     m_layoutFerramentas->addStretch();
     pnFerramentas->setWidget(ferramentas);
@@ -445,6 +477,10 @@ void TfrmWhatsBasic::montarPagina0()
     status->addWidget(lbEditouGrid);
     status->addSpacing(16);
     status->addWidget(lbArquivo, 1);
+    lbAlteracao = new QLabel;
+    lbAlteracao->setObjectName(QStringLiteral("lbAlteracao"));
+    lbAlteracao->setStyleSheet(QStringLiteral("color:#8a4b00;"));
+    status->addWidget(lbAlteracao);
     direita->addLayout(status);
 
     pgcEnvio->addWidget(tsGrade);
@@ -458,6 +494,7 @@ void TfrmWhatsBasic::montarPagina0()
     conectarAcao(btnNovaLinha, &QToolButton::clicked, this, &TfrmWhatsBasic::btnNovaLinhaClick);
     conectarAcao(btnEditar, &QToolButton::clicked, this, &TfrmWhatsBasic::btnEditarClick);
     conectarAcao(btnExcluir, &QToolButton::clicked, this, &TfrmWhatsBasic::btnExcluirClick);
+    conectarAcao(btnDesfazer, &QToolButton::clicked, this, &TfrmWhatsBasic::btnDesfazerClick);
     // "Mostrar conversas recentes" gets its press of "Abrir Whatsapp Web" from
     // the browser module, like every other workflow button.
 }
@@ -481,8 +518,88 @@ bool TfrmWhatsBasic::definirAcao(const QString& nome, std::function<void()> acao
     }
     b->setProperty("semAcao", false);
     b->setEnabled(true);
-    conectarAcao(b, &QAbstractButton::clicked, this, [acao] { acao(); });
+    conectarAcao(b, &QAbstractButton::clicked, this, [this, b, acao] { alterarTabela(b->text(), acao); });
     return true;
+}
+
+void TfrmWhatsBasic::marcarEditada()
+{
+    if (gEditou)
+        return;
+    gEditou = true;
+    // Later: the change itself may still be running.
+    QTimer::singleShot(0, this, &TfrmWhatsBasic::showStatus);
+}
+
+bool TfrmWhatsBasic::alterarTabela(const QString& nome, const std::function<void()>& acao, size_t custo)
+{
+    if (custo > 0 && !gDesfazer.cabe(custo)) {
+        if (msgPergunta(QStringLiteral("Esta alteração é grande demais para ser desfeita depois: o Ctrl+Z não poderá "
+                                       "trazer a lista de volta. Deseja continuar?"))
+            != 6)
+            return false;
+        struct Fim {
+            TfrmWhatsBasic* w;
+            ~Fim()
+            {
+                w->lbAlteracao->setText(QStringLiteral("A última alteração não pode ser desfeita."));
+                w->showStatus();
+            }
+        } fim{this};
+        Desfazer::Pausa pausa(gDesfazer);
+        acao();
+        // Unrecorded, the change may still have changed the list.
+        gEditou = true;
+        return true;
+    }
+    // However the action ends (a silent abort included), the step it ran is
+    // kept and reported.
+    struct Fim {
+        TfrmWhatsBasic* w;
+        ~Fim() { w->relatarAlteracao(); }
+    } fim{this};
+    Desfazer::Passo passo(gDesfazer, nome);
+    acao();
+    return true;
+}
+
+void TfrmWhatsBasic::relatarAlteracao()
+{
+    if (gDesfazer.passoAberto())
+        return;
+    const Desfazer::Resultado& r = gDesfazer.ultimo();
+    if (!r.alterou)
+        return;
+    if (!r.desfazivel)
+        lbAlteracao->setText(QStringLiteral("A última alteração não pode ser desfeita: era grande demais para a "
+                                            "memória reservada ao Desfazer."));
+    else if (r.esvaziadas == 1)
+        lbAlteracao->setText(QStringLiteral("1 célula foi esvaziada. Ctrl+Z a traz de volta."));
+    else if (r.esvaziadas > 1)
+        lbAlteracao->setText(QStringLiteral("%1 células foram esvaziadas. Ctrl+Z as traz de volta.")
+                                 .arg(formatarContagem(r.esvaziadas)));
+    else
+        lbAlteracao->clear();
+    showStatus();
+}
+
+void TfrmWhatsBasic::btnDesfazerClick()
+{
+    if (gradeView && gradeView->editorAberto())
+        gradeView->fecharEditorAberto();
+    if (gDesfazer.desfazer()) {
+        gEditou = true;
+        lbAlteracao->clear();
+        if (gradeView)
+            gradeView->sincronizar();
+    }
+    showStatus();
+}
+
+bool TfrmWhatsBasic::podeDescartarLista()
+{
+    return !gEditou
+           || msgPergunta(QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")) == 6;
 }
 
 void TfrmWhatsBasic::showStatus()
@@ -495,6 +612,10 @@ void TfrmWhatsBasic::showStatus()
         btnExportar->setEnabled(gridDados.rowCount() > 2 || !gridDados.celulaVazia(0, 1));
     btnEditar->setEnabled(gridDados.row() > 0);
     lbArquivo->setText(QStringLiteral("Arquivo: ") + gGridFile);
+    btnDesfazer->setEnabled(gDesfazer.podeDesfazer() && !gDesfazer.passoAberto());
+    btnDesfazer->setToolTip(gDesfazer.podeDesfazer()
+                                ? QStringLiteral("Desfazer: %1 (Ctrl+Z)").arg(gDesfazer.nomeProximo())
+                                : QStringLiteral("Nada para desfazer (Ctrl+Z)"));
     if (principal().navegadorHabilitado)
         btnMostrarConversas->setEnabled(principal().navegadorHabilitado());
 }
@@ -509,10 +630,17 @@ void TfrmWhatsBasic::ativarDicas() { g_gerenciadorDicas = this; }
 
 void TfrmWhatsBasic::btnNovaClick()
 {
-    if (gEditou
-        && msgPergunta(QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")) != 6)
+    if (!podeDescartarLista())
         return;
-    gNegGrid.zerarGrid(gridDados);
+    {
+        Desfazer::Pausa pausa(gDesfazer);
+        gNegGrid.zerarGrid(gridDados);
+    }
+    // A new list has nothing to save yet, and no file: "Salvar" must not
+    // propose writing it over the previous list's file.
+    gEditou = false;
+    gGridFile.clear();
+    lbAlteracao->clear();
     showStatus();
 }
 
@@ -564,6 +692,12 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
     }
     gGridFile = arquivos.size() == 1 ? arquivos.first() : QString();
     gEditou = false;
+    // The files appended are one step: Ctrl+Z takes them out again.
+    struct Fim {
+        TfrmWhatsBasic* w;
+        ~Fim() { w->relatarAlteracao(); }
+    } fim{this};
+    Desfazer::Passo passo(gDesfazer, QStringLiteral("Abrir"));
     for (const QString& a : arquivos) {
         // A file that could not be read left the list as it was.
         if (gNegGrid.abrirCSVTurbo(gridDados, a, QString()))
@@ -589,13 +723,22 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
     showStatus();
 }
 
-void TfrmWhatsBasic::carregarArquivoArrastado(const QString& caminho)
+bool TfrmWhatsBasic::carregarArquivoArrastado(const QString& caminho)
 {
-    if (!verificarArquivoLegivel(caminho))
-        return;
-    gNegGrid.zerarGrid(gridDados);
-    gNegGrid.abrirCSVTurbo(gridDados, caminho, QString());
+    if (!verificarArquivoLegivel(caminho) || !podeDescartarLista())
+        return false;
+    {
+        Desfazer::Pausa pausa(gDesfazer);
+        gNegGrid.zerarGrid(gridDados);
+        gNegGrid.abrirCSVTurbo(gridDados, caminho, QString());
+    }
+    // The table now holds that file: "Salvar" proposes it, and nothing is
+    // unsaved yet.
+    gGridFile = caminho;
+    gEditou = false;
+    lbAlteracao->clear();
     showStatus();
+    return true;
 }
 
 void TfrmWhatsBasic::btnSalvarGridClick()
@@ -656,7 +799,10 @@ void TfrmWhatsBasic::btnExcluirClick()
 {
     exibirDica(QStringLiteral("211805"),
                QStringLiteral("Use as teclas SHIFT + DEL para remover as linhas envolvidas no conteúdo selecionado"), 250);
-    gNegGrid.deletarConteudoSelecionado(gridDados);
+    const Selecao s = gridDados.selecao();
+    const bool linhasInteiras = s.left == 0 && s.right == gridDados.colCount() - 1;
+    const size_t custo = linhasInteiras ? gDesfazer.custoLinhas(s.top, s.bottom - s.top + 1) : gDesfazer.custoCelulas(s);
+    alterarTabela(QStringLiteral("Excluir"), [this] { gNegGrid.deletarConteudoSelecionado(gridDados); }, custo);
     gEditou = true;
     showStatus();
 }
@@ -674,6 +820,17 @@ void TfrmWhatsBasic::showEvent(QShowEvent* e)
             principal().marcarContatos();
     }
     ativarDicas();
+}
+
+void TfrmWhatsBasic::closeEvent(QCloseEvent* e)
+{
+    // The frame closes this window for its close box and Ctrl+F4; a "no"
+    // keeps it open, and so does a change still running.
+    if (gDesfazer.passoAberto() || !podeDescartarLista()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }
 
 void TfrmWhatsBasic::resizeEvent(QResizeEvent* e)
@@ -738,6 +895,15 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     configGGrid(gNegGrid, gridDados);
     m_manipulador = std::make_unique<ManipuladorGerenciador>(*this);
     gradeView->adicionarManipulador(m_manipulador.get());
+    // What one key or click does to the table (a paste, a delete, a sort,
+    // a rename, a new row) is one undo step; Ctrl+Z itself is none.
+    gradeView->definirEnvoltorio([this](QEvent* e, const std::function<void()>& trabalho) {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Undo)) {
+            trabalho();
+            return;
+        }
+        alterarTabela(nomeDaEntrada(e), trabalho);
+    });
     conectarAcao(gradeView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { popGrid->popup(gradeView->viewport()->mapToGlobal(p)); });
     popGrid = new QMenu(this);
@@ -747,7 +913,8 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     popGrid->setFont(fonteMenu);
     QAction* primeira = popGrid->addAction(QStringLiteral("  A primeira linha tem o nome das colunas     "));
     conectarAcao(primeira, &QAction::triggered, this, [this] {
-        gNegGrid.setColunaPrimeiraLinha(gridDados);
+        alterarTabela(QStringLiteral("A primeira linha tem o nome das colunas"),
+                      [this] { gNegGrid.setColunaPrimeiraLinha(gridDados); });
         gEditou = true;
         showStatus();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/clneggrid.h"
+#include "table/desfazer.h"
 #include "table/grade.h"
 
 #include <QWidget>
@@ -39,6 +40,8 @@ public:
     int dbgPos = 0;
 
     Grade gridDados;
+    // The table's undo history ("Desfazer", Ctrl+Z).
+    Desfazer gDesfazer{gridDados};
     GradeTabela* gradeView = nullptr;
 
     QStackedWidget* pgcMain = nullptr;
@@ -71,6 +74,7 @@ public:
     QToolButton* btnExportar = nullptr;
     QToolButton* btnExcluir = nullptr;
     QToolButton* btnFiltrar = nullptr;
+    QToolButton* btnDesfazer = nullptr;
     QScrollArea* pnFerramentas = nullptr;
 
     // Status line.
@@ -78,6 +82,9 @@ public:
     QLabel* lbPosicao = nullptr;
     QLabel* lbEditouGrid = nullptr;
     QLabel* lbArquivo = nullptr;
+    // What the last change left to know: cells it emptied, or that it
+    // cannot be undone.
+    QLabel* lbAlteracao = nullptr;
     QTimer* tmStatus = nullptr;
     QMenu* popGrid = nullptr;
 
@@ -90,7 +97,19 @@ public:
     // ("btnExtrairRecentes", "btnExportar", ...). Without an action a
     // button stays disabled. An unknown name is a fault
     // (acaoSemDestino: fatal in debug builds and tests) and returns false.
+    // Each press runs through alterarTabela, so what it does to the table
+    // is one undo step.
     bool definirAcao(const QString& nome, std::function<void()> acao);
+    // Runs one change of the table as one undo step (table/desfazer.h): a
+    // change whose estimated record (custo, from gDesfazer.custoCelulas or
+    // custoLinhas; 0 = unknown) cannot fit the undo budget is announced
+    // first and runs only on "Sim". Marks the list edited when the table
+    // changed and reports the step in the status line. Every tool that
+    // changes gridDados from a button or menu joins undo through here.
+    bool alterarTabela(const QString& nome, const std::function<void()>& acao, size_t custo = 0);
+    void btnDesfazerClick();
+    // An edited list is only dropped after "Sim" to the question of "Nova".
+    bool podeDescartarLista();
     // Run for every new contact manager, right after it is built; modules
     // register here once at start-up to fill the pages and lend actions.
     static void registrarMontagem(std::function<void(TfrmWhatsBasic&)> montagem);
@@ -117,11 +136,14 @@ public:
     void btnExcluirClick();
     // Abrir's loading, for a list of chosen files (one path per entry).
     void abrirArquivos(const QStringList& arquivos);
-    // A file dropped on the main window replaces the table.
-    void carregarArquivoArrastado(const QString& caminho);
+    // A file dropped on the main window replaces the table, after the
+    // question of "Nova" when the list is edited; false when it was not
+    // loaded.
+    bool carregarArquivoArrastado(const QString& caminho);
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -131,6 +153,9 @@ private:
     void montarTabela(QVBoxLayout* destino);
     void alternarFerramentas();
     bool verificarArquivoLegivel(const QString& caminho);
+    void relatarAlteracao();
+    static QString nomeDaEntrada(QEvent* e);
+    void marcarEditada();
     QVBoxLayout* m_layoutFerramentas = nullptr;
     QVBoxLayout* m_layoutValidador = nullptr;
     QWidget* m_destaqueFuncoes = nullptr;
