@@ -8,6 +8,7 @@
 #include "gui/storage/menubackup.h"
 #include "storage/tdtmprincipal.h"
 #include "gui/storage/tfrmconfig.h"
+#include "gui/whatsapp/ferramentasgerenciador.h"
 #include "gui/whatsapp/paginanumeros.h"
 #include "whatsapp/sessaowhatsapp.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
@@ -24,6 +25,7 @@ void prepararMotorNavegador(int&, char**) { prepararModuloNavegador(); }
 void registrar()
 {
     registrarModuloNavegador();
+    TfrmWhatsBasic::registrarMontagem(montarFerramentasGerenciador);
     TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
         if (dtmPrincipalExiste())
             g.layoutValidador()->addWidget(new PaginaNumeros);

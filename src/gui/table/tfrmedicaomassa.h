@@ -1,0 +1,55 @@
+#pragma once
+
+#include "table/clneggrid.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "Edição em massa": operations on one base column over the whole table or
+// the selected rows. Non-modal, stays on top; frees itself when closed.
+class TfrmEdicaoMassa : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmEdicaoMassa(QWidget* parent = nullptr);
+
+    Grade* gGrid = nullptr;
+    CLNegGrid gNegGrid;
+
+    // The column list from gGrid's titles, the current column selected.
+    void povoaColunas();
+
+    QComboBox* cmbColuna = nullptr;
+    QRadioButton* rbTudo = nullptr;
+    QRadioButton* rbSelecionados = nullptr;
+    QPushButton* btnEliminarRepetidos = nullptr;
+    QLineEdit* edtComeco = nullptr;
+    QCheckBox* chkComeco = nullptr;
+    QPushButton* btnComeco = nullptr;
+    QLineEdit* edtFim = nullptr;
+    QCheckBox* chkFim = nullptr;
+    QPushButton* btnFim = nullptr;
+    QLineEdit* edtSubstituir = nullptr;
+    QLineEdit* edtPor = nullptr;
+    QPushButton* btnSubstituir = nullptr;
+    QLineEdit* edtDefinir = nullptr;
+    QPushButton* btnDefinir = nullptr;
+    QPushButton* btnMinusculas = nullptr;
+    QPushButton* btnMaiusculas = nullptr;
+    QPushButton* btnNomeProprio = nullptr;
+    QPushButton* btnPrimeiroNome = nullptr;
+    QPushButton* btnExcluirVazias = nullptr;
+    QPushButton* btnFechar = nullptr;
+
+signals:
+    // An operation changed (or may have changed) the table.
+    void alterou();
+
+private:
+    template <typename Operacao>
+    void executar(Operacao operacao);
+};

@@ -1,0 +1,298 @@
+#include "janelas/modal.h"
+#include "platform/pastas.h"
+#include "support/fakemensagens.h"
+#include "support/fakeprogresso.h"
+#include "gui/table/gradetabela.h"
+#include "gui/table/tfrmedicaomassa.h"
+#include "gui/table/tfrmfiltro.h"
+#include "gui/table/tfrmfundircolunas.h"
+#include "gui/table/tfrmlistaexclusao.h"
+#include "gui/table/tfrmlocate.h"
+#include "gui/whatsapp/ferramentasgerenciador.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "whatsapp/funcoesutil.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+void preencher(Grade& g, const QStringList& linhas)
+{
+    g.setColCount(int(linhas.first().split(QLatin1Char('|')).size()));
+    g.setRowCount(int(linhas.size()));
+    for (int r = 0; r < linhas.size(); ++r)
+        g.setLinha(r, linhas[r].split(QLatin1Char('|')));
+}
+
+QStringList coluna(const Grade& g, int c)
+{
+    QStringList out;
+    for (int r = 1; r < g.rowCount(); ++r)
+        out << g.celula(c, r);
+    return out;
+}
+
+template <typename T>
+T* janelaAberta()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* j = qobject_cast<T*>(w); j && j->isVisible())
+            return j;
+    return nullptr;
+}
+
+} // namespace
+
+class TstFerramentasJanelas : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_tmp;
+    FakeProgresso* m_prog = nullptr;
+    FakeMensagens* m_msgs = nullptr;
+    TfrmWhatsBasic* w = nullptr;
+
+    QPushButton* botao(const char* nome) { return w->findChild<QPushButton*>(QLatin1String(nome)); }
+
+private slots:
+    void initTestCase()
+    {
+        definirPastaPrograma(m_tmp.path());
+        QDir::setCurrent(m_tmp.path());
+        TfrmWhatsBasic::registrarMontagem(montarFerramentasGerenciador);
+    }
+    void init()
+    {
+        m_prog = new FakeProgresso;
+        m_msgs = new FakeMensagens;
+        w = new TfrmWhatsBasic;
+        w->show();
+        preencher(w->gridDados, {"nome|whatsapp", "ana souza|11999990001", "Bia|5511999990002", "ANA SOUZA|11999990001 "});
+        w->gEditou = false;
+        w->showStatus();
+    }
+    void cleanup()
+    {
+        delete w;
+        QCOMPARE(m_msgs->pendentes(), 0);
+        delete m_msgs;
+        delete m_prog;
+    }
+
+    void painelTemAsTresSecoes()
+    {
+        w->btnFuncoes->click();
+        for (const char* nome : {"btnEncontrarFuncoes", "btnSelecionarTudo", "btnColar", "btnExcluirColuna",
+                                 "btnCopiarColuna", "btnAjustarLargura", "btnDeixarSoNumeros", "btnEdicaoMassa",
+                                 "btnFundirColunas", "btnListaExclusao", "btnTrocarPosicao", "btnDuplicarColuna"}) {
+            QPushButton* b = botao(nome);
+            QVERIFY2(b && b->isVisible() && b->isEnabled(), nome);
+        }
+        QVERIFY(w->btnFiltrar->isEnabled());
+        // Top to bottom: the finder, the general functions, the number tools, the utilities.
+        QVERIFY(botao("btnEncontrarFuncoes")->y() < botao("btnSelecionarTudo")->y());
+        QVERIFY(botao("btnAjustarLargura")->y() < botao("btnDeixarSoNumeros")->y());
+        QVERIFY(botao("btnRemoverDigito9")->y() < botao("btnEdicaoMassa")->y());
+    }
+
+    void edicaoEmMassa()
+    {
+        w->gridDados.setCelulaAtual(1, 1);
+        botao("btnEdicaoMassa")->click();
+        auto* janela = janelaAberta<TfrmEdicaoMassa>();
+        QVERIFY(janela);
+        QCOMPARE(janela->cmbColuna->currentText(), QStringLiteral("whatsapp"));
+        janela->edtComeco->setText(QStringLiteral("55"));
+        janela->chkComeco->setChecked(true);
+        janela->btnComeco->click();
+        QCOMPARE(coluna(w->gridDados, 1), (QStringList{"5511999990001", "5511999990002", "5511999990001"}));
+        QVERIFY(w->gEditou);
+        janela->cmbColuna->setCurrentIndex(0);
+        janela->btnNomeProprio->click();
+        QCOMPARE(coluna(w->gridDados, 0), (QStringList{"Ana Souza", "Bia", "Ana Souza"}));
+        janela->cmbColuna->setCurrentIndex(-1);
+        janela->btnDefinir->click();
+        QCOMPARE(m_msgs->textos(2).size(), 1);
+        QVERIFY(m_msgs->textos(2).first().startsWith(QStringLiteral("Houve uma inconsistência")));
+        janela->btnFechar->click();
+        QVERIFY(!janelaAberta<TfrmEdicaoMassa>());
+    }
+
+    void eliminarRepetidosPeloLocalizador()
+    {
+        // The finder's "Eliminar repetidos": chooser first, then the mass edit presses its button.
+        w->gEditou = false;
+        m_msgs->responder(1);
+        execFuncion(*w, QStringLiteral("categoria=Utilitários\r\nfunção=Eliminar repetidos\r\n"));
+        QCOMPARE(m_msgs->ultimoPrompt, QStringLiteral("Coluna base para exclusão de repetidos:"));
+        QCOMPARE(coluna(w->gridDados, 0), (QStringList{"ana souza", "Bia"}));
+        QVERIFY(w->gEditou);
+        QVERIFY(w->gridDados.visivel());
+        janelaAberta<TfrmEdicaoMassa>()->close();
+    }
+
+    void fundir()
+    {
+        botao("btnFundirColunas")->click();
+        auto* janela = janelaAberta<TfrmFundirColunas>();
+        QVERIFY(janela);
+        janela->btnExecutar->click();
+        QCOMPARE(m_msgs->textos(2), QStringList{QStringLiteral("A coluna de origem e de destino precisam ser definidas")});
+        janela->cmbOrigem->setCurrentIndex(1);
+        janela->cmbDestino->setCurrentIndex(0);
+        janela->rbJuntar->setChecked(true);
+        janela->chkApagarOrigem->setChecked(true);
+        janela->btnExecutar->click();
+        QCOMPARE(m_msgs->textos(1), QStringList{QStringLiteral("A fusão foi efetuada")});
+        QCOMPARE(w->gridDados.colCount(), 1);
+        QCOMPARE(coluna(w->gridDados, 0),
+                 (QStringList{"ana souza 11999990001", "Bia 5511999990002", "ANA SOUZA 11999990001"}));
+        QVERIFY(w->gEditou);
+        QTRY_VERIFY(!janelaAberta<TfrmFundirColunas>());
+    }
+
+    void listaDeExclusao()
+    {
+        QFile f(m_tmp.filePath(QStringLiteral("excluir.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("11999990001\n");
+        f.close();
+        m_msgs->responder(f.fileName());
+        quandoAbrir([this](QWidget* d) {
+            auto* janela = qobject_cast<TfrmListaExclusao*>(d);
+            QVERIFY(janela);
+            janela->btnSelecionar->click(); // no column yet
+            janela->cmbColuna->setCurrentIndex(1);
+            janela->btnSelecionar->click();
+            janela->btnFechar->click();
+        });
+        botao("btnListaExclusao")->click();
+        QCOMPARE(m_msgs->textos(2), QStringList{QStringLiteral("É preciso selecionar uma coluna para realizar essa operação")});
+        QCOMPARE(m_msgs->textos(1),
+                 QStringList{QStringLiteral("Resultado: \\n\\nTotal de arquivos consultados: 1\\nItens eliminados da lista: 2")});
+        QCOMPARE(coluna(w->gridDados, 1), QStringList{"5511999990002"});
+        QVERIFY(w->gEditou);
+    }
+
+    void filtrarAteOResultado()
+    {
+        quandoAbrir([](QWidget* d) {
+            auto* janela = qobject_cast<TfrmFiltro*>(d);
+            QVERIFY(janela);
+            QCOMPARE(janela->gridRegras.rowCount(), 5);
+            QCOMPARE(janela->gridRegras.linha(0), (QStringList{"Campo", "Operação", "Valor"}));
+            // Choosing from the lists placed over the rule's cells, as the
+            // cursor reaches them.
+            QAbstractItemModel* m = janela->gridFiltro->model();
+            janela->gridFiltro->setCurrentIndex(m->index(0, 1));
+            QTRY_VERIFY(janela->cmbOperacao->isVisible());
+            janela->cmbOperacao->hidePopup();
+            emit janela->cmbOperacao->activated(0);
+            QVERIFY(!janela->cmbOperacao->isVisible());
+            janela->gridFiltro->setCurrentIndex(m->index(0, 0));
+            QTRY_VERIFY(janela->cmbCampo->isVisible());
+            janela->cmbCampo->hidePopup();
+            QCOMPARE(janela->cmbCampo->count(), 2);
+            emit janela->cmbCampo->activated(1);
+            janela->gridRegras.setCelula(2, 1, QStringLiteral("5511"));
+            QCOMPARE(janela->gridRegras.linha(1), (QStringList{"whatsapp", "contém", "5511"}));
+            janela->btnOk->click();
+        });
+        w->btnFiltrar->click();
+        QWidget* resultado = nullptr;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->objectName() == QLatin1String("frmResultadoFiltro") && t->isVisible())
+                resultado = t;
+        QVERIFY(resultado);
+        auto* tabela = resultado->findChild<GradeTabela*>();
+        QCOMPARE(tabela->grade()->rowCount(), 2);
+        QCOMPARE(tabela->grade()->linha(1), (QStringList{"Bia", "5511999990002"}));
+        QVERIFY(!frmFiltro()->isVisible());
+        resultado->close();
+
+        // The rules stay for the next use; a column the table lacks stops it.
+        w->gNegGrid.colunaSetName(w->gridDados, 1, QStringLiteral("telefone"));
+        quandoAbrir([](QWidget* d) {
+            QCOMPARE(qobject_cast<TfrmFiltro*>(d)->gridRegras.celula(2, 1), QStringLiteral("5511"));
+            qobject_cast<TfrmFiltro*>(d)->btnOk->click();
+        });
+        w->btnFiltrar->click();
+        QCOMPARE(m_msgs->textos(1).size(), 1);
+        QVERIFY(m_msgs->textos(1).first().startsWith(QStringLiteral("Pelo menos um campo do filtro não existe")));
+    }
+
+    void localizadorDeFuncoes()
+    {
+        QFile::remove(arquivoFuncoes());
+        quandoAbrir([](QWidget* d) {
+            auto* janela = qobject_cast<TfrmLocate*>(d);
+            QVERIFY(janela);
+            QCOMPARE(janela->gradeDados.rowCount() - 1, 17);
+            QCOMPARE(janela->lstCategorias->count(), 3);
+            // A category click filters into the second grid and leaves "Localizar" selected.
+            janela->categoriaClicada(QStringLiteral("Utilitários"));
+            QVERIFY(janela->filtroVisivel());
+            QCOMPARE(janela->gradeFiltro.rowCount() - 1, 6);
+            QVERIFY(janela->rbLocalizar->isChecked());
+            QTest::keyClick(janela, Qt::Key_Escape);
+            QVERIFY(!janela->filtroVisivel());
+            janela->edtEncontrar->setText(QStringLiteral("formatação comum"));
+            QTest::keyClick(janela->edtEncontrar, Qt::Key_Return);
+            QCOMPARE(janela->gradeDados.row(), 7);
+            janela->btnOk->click();
+        });
+        w->gridDados.setCelula(1, 1, QStringLiteral("11999990001"));
+        botao("btnEncontrarFuncoes")->click();
+        // "Formatar números" ran on the numbers and went to the top of the saved list.
+        QVERIFY(w->gEditou);
+        QVERIFY(w->gridDados.celula(1, 1) != QStringLiteral("11999990001"));
+        Grade salva;
+        QString aviso;
+        carregarFuncoes(salva, &aviso);
+        QVERIFY(aviso.isEmpty());
+        QCOMPARE(salva.celula(1, 1), QStringLiteral("Formatar números"));
+        QCOMPARE(salva.rowCount() - 1, 17);
+
+        // "Restaurar lista original" deletes the saved list.
+        quandoAbrir([](QWidget* d) {
+            auto* janela = qobject_cast<TfrmLocate*>(d);
+            QCOMPARE(janela->gradeDados.celula(1, 1), QStringLiteral("Formatar números"));
+            janela->btnRestaurar->click();
+        });
+        botao("btnEncontrarFuncoes")->click();
+        QVERIFY(!QFile::exists(arquivoFuncoes()));
+    }
+
+    void colunas()
+    {
+        m_msgs->responder(0);
+        botao("btnDuplicarColuna")->click();
+        QCOMPARE(w->gridDados.celula(2, 0), QStringLiteral("nome (cópia)"));
+        QCOMPARE(coluna(w->gridDados, 2), coluna(w->gridDados, 0));
+        w->gridDados.setSelecao(Selecao{0, 1, 2, 2});
+        botao("btnTrocarPosicao")->click();
+        QCOMPARE(m_msgs->textos(2).size(), 1);
+        w->gridDados.setSelecao(Selecao{0, 1, 1, 1});
+        botao("btnTrocarPosicao")->click();
+        QCOMPARE(w->gridDados.linha(1).mid(0, 2), (QStringList{"11999990001", "ana souza"}));
+        m_msgs->responder(2);
+        botao("btnExcluirColuna")->click();
+        QCOMPARE(w->gridDados.colCount(), 2);
+        m_msgs->responder(1);
+        botao("btnCopiarColuna")->click();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("whatsapp\r\nana souza\r\n5511999990002\r\n11999990001 \r\n"));
+    }
+};
+
+QTEST_MAIN(TstFerramentasJanelas)
+#include "tst_ferramentasjanelas.moc"
