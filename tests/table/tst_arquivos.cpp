@@ -1,3 +1,4 @@
+#include "support/acessocomum.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 #include "platform/pastas.h"
@@ -12,6 +13,8 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -97,18 +100,24 @@ private slots:
 
 private:
     QString gravar(const QByteArray& bytes, const QString& nome = QStringLiteral("entrada.txt"));
-    QTemporaryDir m_dir;
+    // A fresh folder per test: a file one test made unreadable or read-only
+    // never reaches the next.
+    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TstArquivos::init() { definirPastaPrograma(m_dir.path()); }
+void TstArquivos::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    definirPastaPrograma(m_dir->path());
+}
 
 QString TstArquivos::gravar(const QByteArray& bytes, const QString& nome)
 {
-    const QString caminho = m_dir.filePath(nome);
+    const QString caminho = m_dir->filePath(nome);
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("no temp file");
-    f.write(bytes);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        QTest::qFail(qPrintable(QStringLiteral("não foi possível gravar ") + caminho), __FILE__, __LINE__);
     return caminho;
 }
 
@@ -240,10 +249,11 @@ void TstArquivos::carregarFalhas()
     n.zerarGrid(g);
     g.setCelula(0, 1, QStringLiteral("antes"));
     QString caminho;
+    std::optional<AcessoComum> acesso;
     if (qual == "ausente") {
-        caminho = m_dir.filePath("sumiu.txt");
+        caminho = m_dir->filePath("sumiu.txt");
     } else if (qual == "pasta") {
-        caminho = m_dir.filePath("uma pasta");
+        caminho = m_dir->filePath("uma pasta");
         QDir().mkpath(caminho);
     } else if (qual == "vazio") {
         caminho = gravar(QByteArray());
@@ -251,11 +261,16 @@ void TstArquivos::carregarFalhas()
         caminho = gravar(QByteArray(" \r\n\t\r\n \x01"));
     } else {
         caminho = gravar("a;b");
-        QFile::setPermissions(caminho, QFileDevice::Permissions());
-        if (QFile(caminho).open(QIODevice::ReadOnly))
-            QSKIP("running as root: every file is readable");
+        // The folder lets everybody through; only the file is closed.
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                         | QFileDevice::ExeOwner | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(caminho, QFileDevice::Permissions()));
+        acesso.emplace();
+        QVERIFY2(!QFile(caminho).open(QIODevice::ReadOnly), "the file without permissions is still readable");
     }
-    QVERIFY(!n.abrirCSVTurbo(g, caminho, QString()));
+    const bool carregou = n.abrirCSVTurbo(g, caminho, QString());
+    acesso.reset();
+    QVERIFY(!carregou);
     QCOMPARE(msg.textos(2).size(), 1);
     QVERIFY2(msg.textos(2).first().startsWith(mensagem), qPrintable(msg.textos(2).first()));
     if (mensagem.endsWith(": "))
@@ -399,7 +414,7 @@ void TstArquivos::salvarFormato()
     g.setLinha(0, {"nome", "whatsapp"});
     g.setLinha(1, {"", "5511"});
     g.setLinha(2, {"diz \"oi\"", ""});
-    const QString caminho = m_dir.filePath("saida.txt");
+    const QString caminho = m_dir->filePath("saida.txt");
     QVERIFY(n.salvarComo(g, caminho, true));
     QFile f(caminho);
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -409,7 +424,7 @@ void TstArquivos::salvarFormato()
     QCOMPARE(progresso.legendas[2], QStringLiteral("Copiados: 3"));
     QVERIFY(!progresso.aberto);
     QVERIFY(g.visivel());
-    QVERIFY(QFileInfo(m_dir.filePath("dados")).isDir());
+    QVERIFY(QFileInfo(m_dir->filePath("dados")).isDir());
 }
 
 void TstArquivos::salvarIdaEVolta()
@@ -423,7 +438,7 @@ void TstArquivos::salvarIdaEVolta()
     g.setRowCount(4);
     g.setLinha(1, {"Ângela", "+55 (11) 9", ""});
     g.setLinha(3, {"", "", "São Paulo"});
-    const QString caminho = m_dir.filePath("ida.txt");
+    const QString caminho = m_dir->filePath("ida.txt");
     QVERIFY(n.salvarComo(g, caminho, true));
     Grade volta;
     n.zerarGrid(volta);
@@ -450,7 +465,7 @@ void TstArquivos::salvarSobreExistente()
     QVERIFY(n.salvarComo(g, caminho, false));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF\"whatsapp\"\r\n\r\n"));
-    QCOMPARE(QDir(m_dir.path()).entryList({"existe.txt*"}, QDir::Files), QStringList{"existe.txt"});
+    QCOMPARE(QDir(m_dir->path()).entryList({"existe.txt*"}, QDir::Files), QStringList{"existe.txt"});
 }
 
 void TstArquivos::salvarCanceladoOuFalho()
@@ -471,8 +486,8 @@ void TstArquivos::salvarCanceladoOuFalho()
 
     progresso.cancelarNoPasso = 0;
     msg.limpar();
-    QVERIFY(!n.salvarComo(g, m_dir.filePath("nao/existe/x.txt"), true));
-    QVERIFY(!n.salvarComo(g, m_dir.path(), true));
+    QVERIFY(!n.salvarComo(g, m_dir->filePath("nao/existe/x.txt"), true));
+    QVERIFY(!n.salvarComo(g, m_dir->path(), true));
     QCOMPARE(msg.exibidas.size(), 0);
     QVERIFY(!progresso.aberto);
     QVERIFY(g.visivel());
@@ -496,7 +511,7 @@ void TstArquivos::salvarSobreSomenteLeitura()
     QCOMPARE(f.readAll(), QByteArray("antigo"));
     const auto escrita = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     QCOMPARE(QFileInfo(caminho).permissions() & escrita, QFileDevice::Permissions());
-    QCOMPARE(QDir(m_dir.path()).entryList({"protegido.txt*"}, QDir::Files), QStringList{"protegido.txt"});
+    QCOMPARE(QDir(m_dir->path()).entryList({"protegido.txt*"}, QDir::Files), QStringList{"protegido.txt"});
     QCOMPARE(msg.exibidas.size(), 0);
     QVERIFY(!progresso.aberto);
     QVERIFY(g.visivel());
