@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -68,6 +70,7 @@ public:
 private slots:
     void initTestCase();
     void abreComOTamanhoDaJanela();
+    void perfilSoNaPastaDoPrograma();
     void navegarCalibrando();
     void navegarMesmoEnderecoRecarrega();
     void navegarCobertoFalhaComMensagem();
@@ -134,6 +137,18 @@ void TstNavegador::abreComOTamanhoDaJanela()
     QWidget* sub = m_frm->janela();
     QVERIFY(sub != m_frm);
     QCOMPARE(m_frm->textoStatus(), QStringLiteral("altura: %1, largura: %2").arg(sub->height()).arg(sub->width()));
+}
+
+void TstNavegador::perfilSoNaPastaDoPrograma()
+{
+    // The whole profile lives in cache/ under the program's folder, so a
+    // backup of that folder holds the login; nothing in the user's data folder.
+    QVERIFY(QFileInfo(caminhoPrograma(QStringLiteral("cache/perfil"))).isDir());
+    QVERIFY(!QFileInfo::exists(caminhoPrograma(QStringLiteral("cache/inicial"))));
+    const QString dadosUsuario = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY(!dadosUsuario.isEmpty());
+    QVERIFY2(!QFileInfo::exists(QDir(dadosUsuario).filePath(QStringLiteral("QtWebEngine"))),
+             "the engine wrote a profile into the user's data folder");
 }
 
 void TstNavegador::navegarCalibrando()

@@ -52,6 +52,27 @@ void usarRuntimeDoPrograma()
         qputenv("QTWEBENGINE_LOCALES_PATH", QFile::encodeName(idiomas));
 }
 
+// A named profile writes its first files under the user's data folder
+// (~/.local/share/quorvin/QtWebEngine) before its paths can be set; the
+// profile would live in two places. The engine takes that folder from
+// XDG_DATA_HOME, so it points into the cache while the profile is made, and
+// that first, throw-away copy is removed once the real paths are set.
+QWebEngineProfile* criarPerfilEm(const QString& cache)
+{
+    const QString inicial = QDir(cache).filePath(QStringLiteral("inicial"));
+    const bool havia = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const QByteArray antes = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(inicial));
+    auto* perfil = new QWebEngineProfile(QStringLiteral("quorvin"));
+    if (havia)
+        qputenv("XDG_DATA_HOME", antes);
+    else
+        qunsetenv("XDG_DATA_HOME");
+    perfil->setPersistentStoragePath(QDir(cache).filePath(QStringLiteral("perfil")));
+    QDir(inicial).removeRecursively();
+    return perfil;
+}
+
 } // namespace
 
 void prepararMotor()
@@ -95,11 +116,10 @@ bool motorDisponivel() { return g_disponivel; }
 QWebEngineProfile* perfilNavegador()
 {
     if (!g_perfil) {
-        g_perfil = new QWebEngineProfile(QStringLiteral("quorvin"));
         const QString cache = caminhoPrograma(QStringLiteral("cache"));
         QDir().mkpath(cache);
+        g_perfil = criarPerfilEm(cache);
         g_perfil->setCachePath(cache);
-        g_perfil->setPersistentStoragePath(QDir(cache).filePath(QStringLiteral("perfil")));
         g_perfil->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
         g_perfil->setHttpAcceptLanguage(QStringLiteral("pt-BR,pt;q=0.9"));
     }
