@@ -82,7 +82,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     // reaches the table, not even the four columns a load starts with.
     if (const QString recusa = recusaArquivoDeLista(filename); !recusa.isEmpty()) {
         msgErro(recusa);
-        return;
+        return false;
     }
     if (grid.colCount() < 4)
         grid.setColCount(4);
