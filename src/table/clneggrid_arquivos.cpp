@@ -79,13 +79,11 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
 {
     Progresso& progresso = frmProgress();
     // A spreadsheet or other binary file would load as noise: nothing of it
-    // reaches the table, not even the four columns a load starts with.
+    // reaches the table.
     if (const QString recusa = recusaArquivoDeLista(filename); !recusa.isEmpty()) {
         msgErro(recusa);
         return false;
     }
-    if (grid.colCount() < 4)
-        grid.setColCount(4);
     auto terminar = [&] {
         grid.setRow(1);
         grid.setVisivel(true);
@@ -123,6 +121,9 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         delim.assign(1, escolhido);
     }
 
+    // Only a file that brings rows widens the table.
+    if (grid.colCount() < 4)
+        grid.setColCount(4);
     std::vector<std::string_view> campos;
     dividirLinha(apararUtf8(primeira), delim, campos);
     int largura = int(campos.size());

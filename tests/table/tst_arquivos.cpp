@@ -275,7 +275,8 @@ void TstArquivos::carregarFalhas()
     QVERIFY2(msg.textos(2).first().startsWith(mensagem), qPrintable(msg.textos(2).first()));
     if (mensagem.endsWith(": "))
         QVERIFY(msg.textos(2).first().endsWith(QFileInfo(caminho).fileName()));
-    QCOMPARE(conteudo(g), (QStringList{"whatsapp|||", "antes|||"}));
+    // A file that brings no rows leaves the table exactly as it was.
+    QCOMPARE(conteudo(g), (QStringList{"whatsapp", "antes"}));
     QVERIFY(g.visivel());
     QVERIFY(!progresso.aberto);
 }
