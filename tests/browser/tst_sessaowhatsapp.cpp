@@ -1,5 +1,5 @@
 // Session control over a fake browser: no engine, no display.
-#include "browser/fakenavegador.h"
+#include "support/fakenavegador.h"
 #include "support/fakemensagens.h"
 
 #include "base/abortosilencioso.h"

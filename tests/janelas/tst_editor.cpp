@@ -1,20 +1,11 @@
 #include "gui/table/tfrmedit.h"
+#include "support/gradeteste.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-
-namespace {
-void preencher(Grade& g, const QList<QStringList>& linhas)
-{
-    g.setColCount(int(linhas.first().size()));
-    g.setRowCount(int(linhas.size()));
-    for (int r = 0; r < linhas.size(); ++r)
-        g.setLinha(r, linhas[r]);
-}
-} // namespace
 
 class TstEditor : public QObject {
     Q_OBJECT
@@ -34,7 +25,7 @@ private slots:
         QFETCH(QString, campo);
         QFETCH(QString, gravado);
         Grade g;
-        preencher(g, {{"nome", "obs", "whatsapp"}, {"Ana", celula, "5511999990000"}, {"Bia", "x", "5511"}});
+        preencherCelulas(g, {{"nome", "obs", "whatsapp"}, {"Ana", celula, "5511999990000"}, {"Bia", "x", "5511"}});
         g.setCelulaAtual(1, 1);
         QPointer<TfrmEdit> e = new TfrmEdit;
         e->gGrid = &g;
@@ -65,9 +56,9 @@ private slots:
         QFETCH(int, linhas);
         Grade g;
         if (vazia)
-            preencher(g, {{"whatsapp"}, {""}});
+            preencherCelulas(g, {{"whatsapp"}, {""}});
         else
-            preencher(g, {{"whatsapp"}, {"1"}, {"2"}});
+            preencherCelulas(g, {{"whatsapp"}, {"1"}, {"2"}});
         auto* e = new TfrmEdit;
         e->gGrid = &g;
         e->gNovo = true;
@@ -96,7 +87,7 @@ private slots:
         QFETCH(QString, valor);
         QFETCH(int, altura);
         Grade g;
-        preencher(g, {{"obs"}, {valor}});
+        preencherCelulas(g, {{"obs"}, {valor}});
         TfrmEdit e;
         e.setAttribute(Qt::WA_DeleteOnClose, false);
         e.gGrid = &g;
@@ -110,7 +101,7 @@ private slots:
     {
         // Column titles come from the file: markup in them is shown as written.
         Grade g;
-        preencher(g, {{"<b>nome</b>", "obs"}, {"Ana", "x"}});
+        preencherCelulas(g, {{"<b>nome</b>", "obs"}, {"Ana", "x"}});
         TfrmEdit e;
         e.setAttribute(Qt::WA_DeleteOnClose, false);
         e.gGrid = &g;
@@ -125,7 +116,7 @@ private slots:
     void teclas()
     {
         Grade g;
-        preencher(g, {{"nome", "obs"}, {"Ana", "x"}});
+        preencherCelulas(g, {{"nome", "obs"}, {"Ana", "x"}});
         g.setCelulaAtual(1, 1);
         QPointer<TfrmEdit> e = new TfrmEdit;
         e->gGrid = &g;

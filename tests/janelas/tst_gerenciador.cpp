@@ -1,3 +1,4 @@
+#include "support/gradeteste.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 #include "platform/pastas.h"
@@ -61,14 +62,6 @@ QString ler(const QString& caminho)
     return QString::fromUtf8(f.readAll());
 }
 
-void preencher(Grade& g, const QList<QStringList>& linhas)
-{
-    g.setColCount(int(linhas.first().size()));
-    g.setRowCount(int(linhas.size()));
-    for (int r = 0; r < linhas.size(); ++r)
-        g.setLinha(r, linhas[r]);
-}
-
 } // namespace
 
 class TstGerenciador : public QObject {
@@ -86,7 +79,7 @@ private slots:
         m_msgs = new FakeMensagens;
         w = new TfrmWhatsBasic;
         w->show();
-        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511900000001"}});
+        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511900000001"}});
         // As if just opened: the fixture's own writes are no user edit.
         w->gEditou = false;
         w->gDesfazer.limpar();
@@ -326,7 +319,7 @@ private slots:
     {
         QFETCH(QList<int>, cliques);
         QFETCH(QString, primeiroNome);
-        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "3"}, {"Caio", "9"}, {"Bia", "1"}});
+        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "3"}, {"Caio", "9"}, {"Bia", "1"}});
         w->gEditou = false;
         w->gradeView->sincronizar();
         QHeaderView* titulos = w->gradeView->horizontalHeader();
@@ -367,7 +360,7 @@ private slots:
         QFETCH(int, novaLinhaAtual);
         QFETCH(int, novaColuna);
         QFETCH(bool, editou);
-        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "1"}, {"Bia", "2"}});
+        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "1"}, {"Bia", "2"}});
         w->gEditou = false;
         w->gridDados.setCelulaAtual(1, linhaAtual);
         w->gradeView->sincronizar();
@@ -419,7 +412,7 @@ private slots:
 
     void primeiraLinhaViraTitulos()
     {
-        preencher(w->gridDados, {{"whatsapp", "Coluna 2"}, {"nome", "telefone"}, {"Ana", "1"}});
+        preencherCelulas(w->gridDados, {{"whatsapp", "Coluna 2"}, {"nome", "telefone"}, {"Ana", "1"}});
         QAction* a = w->popGrid->actions().first();
         QCOMPARE(a->text(), QStringLiteral("  A primeira linha tem o nome das colunas     "));
         a->trigger();

@@ -6,7 +6,7 @@
 #include "script/clscript.h"
 #include "base/erroconversao.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QLineEdit>

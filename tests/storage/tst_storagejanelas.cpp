@@ -10,6 +10,7 @@
 #include "gui/storage/gradedados.h"
 #include "gui/storage/tfrmconfig.h"
 #include "support/fakemensagens.h"
+#include "support/fakenavegador.h"
 #include "support/fakeprogresso.h"
 #include "gui/whatsapp/paginanumeros.h"
 
@@ -31,37 +32,6 @@
 #include <memory>
 
 namespace {
-
-// Records where the settings window put the marker.
-class NavegadorFalso final : public Navegador {
-public:
-    bool visivel = true;
-    QPoint marcador{-1, -1};
-    bool marcadorExibido = false;
-    void navegar(const QString&, bool) override {}
-    QString getFonte(int, int) override { return {}; }
-    QString getTexto() override { return {}; }
-    QString endereco() const override { return {}; }
-    QString urlAtual() const override { return {}; }
-    void cliqueNavegador(int, int) override {}
-    void moverMarcador(const QPoint& p) override
-    {
-        marcador = p;
-        marcadorExibido = true;
-    }
-    QPoint posicaoMarcador() const override { return marcador; }
-    bool marcadorVisivel() const override { return marcadorExibido; }
-    void setMarcadorVisivel(bool v) override { marcadorExibido = v; }
-    void exibir() override {}
-    bool visible() const override { return visivel; }
-    bool iniciado() const override { return true; }
-    void tentarIniciar() override {}
-    void restaurarLayout() override {}
-    void posicionarNavegador(bool, int) override {}
-    void travarJanela(int, int, int, int) override {}
-    void momentoStart() override {}
-    int momentoSegundos() const override { return 0; }
-};
 
 void inserirConfig(const QString& categoria, const QString& nome, const QString& valor)
 {
@@ -201,8 +171,7 @@ void TstStorageJanelas::configColunasEPonto()
 {
     inserirConfig("whatsapp", "campo de pesquisa", "120;300");
     inserirConfig("whatsapp", "texto campo mensagem", "Digite uma mensagem");
-    NavegadorFalso nav;
-    instalarNavegador(&nav);
+    FakeNavegador nav;
     TfrmConfig janela;
     janela.setIniFile("Configurações", "config");
     janela.show();
@@ -221,17 +190,16 @@ void TstStorageJanelas::configColunasEPonto()
                           janela.dbgConfig->visualRect(i).center());
     };
     clicarValor(1); // not a point: nothing shown
-    QVERIFY(!nav.marcadorExibido);
-    nav.visivel = false;
+    QVERIFY(!nav.marcadorVisivel());
+    nav.janelaVisivel = false;
     clicarValor(0); // browser hidden: nothing happens
-    QVERIFY(!nav.marcadorExibido);
-    nav.visivel = true;
+    QVERIFY(!nav.marcadorVisivel());
+    nav.janelaVisivel = true;
     clicarValor(0);
-    QVERIFY(nav.marcadorExibido);
-    QCOMPARE(nav.marcador, QPoint(120, 300));
+    QVERIFY(nav.marcadorVisivel());
+    QCOMPARE(nav.posicaoMarcador(), QPoint(120, 300));
     QVERIFY(m_msg->exibidas.isEmpty());
     capturar(&janela, "config");
-    instalarNavegador(nullptr);
 }
 
 void TstStorageJanelas::configSalvarEFecharERestaurar()

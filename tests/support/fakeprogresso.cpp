@@ -14,6 +14,8 @@ void FakeProgresso::setProgress(const QString& op, int valorMax, const QString& 
     legendas[2] = l3;
     passos = 0;
     aberto = true;
+    if (aoIniciar)
+        aoIniciar();
 }
 
 void FakeProgresso::stepProgress(const QString& l1, const QString& l2, const QString& l3, int)
@@ -26,6 +28,8 @@ void FakeProgresso::stepProgress(const QString& l1, const QString& l2, const QSt
             legendas[i] = *novas[i];
     if (cancelarNoPasso > 0 && passos == cancelarNoPasso)
         m_cancelou = true;
+    if (aoPassar)
+        aoPassar(passos);
 }
 
 void FakeProgresso::setConcluido(const QString& legendaPrincipal)

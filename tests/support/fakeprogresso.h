@@ -3,6 +3,8 @@
 #include "base/progresso.h"
 
 #include <QList>
+
+#include <functional>
 #include <QStringList>
 
 // Records every call to the progress reporter and can raise the cancel flag
@@ -28,6 +30,11 @@ public:
     // Raise the cancel flag when this many steps of the current operation
     // have been taken (0 = never).
     int cancelarNoPasso = 0;
+    // Run inside the calls, as the events a real progress window lets
+    // through would: when an operation starts, and after each step with the
+    // number of steps the current operation has taken.
+    std::function<void()> aoIniciar;
+    std::function<void(int passo)> aoPassar;
 
     void setProgress(const QString& operacao, int valorMax, const QString& legenda1, const QString& legenda2,
                      const QString& legenda3, int bloqueadoCode) override;

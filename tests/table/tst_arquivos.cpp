@@ -39,32 +39,6 @@ QByteArray utf16(const QString& s, bool le)
     return out;
 }
 
-// A progress reporter that runs a hook when an operation starts: the moment
-// a load has scanned its file and read the first piece.
-class ProgressoComGancho final : public Progresso {
-public:
-    explicit ProgressoComGancho(std::function<void()> gancho) : m_gancho(std::move(gancho)) { instalarProgresso(this); }
-    ~ProgressoComGancho() override { instalarProgresso(nullptr); }
-    bool aberto = false;
-    void setProgress(const QString&, int, const QString&, const QString&, const QString&, int) override
-    {
-        aberto = true;
-        if (m_gancho)
-            m_gancho();
-    }
-    void stepProgress(const QString&, const QString&, const QString&, int) override {}
-    void setConcluido(const QString&) override {}
-    void zerarLegendas() override {}
-    void fechar() override { aberto = false; }
-    void setOperacao(const QString&) override {}
-    void setLegenda(int, const QString&) override {}
-    bool cancelou() const override { return false; }
-    void setCancelou(bool) override {}
-
-private:
-    std::function<void()> m_gancho;
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(Selecao)
@@ -366,7 +340,9 @@ void TstArquivos::carregarArquivoQueEncolheu()
     QVERIFY(bytes.size() > LeitorTexto::kTamanhoPedaco + (1 << 20));
     const QString caminho = gravar(bytes);
     FakeMensagens msg;
-    ProgressoComGancho progresso([&] { QVERIFY(QFile::resize(caminho, 1 << 20)); });
+    // The hook runs when the load has scanned its file and read the first piece.
+    FakeProgresso progresso;
+    progresso.aoIniciar = [&] { QVERIFY(QFile::resize(caminho, 1 << 20)); };
     CLNegGrid n;
     Grade g;
     n.zerarGrid(g);

@@ -1,3 +1,4 @@
+#include "support/gradeteste.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 #include "table/clneggrid.h"
@@ -12,17 +13,6 @@
 namespace {
 
 // A table from rows written as "a|b|c", row 0 first.
-void preencher(Grade& g, const QStringList& linhas)
-{
-    int colunas = 1;
-    for (const QString& l : linhas)
-        colunas = std::max(colunas, int(l.split(QLatin1Char('|')).size()));
-    g.setColCount(colunas);
-    g.setRowCount(std::max(2, int(linhas.size())));
-    for (int r = 0; r < linhas.size(); ++r)
-        g.setLinha(r, linhas[r].split(QLatin1Char('|')));
-}
-
 QStringList conteudo(const Grade& g)
 {
     QStringList out;
@@ -349,42 +339,23 @@ void TstCLNegGrid::ordenar()
     QVERIFY(!progresso.aberto);
 }
 
-// A progress step runs events; one of them (a second title click) asking for
-// another sort of the same table while the first holds its rows.
-class ProgressoQueReordena final : public Progresso {
-public:
-    std::function<void()> aoPassar;
-    int passos = 0;
-    void setProgress(const QString&, int, const QString&, const QString&, const QString&, int) override {}
-    void stepProgress(const QString&, const QString&, const QString&, int) override
-    {
-        if (++passos == 2 && aoPassar)
-            aoPassar();
-    }
-    void setConcluido(const QString&) override {}
-    void zerarLegendas() override {}
-    void fechar() override {}
-    void setOperacao(const QString&) override {}
-    void setLegenda(int, const QString&) override {}
-    bool cancelou() const override { return false; }
-    void setCancelou(bool) override {}
-};
-
 void TstCLNegGrid::ordenarNaoReentra()
 {
-    ProgressoQueReordena progresso;
-    instalarProgresso(&progresso);
+    FakeProgresso progresso;
     CLNegGrid n;
     Grade g(2, 3001);
     for (int r = 1; r <= 3000; ++r)
         g.setLinha(r, {QStringLiteral("n%1").arg((r * 7919) % 3000, 4, 10, QLatin1Char('0')), QString::number(r)});
     bool visivelDurante = true;
-    progresso.aoPassar = [&] {
+    // A progress step runs events; one of them (a second title click) asks
+    // for another sort of the same table while the first holds its rows.
+    progresso.aoPassar = [&](int passo) {
+        if (passo != 2)
+            return;
         visivelDurante = g.visivel();
         n.SortStringGrid(g, 0, true);
     };
     n.SortStringGrid(g, 0, false);
-    instalarProgresso(nullptr);
     QVERIFY(!visivelDurante);
     QVERIFY(g.visivel());
     for (int r = 1; r <= 3000; ++r)

@@ -1,3 +1,4 @@
+#include "support/gradeteste.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 #include "table/clneggrid.h"
@@ -17,17 +18,6 @@
 namespace {
 
 // A table from rows written as "a|b|c", row 0 first.
-void preencher(Grade& g, const QStringList& linhas)
-{
-    int colunas = 1;
-    for (const QString& l : linhas)
-        colunas = std::max(colunas, int(l.split(QLatin1Char('|')).size()));
-    g.setColCount(colunas);
-    g.setRowCount(std::max(2, int(linhas.size())));
-    for (int r = 0; r < linhas.size(); ++r)
-        g.setLinha(r, linhas[r].split(QLatin1Char('|')));
-}
-
 QStringList conteudo(const Grade& g)
 {
     QStringList out;

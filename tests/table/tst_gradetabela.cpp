@@ -1,3 +1,4 @@
+#include "support/gradeteste.h"
 #include "support/fakemensagens.h"
 #include "table/clneggrid.h"
 #include "gui/table/grademodelo.h"
@@ -17,14 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void preencher(Grade& g, const QStringList& linhas)
-{
-    g.setColCount(int(linhas[0].split('|').size()));
-    g.setRowCount(int(linhas.size()));
-    for (int r = 0; r < linhas.size(); ++r)
-        g.setLinha(r, linhas[r].split('|'));
-}
 
 QStringList conteudo(const Grade& g)
 {

@@ -11,7 +11,7 @@
 // A browser for workflow tests: answers page sources and texts from what the
 // test gives it and records navigations and clicks. Installs itself; the
 // destructor restores the silent stand-in. Header-only, usable from any
-// test folder as "browser/fakenavegador.h".
+// test folder as "support/fakenavegador.h".
 class FakeNavegador final : public Navegador {
 public:
     FakeNavegador() { instalarNavegador(this); }

@@ -1,0 +1,23 @@
+#include "support/gradeteste.h"
+
+#include <algorithm>
+
+void preencherCelulas(Grade& g, const QList<QStringList>& linhas)
+{
+    int colunas = 1;
+    for (const QStringList& l : linhas)
+        colunas = std::max(colunas, int(l.size()));
+    g.setColCount(colunas);
+    g.setRowCount(std::max(2, int(linhas.size())));
+    for (int r = 0; r < linhas.size(); ++r)
+        g.setLinha(r, linhas[r]);
+}
+
+void preencher(Grade& g, const QStringList& linhas)
+{
+    QList<QStringList> celulas;
+    celulas.reserve(linhas.size());
+    for (const QString& l : linhas)
+        celulas.append(l.split(QLatin1Char('|')));
+    preencherCelulas(g, celulas);
+}
