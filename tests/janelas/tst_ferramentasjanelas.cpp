@@ -2,6 +2,7 @@
 #include "platform/pastas.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
+#include "support/gradeteste.h"
 #include "gui/table/gradetabela.h"
 #include "gui/table/tfrmedicaomassa.h"
 #include "gui/table/tfrmfiltro.h"
@@ -26,14 +27,6 @@
 #include <QToolButton>
 
 namespace {
-
-void preencher(Grade& g, const QStringList& linhas)
-{
-    g.setColCount(int(linhas.first().split(QLatin1Char('|')).size()));
-    g.setRowCount(int(linhas.size()));
-    for (int r = 0; r < linhas.size(); ++r)
-        g.setLinha(r, linhas[r].split(QLatin1Char('|')));
-}
 
 QStringList coluna(const Grade& g, int c)
 {

@@ -1,5 +1,6 @@
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
+#include "support/gradeteste.h"
 #include "table/clneggrid.h"
 #include "table/desfazer.h"
 #include "whatsapp/telefones.h"
@@ -11,17 +12,6 @@
 #include <functional>
 
 namespace {
-
-void preencher(Grade& g, const QStringList& linhas)
-{
-    int colunas = 1;
-    for (const QString& l : linhas)
-        colunas = std::max(colunas, int(l.split(QLatin1Char('|')).size()));
-    g.setColCount(colunas);
-    g.setRowCount(std::max(2, int(linhas.size())));
-    for (int r = 0; r < linhas.size(); ++r)
-        g.setLinha(r, linhas[r].split(QLatin1Char('|')));
-}
 
 // Everything undo must bring back: shape, cells, widths, cursor.
 struct Retrato {
