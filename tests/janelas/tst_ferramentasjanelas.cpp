@@ -109,6 +109,11 @@ private slots:
         janela->btnComeco->click();
         QCOMPARE(coluna(w->gridDados, 1), (QStringList{"5511999990001", "5511999990002", "5511999990001"}));
         QVERIFY(w->gEditou);
+        // One press is one undo step of the contact manager's table.
+        QCOMPARE(w->gDesfazer.nomeProximo(), QStringLiteral("Aplicar"));
+        w->btnDesfazerClick();
+        QCOMPARE(coluna(w->gridDados, 1), (QStringList{"11999990001", "5511999990002", "11999990001 "}));
+        janela->btnComeco->click();
         janela->cmbColuna->setCurrentIndex(0);
         janela->btnNomeProprio->click();
         QCOMPARE(coluna(w->gridDados, 0), (QStringList{"Ana Souza", "Bia", "Ana Souza"}));

@@ -1,5 +1,6 @@
 #include "gui/table/tfrmedicaomassa.h"
 
+#include "base/acao.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
 #include "gui/table/povoacolunas.h"
@@ -116,25 +117,25 @@ TfrmEdicaoMassa::TfrmEdicaoMassa(QWidget* parent) : QWidget(parent, Qt::Tool | Q
     raiz->addLayout(fim);
 
     auto emTudo = [this] { return rbTudo->isChecked(); };
-    connect(btnEliminarRepetidos, &QPushButton::clicked, this, [this, emTudo] {
+    conectarAcao(btnEliminarRepetidos, &QPushButton::clicked, this, [this, emTudo] {
         executar([&](Grade& g, int c) { return utilDeletarColunaRepetida(g, c, emTudo(), frmProgress()); });
     });
-    connect(btnComeco, &QPushButton::clicked, this, [this, emTudo] {
+    conectarAcao(btnComeco, &QPushButton::clicked, this, [this, emTudo] {
         executar([&](Grade& g, int c) {
             return utilAdicionarComeco(g, c, edtComeco->text(), chkComeco->isChecked(), emTudo(), frmProgress());
         });
     });
-    connect(btnFim, &QPushButton::clicked, this, [this, emTudo] {
+    conectarAcao(btnFim, &QPushButton::clicked, this, [this, emTudo] {
         executar([&](Grade& g, int c) {
             return utilAdicionarFim(g, c, edtFim->text(), chkFim->isChecked(), emTudo(), frmProgress());
         });
     });
-    connect(btnSubstituir, &QPushButton::clicked, this, [this, emTudo] {
+    conectarAcao(btnSubstituir, &QPushButton::clicked, this, [this, emTudo] {
         executar([&](Grade& g, int c) {
             return utilSubstituirColuna(g, edtSubstituir->text(), edtPor->text(), c, emTudo(), frmProgress());
         });
     });
-    connect(btnDefinir, &QPushButton::clicked, this, [this, emTudo] {
+    conectarAcao(btnDefinir, &QPushButton::clicked, this, [this, emTudo] {
         executar([&](Grade& g, int c) { return utilDefinirColuna(g, c, edtDefinir->text(), emTudo(), frmProgress()); });
     });
     const struct {
@@ -147,7 +148,7 @@ TfrmEdicaoMassa::TfrmEdicaoMassa(QWidget* parent) : QWidget(parent, Qt::Tool | Q
         connect(caso.botao, &QPushButton::clicked, this, [this, emTudo, op = caso.operacao] {
             executar([&](Grade& g, int c) { return utilAlterarCase(g, c, op, emTudo(), frmProgress()); });
         });
-    connect(btnPrimeiroNome, &QPushButton::clicked, this, [this] {
+    conectarAcao(btnPrimeiroNome, &QPushButton::clicked, this, [this] {
         executar([&](Grade& g, int c) {
             const ResultadoMassa r = utilPrimeiroNome(g, c, frmProgress());
             if (r == ResultadoMassa::Interrompido)
@@ -155,7 +156,7 @@ TfrmEdicaoMassa::TfrmEdicaoMassa(QWidget* parent) : QWidget(parent, Qt::Tool | Q
             return r;
         });
     });
-    connect(btnExcluirVazias, &QPushButton::clicked, this, [this, emTudo] {
+    conectarAcao(btnExcluirVazias, &QPushButton::clicked, this, [this, emTudo] {
         executar([&](Grade& g, int c) { return utilExcluirLinhasVazias(g, c, emTudo(), frmProgress()); });
     });
     connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
@@ -177,7 +178,9 @@ void TfrmEdicaoMassa::executar(Operacao operacao)
     // The table, the column and the scope as they are now: the user may
     // have worked in the contact manager meanwhile.
     const int coluna = cmbColuna->currentIndex() < gGrid->colCount() ? cmbColuna->currentIndex() : -1;
-    const ResultadoMassa r = operacao(*gGrid, coluna);
+    auto* botao = qobject_cast<QPushButton*>(sender());
+    ResultadoMassa r = ResultadoMassa::SemColuna;
+    gExecutar(botao ? botao->text() : windowTitle(), [&] { r = operacao(*gGrid, coluna); });
     if (r == ResultadoMassa::SemColuna) {
         msgErro(QStringLiteral("Houve uma inconsistência no processamento. Você precisa definir a coluna que "
                                "servirá de base para essa operação"));

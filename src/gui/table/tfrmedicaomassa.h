@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -18,6 +20,10 @@ public:
     explicit TfrmEdicaoMassa(QWidget* parent = nullptr);
 
     Grade* gGrid = nullptr;
+    // Runs each operation (named after its button): the contact manager
+    // makes it one undo step of its table. By default it just runs.
+    std::function<void(const QString& nome, const std::function<void()>& acao)> gExecutar =
+        [](const QString&, const std::function<void()>& acao) { acao(); };
     CLNegGrid gNegGrid;
 
     // The column list from gGrid's titles, the current column selected.

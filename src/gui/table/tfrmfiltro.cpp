@@ -1,5 +1,6 @@
 #include "gui/table/tfrmfiltro.h"
 
+#include "base/acao.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
 #include "base/texto.h"
@@ -122,7 +123,7 @@ TfrmFiltro::TfrmFiltro(QWidget* parent) : QDialog(parent), gridRegras(3, 5)
     for (QComboBox* lista : {cmbCampo, cmbOperacao}) {
         lista->hide();
         lista->installEventFilter(this);
-        connect(lista, &QComboBox::activated, this, [this, lista](int i) { escolher(lista, lista->itemText(i)); });
+        conectarAcao(lista, &QComboBox::activated, this, [this, lista](int i) { escolher(lista, lista->itemText(i)); });
     }
 
     configGGrid(gNegGrid, gridRegras);
@@ -131,10 +132,10 @@ TfrmFiltro::TfrmFiltro(QWidget* parent) : QDialog(parent), gridRegras(3, 5)
     connect(gridFiltro->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { QMetaObject::invokeMethod(this, &TfrmFiltro::celulaAtualMudou, Qt::QueuedConnection); });
 
-    connect(btnNovo, &QPushButton::clicked, this, &TfrmFiltro::btnNovoClick);
-    connect(btnAbrir, &QPushButton::clicked, this, &TfrmFiltro::btnAbrirClick);
-    connect(btnSalvar, &QPushButton::clicked, this, &TfrmFiltro::btnSalvarClick);
-    connect(btnExcluir, &QPushButton::clicked, this, &TfrmFiltro::btnExcluirClick);
+    conectarAcao(btnNovo, &QPushButton::clicked, this, &TfrmFiltro::btnNovoClick);
+    conectarAcao(btnAbrir, &QPushButton::clicked, this, &TfrmFiltro::btnAbrirClick);
+    conectarAcao(btnSalvar, &QPushButton::clicked, this, &TfrmFiltro::btnSalvarClick);
+    conectarAcao(btnExcluir, &QPushButton::clicked, this, &TfrmFiltro::btnExcluirClick);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     gridStart();

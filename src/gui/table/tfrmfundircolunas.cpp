@@ -1,5 +1,6 @@
 #include "gui/table/tfrmfundircolunas.h"
 
+#include "base/acao.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
 #include "gui/table/povoacolunas.h"
@@ -64,7 +65,7 @@ TfrmFundirColunas::TfrmFundirColunas(QWidget* parent) : QWidget(parent, Qt::Tool
     botoes->addWidget(btnExecutar);
     botoes->addWidget(btnFechar);
     raiz->addLayout(botoes);
-    connect(btnExecutar, &QPushButton::clicked, this, &TfrmFundirColunas::btnExecutarClick);
+    conectarAcao(btnExecutar, &QPushButton::clicked, this, &TfrmFundirColunas::btnExecutarClick);
     connect(btnFechar, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -86,8 +87,11 @@ void TfrmFundirColunas::btnExecutarClick()
     const ModoFusao modo = rbSobrescrever->isChecked() ? ModoFusao::Sobrescrever
                            : rbJuntar->isChecked()     ? ModoFusao::Juntar
                                                        : ModoFusao::NaoCopiar;
-    const ResultadoFusao r = fundirColunas(*gGrid, cmbOrigem->currentIndex(), cmbDestino->currentIndex(), modo,
-                                           chkApagarOrigem->isChecked(), frmProgress());
+    ResultadoFusao r = ResultadoFusao::SemColunas;
+    gExecutar(windowTitle(), [&] {
+        r = fundirColunas(*gGrid, cmbOrigem->currentIndex(), cmbDestino->currentIndex(), modo,
+                          chkApagarOrigem->isChecked(), frmProgress());
+    });
     switch (r) {
     case ResultadoFusao::SemColunas:
         msgErro(QStringLiteral("A coluna de origem e de destino precisam ser definidas"));

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -17,6 +19,10 @@ public:
     explicit TfrmFundirColunas(QWidget* parent = nullptr);
 
     Grade* gGrid = nullptr;
+    // Runs each operation (named after its button): the contact manager
+    // makes it one undo step of its table. By default it just runs.
+    std::function<void(const QString& nome, const std::function<void()>& acao)> gExecutar =
+        [](const QString&, const std::function<void()>& acao) { acao(); };
     // Both lists from gGrid's titles.
     void povoaColunas();
 

@@ -1,5 +1,6 @@
 #include "gui/table/tfrmlistaexclusao.h"
 
+#include "base/acao.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
 #include "base/texto.h"
@@ -52,7 +53,7 @@ TfrmListaExclusao::TfrmListaExclusao(QWidget* parent) : QDialog(parent)
     raiz->addLayout(botoes);
     setMinimumWidth(520);
 
-    connect(btnSelecionar, &QPushButton::clicked, this, [this] {
+    conectarAcao(btnSelecionar, &QPushButton::clicked, this, [this] {
         if (cmbColuna->currentIndex() < 0) {
             msgErro(QStringLiteral("É preciso selecionar uma coluna para realizar essa operação"));
             return;

@@ -1,5 +1,6 @@
 #include "gui/table/tfrmlocate.h"
 
+#include "base/acao.h"
 #include "gui/table/configggrid.h"
 #include "gui/table/gradetabela.h"
 #include "whatsapp/funcoesutil.h"
@@ -130,13 +131,13 @@ TfrmLocate::TfrmLocate(QWidget* parent) : QDialog(parent)
     gridFiltro->viewport()->installEventFilter(this);
     edtEncontrar->installEventFilter(this);
 
-    connect(btnEncontrar, &QPushButton::clicked, this, &TfrmLocate::btnEncontrarClick);
-    connect(btnDesfazer, &QPushButton::clicked, this, &TfrmLocate::desfazerFiltro);
+    conectarAcao(btnEncontrar, &QPushButton::clicked, this, &TfrmLocate::btnEncontrarClick);
+    conectarAcao(btnDesfazer, &QPushButton::clicked, this, &TfrmLocate::desfazerFiltro);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
     connect(lstCategorias, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { categoriaClicada(item->text()); });
-    connect(btnRestaurar, &QPushButton::clicked, this, [this] {
+    conectarAcao(btnRestaurar, &QPushButton::clicked, this, [this] {
         if (QFile::exists(arquivoFuncoes())) {
             QFile::remove(arquivoFuncoes());
             reject();

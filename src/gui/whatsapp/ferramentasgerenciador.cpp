@@ -22,12 +22,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 void marcarEditou(TfrmWhatsBasic& g)
 {
     g.gEditou = true;
     g.showStatus();
+}
+
+struct AcaoPendente {
+    QString nome;
+    std::function<void()> acao;
+};
+std::vector<AcaoPendente>& pendentes()
+{
+    static std::vector<AcaoPendente> p;
+    return p;
 }
 
 QLabel* secao(const QString& texto)
@@ -37,6 +50,8 @@ QLabel* secao(const QString& texto)
     return l;
 }
 
+// The button only: its action is lent through definirAcao once it is in
+// the panel, so every press is one undo step of the table.
 QPushButton* botao(TfrmWhatsBasic& g, const char* nome, const QString& texto, const QString& dica,
                    void (*acao)(TfrmWhatsBasic&))
 {
@@ -46,7 +61,7 @@ QPushButton* botao(TfrmWhatsBasic& g, const char* nome, const QString& texto, co
         b->setToolTip(dica);
         b->setStatusTip(dica);
     }
-    QObject::connect(b, &QPushButton::clicked, &g, [&g, acao] { acao(g); });
+    pendentes().push_back({QLatin1String(nome), [&g, acao] { acao(g); }});
     return b;
 }
 
@@ -90,6 +105,9 @@ void montarFerramentasGerenciador(TfrmWhatsBasic& g)
                                       trocarPosicao));
     painel->insertWidget(fim++, botao(g, "btnDuplicarColuna", QStringLiteral("Duplicar uma coluna..."),
                                       QStringLiteral("Selecione uma coluna para criar uma cópia dela"), duplicarColuna));
+    for (const AcaoPendente& p : pendentes())
+        g.definirAcao(p.nome, p.acao);
+    pendentes().clear();
     g.definirAcao(QStringLiteral("btnFiltrar"), [&g] { filtrar(g); });
 }
 
@@ -220,6 +238,7 @@ TfrmEdicaoMassa* abrirEdicaoMassa(TfrmWhatsBasic& g)
 {
     auto* janela = new TfrmEdicaoMassa(&g);
     janela->gGrid = &g.gridDados;
+    janela->gExecutar = [&g](const QString& nome, const std::function<void()>& acao) { g.alterarTabela(nome, acao); };
     janela->povoaColunas();
     QObject::connect(janela, &TfrmEdicaoMassa::alterou, &g, [&g] { marcarEditou(g); });
     janela->show();
@@ -249,6 +268,7 @@ void fundirColunas(TfrmWhatsBasic& g)
 {
     auto* janela = new TfrmFundirColunas(&g);
     janela->gGrid = &g.gridDados;
+    janela->gExecutar = [&g](const QString& nome, const std::function<void()>& acao) { g.alterarTabela(nome, acao); };
     janela->povoaColunas();
     QObject::connect(janela, &TfrmFundirColunas::alterou, &g, [&g] { marcarEditou(g); });
     janela->show();
