@@ -8,6 +8,7 @@
 #include "gui/storage/menubackup.h"
 #include "storage/tdtmprincipal.h"
 #include "gui/storage/tfrmconfig.h"
+#include "gui/whatsapp/acoesextracao.h"
 #include "gui/whatsapp/ferramentasgerenciador.h"
 #include "gui/whatsapp/paginanumeros.h"
 #include "whatsapp/sessaowhatsapp.h"
@@ -26,6 +27,7 @@ void registrar()
 {
     registrarModuloNavegador();
     TfrmWhatsBasic::registrarMontagem(montarFerramentasGerenciador);
+    TfrmWhatsBasic::registrarMontagem(ligarAcoesExtracao);
     TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
         if (dtmPrincipalExiste())
             g.layoutValidador()->addWidget(new PaginaNumeros);

@@ -80,6 +80,9 @@ void extracaoForcada(AlvoExtracao& alvo)
         ~Fechar() { p.fechar(); }
     } fechar{progresso};
     travarJanelaWhatsapp();
+    // Before the first click and paste, not only after them: on another
+    // site they would land in whatever that page has at the points.
+    exigirWhatsappAberto(false);
     for (int i = 0; i < 100; ++i) {
         progresso.stepProgress(QStringLiteral("Total processado: ") + QString::number(i));
         if (progresso.cancelou())

@@ -1,0 +1,88 @@
+#include "gui/whatsapp/acoesextracao.h"
+
+#include "base/mensagens.h"
+#include "browser/navegador.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "whatsapp/extracoes.h"
+#include "whatsapp/sessaowhatsapp.h"
+
+#include <QCursor>
+#include <QMenu>
+
+int escolherNoMenu(QWidget* dono, const QStringList& entradas)
+{
+    QMenu menu(dono);
+    for (const QString& e : entradas)
+        menu.addAction(e);
+    const QAction* escolhida = menu.exec(QCursor::pos());
+    return escolhida ? int(menu.actions().indexOf(escolhida)) : -1;
+}
+
+namespace {
+
+AlvoExtracao alvo(TfrmWhatsBasic& g)
+{
+    return AlvoExtracao{g.gridDados, g.gNegGrid, g.gEditou, [&g] { g.showStatus(); }};
+}
+
+void listar(TfrmWhatsBasic& g, bool listaTransmissao)
+{
+    organizarJanelas();
+    travarJanelaWhatsapp();
+    AlvoExtracao a = alvo(g);
+    if (listarGruposWhatsapp(listaTransmissao, a)) {
+        g.gNegGrid.colunaSetName(g.gridDados, 0,
+                                 listaTransmissao ? QStringLiteral("listas de transmissão") : QStringLiteral("grupos"));
+        g.gNegGrid.AutoSizeGrid(g.gridDados);
+    }
+    g.showStatus();
+}
+
+} // namespace
+
+void ligarAcoesExtracao(TfrmWhatsBasic& g)
+{
+    g.definirAcao(QStringLiteral("btnExtrairRecentes"), [&g] {
+        navegador()->exibir();
+        exigirWhatsappAberto(false);
+        AlvoExtracao a = alvo(g);
+        extraiDadosRecentes(false, a);
+        g.showStatus();
+    });
+    g.definirAcao(QStringLiteral("btnExtracaoForcada"), [&g] {
+        AlvoExtracao a = alvo(g);
+        extracaoForcada(a);
+        g.showStatus();
+    });
+    g.definirAcao(QStringLiteral("btnExtrairGrupo"), [&g] {
+        const int escolha =
+            escolherNoMenu(&g, {QStringLiteral("Whatsapp Business"), QStringLiteral("Whatsapp normal")});
+        if (escolha < 0)
+            return;
+        exigirWhatsappAberto(false);
+        AlvoExtracao a = alvo(g);
+        if (escolha == 0)
+            extraiDadosGrupoContaBusiness(a);
+        else
+            extraiDadosGrupo2(a);
+        g.showStatus();
+    });
+    g.definirAcao(QStringLiteral("btnExtracaoBruta"), [&g] {
+        exibirDica(QStringLiteral("2109011445"),
+                   QStringLiteral("Esta função não pega os nomes dos contatos. Pega apenas os números disponíveis. Só "
+                                  "deve ser usada se o extrator de contatos recentes ou extrator de grupos não estiver "
+                                  "funcionando adequadamente. Neste caso, aproveite e nos avise para verificarmos a "
+                                  "viabilidade de correções"),
+                   250);
+        const int escolha = escolherNoMenu(&g, {QStringLiteral("Pegar todos os números do código-fonte"),
+                                                QStringLiteral("Pegar somente os contatos de um grupo listado")});
+        if (escolha < 0)
+            return;
+        exigirWhatsappAberto(false);
+        AlvoExtracao a = alvo(g);
+        extracaoBrutaTelefones(escolha == 1, a);
+        g.showStatus();
+    });
+    g.definirAcao(QStringLiteral("btnListarGrupos"), [&g] { listar(g, false); });
+    g.definirAcao(QStringLiteral("btnListasTransmissao"), [&g] { listar(g, true); });
+}

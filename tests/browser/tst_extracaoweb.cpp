@@ -1,0 +1,289 @@
+// The extraction buttons of the contact manager with the real engine
+// against the fake WhatsApp Web: the stretched 3000-chat list, a group of
+// 256 participants in both kinds of account, the raw numbers of a group,
+// the group and broadcast-list listing through the filter menu, and the
+// forced extraction's 100 search terms with the clock scaled.
+#include "servidorfake.h"
+#include "suporteweb.h"
+
+#include "gui/browser/frmnavegador.h"
+#include "gui/browser/motor.h"
+#include "gui/whatsapp/acoesextracao.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "platform/relogio.h"
+#include "storage/tdtmprincipal.h"
+#include "support/fakemensagens.h"
+#include "support/fakeprogresso.h"
+#include "table/clneggrid.h"
+#include "table/grade.h"
+#include "whatsapp/sessaowhatsapp.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+
+class TstExtracaoWeb : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TstExtracaoWeb(ServidorFake* servidor) : m_servidor(servidor) {}
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void recentesDe3000Conversas();
+    void grupoDe256_data();
+    void grupoDe256();
+    void listagemDeGruposEListas();
+    void extracaoForcada();
+
+private:
+    void configurar(const QString& nome, const QString& valor);
+    void abrirPagina(const QByteArray& config);
+    // Picks the entry of the next pop-up menu once it is shown.
+    void escolherNoProximoMenu(const QString& entrada);
+    QString coluna(const QString& nome, int linha) const
+    {
+        return m_g->gNegGrid.colunaByNameGetValue(m_g->gridDados, nome, linha);
+    }
+
+    ServidorFake* m_servidor;
+    QMainWindow* m_principal = nullptr;
+    TfrmNavegador* m_frm = nullptr;
+    TdtmPrincipal* m_dtm = nullptr;
+    TfrmWhatsBasic* m_g = nullptr;
+};
+
+void TstExtracaoWeb::configurar(const QString& nome, const QString& valor)
+{
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor) values ('whatsapp', ?, ?)"));
+    q.addBindValue(nome);
+    q.addBindValue(valor);
+    QVERIFY(q.exec());
+}
+
+void TstExtracaoWeb::initTestCase()
+{
+    m_dtm = new TdtmPrincipal;
+    // Points on the fake's layout: search box, its clear button, the filter
+    // button and the menu's "Grupos" and "Listas de transmissão".
+    configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
+    configurar(QStringLiteral("botão pesquisa limpar"), QStringLiteral("332,30"));
+    configurar(QStringLiteral("filtros de pesquisa"), QStringLiteral("374,30"));
+    configurar(QStringLiteral("menu grupos"), QStringLiteral("300,117"));
+    configurar(QStringLiteral("menu listas"), QStringLiteral("300,157"));
+
+    m_principal = new QMainWindow;
+    auto* area = new QMdiArea;
+    m_principal->setCentralWidget(area);
+    m_principal->resize(1500, 950);
+    m_frm = new TfrmNavegador;
+    m_frm->setJanelaPrincipal(m_principal);
+    area->addSubWindow(m_frm)->resize(1080, 760);
+    m_principal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_principal));
+    QTRY_VERIFY_WITH_TIMEOUT(m_frm->iniciado(), 20000);
+    suporteweb::aceitarCertificadoDeTeste(m_frm->pagina(), m_servidor->certificado());
+    // The contact manager stays off screen: its buttons are pressed from
+    // here, and the browser keeps the screen for its clicks.
+    m_g = new TfrmWhatsBasic;
+    ligarAcoesExtracao(*m_g);
+}
+
+void TstExtracaoWeb::cleanupTestCase()
+{
+    relogio::definirEscala(1);
+    delete m_g;
+    aguardarFechamentoNavegador();
+    delete m_principal;
+    delete m_dtm;
+}
+
+void TstExtracaoWeb::init()
+{
+    relogio::definirEscala(1);
+    m_g->gNegGrid.zerarGrid(m_g->gridDados);
+    m_g->gEditou = false;
+}
+
+void TstExtracaoWeb::abrirPagina(const QByteArray& config)
+{
+    m_servidor->definirConfig(config);
+    suporteweb::carregar(m_frm, QStringLiteral("https://web.whatsapp.com/"));
+}
+
+void TstExtracaoWeb::escolherNoProximoMenu(const QString& entrada)
+{
+    auto* t = new QTimer(this);
+    connect(t, &QTimer::timeout, this, [t, entrada] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        t->stop();
+        t->deleteLater();
+        for (QAction* a : menu->actions())
+            if (a->text() == entrada)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    });
+    t->start(50);
+}
+
+void TstExtracaoWeb::recentesDe3000Conversas()
+{
+    abrirPagina("window.FAKE = { chats: 3000, participantes: 6, conta: \"normal\" };");
+    FakeMensagens msgs;
+    FakeProgresso prog;
+    QElapsedTimer relogioReal;
+    relogioReal.start();
+    m_g->btnExtrairRecentes->click();
+    qInfo("3000 conversas extraídas em %lld ms (leitura esticada incluída)", relogioReal.elapsed());
+    const Grade& g = m_g->gridDados;
+    QCOMPARE(g.rowCount(), 3001);
+    QCOMPARE(g.linha(0).mid(0, 3), (QStringList{"cadastro", "nome", "whatsapp"}));
+    QCOMPARE(coluna("nome", 1), QStringLiteral("Contato 0000"));
+    QCOMPARE(coluna("whatsapp", 2), QStringLiteral("+55 11 98765-0001"));
+    QCOMPARE(coluna("data últ. conversa", 2), QStringLiteral("2021-12-25"));
+    QCOMPARE(coluna("última conversa", 2), QStringLiteral("Mensagem 1"));
+    QCOMPARE(coluna("nome", 3000), QStringLiteral("Contato 2999"));
+    QCOMPARE(coluna("origem", 3000), QStringLiteral("conversas"));
+    QVERIFY(m_g->gEditou);
+    QCOMPARE(m_g->lbItens->text(), QStringLiteral("3000"));
+    QCOMPARE(prog.inicios.size(), 2);
+    QCOMPARE(prog.inicios[0].operacao, QStringLiteral("Obtendo contatos das conversas recentes..."));
+    QCOMPARE(prog.concluido, QStringLiteral("Processamento concluído"));
+    QVERIFY(msgs.exibidas.isEmpty());
+    QVERIFY(g.visivel());
+
+    // A second run finds every chat already there.
+    m_g->btnExtrairRecentes->click();
+    QCOMPARE(g.rowCount(), 3001);
+    QCOMPARE(prog.legendas[2], QStringLiteral("Adicionados: 0"));
+}
+
+void TstExtracaoWeb::grupoDe256_data()
+{
+    QTest::addColumn<QByteArray>("conta");
+    QTest::addColumn<QString>("entrada");
+    QTest::newRow("normal") << QByteArray("normal") << QStringLiteral("Whatsapp normal");
+    QTest::newRow("business") << QByteArray("business") << QStringLiteral("Whatsapp Business");
+}
+
+void TstExtracaoWeb::grupoDe256()
+{
+    QFETCH(QByteArray, conta);
+    QFETCH(QString, entrada);
+    relogio::definirEscala(0.2);
+    abrirPagina("window.FAKE = { chats: 40, participantes: 256, conta: \"" + conta + "\" };");
+    // Row 3 of the list is "Grupo 0003"; its header opens the data panel.
+    // A click that lands before the freshly loaded page takes input is
+    // lost, so it is repeated until the chat is open.
+    const QString titulo = QStringLiteral("(document.querySelector('#barra span') || {}).title || ''");
+    for (int tentativa = 0; tentativa < 5 && suporteweb::avaliar(m_frm->pagina(), titulo).isEmpty(); ++tentativa) {
+        m_frm->cliqueNavegador(150, 60 + 3 * 72 + 36);
+        QTest::qWait(1000);
+    }
+    QCOMPARE(suporteweb::avaliar(m_frm->pagina(), titulo), QStringLiteral("Grupo 0003"));
+    m_frm->cliqueNavegador(700, 30);
+    QTRY_VERIFY_WITH_TIMEOUT(m_frm->getTexto().startsWith(QStringLiteral("Dados do grupo\n")), 5000);
+
+    FakeMensagens msgs;
+    FakeProgresso prog;
+    escolherNoProximoMenu(entrada);
+    m_g->btnExtrairGrupo->click();
+    const Grade& g = m_g->gridDados;
+    QCOMPARE(g.rowCount(), 257);
+    QCOMPARE(g.linha(0), (QStringList{"cadastro", "nome", "whatsapp", "origem", "última conversa", "grupo", "tipo"}));
+    QCOMPARE(g.linha(1).mid(1), (QStringList{"~Participante 0", "+55 31 98765-0000", "grupo", "Recado 0",
+                                             "Grupo 0003", "contato"}));
+    QCOMPARE(g.linha(2).mid(1), (QStringList{"Colega 001", "", "grupo", "Disponível", "Grupo 0003", "contato"}));
+    QCOMPARE(coluna("nome", 256), QStringLiteral("Colega 255"));
+    QCOMPARE(prog.legendas[0], QStringLiteral("Encontrados: 256"));
+    QCOMPARE(prog.legendas[1], QStringLiteral("Adicionados: 256"));
+    QVERIFY(msgs.exibidas.isEmpty());
+    QVERIFY(m_g->gEditou);
+
+    if (conta != "normal")
+        return;
+    // The raw numbers of the same open group: the 128 numbered participants.
+    m_g->gNegGrid.zerarGrid(m_g->gridDados);
+    msgs.responder(QStringLiteral("Vendas"));
+    escolherNoProximoMenu(QStringLiteral("Pegar somente os contatos de um grupo listado"));
+    m_g->btnExtracaoBruta->click();
+    QCOMPARE(msgs.exibidas.value(0).dicaId, QStringLiteral("2109011445"));
+    QCOMPARE(g.rowCount(), 129);
+    QCOMPARE(g.linha(1), (QStringList{"+55 (31) 98765-0000", "", g.linha(1).value(2), "extração bruta - Vendas",
+                                      "contato"}));
+    QCOMPARE(coluna("whatsapp", 128), QStringLiteral("+55 (31) 98765-0254"));
+    QVERIFY(!prog.aberto);
+}
+
+void TstExtracaoWeb::listagemDeGruposEListas()
+{
+    relogio::definirEscala(0.2);
+    abrirPagina("window.FAKE = { chats: 40, participantes: 6, conta: \"business\" };");
+    FakeMensagens msgs;
+    FakeProgresso prog;
+    m_g->btnListarGrupos->click();
+    const Grade& g = m_g->gridDados;
+    QCOMPARE(g.coluna(0), (QStringList{"grupos", "Grupo 0003", "Grupo 0013", "Grupo 0023", "Grupo 0033"}));
+    QCOMPARE(msgs.exibidas.value(0).dicaId, QStringLiteral("210125"));
+    QVERIFY(m_g->gEditou);
+
+    // With data in the table the question comes first; "Não" keeps it all.
+    msgs.limpar();
+    msgs.responder(7);
+    m_g->btnListasTransmissao->click();
+    QCOMPARE(msgs.textos(4), QStringList{"Esta função irá descartar os dados carregados na tabela atual. Deseja mesmo "
+                                         "continuar?"});
+    QCOMPARE(g.coluna(0).first(), QStringLiteral("grupos"));
+    QCOMPARE(g.rowCount(), 5);
+
+    msgs.responder(6);
+    m_g->btnListasTransmissao->click();
+    QCOMPARE(g.coluna(0), (QStringList{"listas de transmissão", "Lista 0007", "Lista 0032"}));
+}
+
+void TstExtracaoWeb::extracaoForcada()
+{
+    relogio::definirEscala(0.02);
+    abrirPagina("window.FAKE = { chats: 40, participantes: 6, conta: \"normal\" };");
+    FakeMensagens msgs;
+    FakeProgresso prog;
+    QElapsedTimer relogioReal;
+    relogioReal.start();
+    m_g->btnExtracaoForcada->click();
+    qInfo("extração forçada (100 termos) em %lld ms com o relógio a 2%%", relogioReal.elapsed());
+    QStringList termos;
+    for (int i = 0; i < 100; ++i)
+        termos << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+    QCOMPARE(suporteweb::avaliar(m_frm->pagina(), QStringLiteral("window.registro.termos.join(',')")),
+             termos.join(u','));
+    QCOMPARE(suporteweb::avaliar(m_frm->pagina(), QStringLiteral("String(window.registro.limpezas)")),
+             QStringLiteral("99"));
+    QCOMPARE(prog.inicios.value(0).operacao, QStringLiteral("Extração forçada"));
+    QCOMPARE(prog.legendas[0], QStringLiteral("Total processado: 99"));
+    QVERIFY(!prog.aberto);
+    // Every chat holds "00" somewhere, so the first term already lists all
+    // 40; the other 99 add nothing.
+    QCOMPARE(m_g->gridDados.rowCount(), 41);
+    QVERIFY(msgs.exibidas.isEmpty());
+}
+
+int main(int argc, char** argv)
+{
+    return suporteweb::executarComServidor(argc, argv, QStringLiteral(QUORVIN_FIXTURES "/whatsapp"),
+                                           [](ServidorFake* s) { return std::make_unique<TstExtracaoWeb>(s); });
+}
+
+#include "tst_extracaoweb.moc"
