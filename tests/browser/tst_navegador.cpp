@@ -11,6 +11,7 @@
 #include "platform/pastas.h"
 #include "base/erroconversao.h"
 #include "storage/tdtmprincipal.h"
+#include "support/escalarelogio.h"
 #include "support/fakemensagens.h"
 #include "whatsapp/sessaowhatsapp.h"
 
@@ -234,10 +235,15 @@ void TstNavegador::getFonteEsticadaLeTodasAsLinhas()
 void TstNavegador::semRespostaDevolveVazio()
 {
     auto* scroll = m_frm->findChild<QScrollArea*>(QStringLiteral("scrollBox"));
-    carregar(local(QStringLiteral("/paginas/ocupado.html?ms=45000")));
+    carregar(local(QStringLiteral("/paginas/ocupado.html?ms=6000")));
     QTest::qWait(1000);
-    QCOMPARE(m_frm->getTexto(), QString());
-    QCOMPARE(m_frm->getFonte(200000, 0), QString());
+    {
+        // The text's 5-s and the source's 20-s waits pass on a scaled clock;
+        // the page stays busy for longer than both take.
+        EscalaRelogio escala(0.02);
+        QCOMPARE(m_frm->getTexto(), QString());
+        QCOMPARE(m_frm->getFonte(200000, 0), QString());
+    }
     QVERIFY(scroll->widgetResizable());
     QTRY_COMPARE_WITH_TIMEOUT(scroll->widget()->height(), scroll->viewport()->height(), 5000);
 }

@@ -9,6 +9,7 @@
 #include "gui/browser/motor.h"
 #include "platform/pastas.h"
 #include "storage/tdtmprincipal.h"
+#include "support/escalarelogio.h"
 #include "support/fakemensagens.h"
 #include "table/clneggrid.h"
 #include "table/grade.h"
@@ -178,7 +179,13 @@ void TstSessaoWeb::caminhoPesquisa()
     suporteweb::carregar(m_frm, QStringLiteral("https://web.whatsapp.com/"));
     FakeMensagens msgs;
     linha(nome, numero, QStringLiteral("conversas"));
-    const bool chegou = irParaContatoWhatsapp(m_grade, m_neg);
+    bool chegou;
+    {
+        // Without a result the search gives up after 5 s: waited out on a
+        // scaled clock.
+        EscalaRelogio escala(esperado ? 1.0 : 0.05);
+        chegou = irParaContatoWhatsapp(m_grade, m_neg);
+    }
     QCOMPARE(chegou, esperado);
     if (esperado) {
         QTRY_COMPARE_WITH_TIMEOUT(tituloDaConversa(), titulo, 3000);
@@ -188,8 +195,9 @@ void TstSessaoWeb::caminhoPesquisa()
             suporteweb::avaliar(m_frm->pagina(), QStringLiteral("document.getElementById('pesquisa').value")),
             QString(), 3000);
     } else {
-        QCOMPARE(suporteweb::avaliar(m_frm->pagina(), QStringLiteral("document.getElementById('pesquisa').value")),
-                 numero.isEmpty() ? nome : numero);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            suporteweb::avaliar(m_frm->pagina(), QStringLiteral("document.getElementById('pesquisa').value")),
+            numero.isEmpty() ? nome : numero, 3000);
         QCOMPARE(tituloDaConversa(), QString());
     }
     QVERIFY(msgs.exibidas.isEmpty());
