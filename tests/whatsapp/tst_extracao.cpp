@@ -10,6 +10,7 @@
 #include "whatsapp/extracaobruta.h"
 #include "whatsapp/extracaogrupo.h"
 #include "whatsapp/extracaorecentes.h"
+#include "whatsapp/tabelamarcadores.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
@@ -82,6 +83,7 @@ private slots:
     void grupoParticipantes_data();
     void grupoParticipantes();
     void grupoSemNome();
+    void contasDiferemEmDoisMarcadores();
     void grupoLinhaSemContatoEncerra();
     void listagem();
     void brutaTodaAPagina();
@@ -316,6 +318,20 @@ void TstExtracao::grupoSemNome()
     QCOMPARE(g.linha(0), (QStringList{"cadastro", "nome", "whatsapp", "x"}));
     QCOMPARE(g.linha(1), (QStringList{"4", "3", "2", "1"}));
     QCOMPARE(g.rowCount(), 2);
+}
+
+void TstExtracao::contasDiferemEmDoisMarcadores()
+{
+    const QStringList normal = marcadoresGrupo(ContaWhatsapp::Normal).linhas();
+    const QStringList business = marcadoresGrupo(ContaWhatsapp::Business).linhas();
+    QCOMPARE(normal.size(), business.size());
+    QStringList diferentes;
+    for (qsizetype i = 0; i < normal.size(); ++i)
+        if (normal[i] != business[i])
+            diferentes << normal[i].section(u'=', 0, 0);
+    QCOMPARE(diferentes, (QStringList{"contact_start", "slogan_start"}));
+    QCOMPARE(marcadoresGrupo(ContaWhatsapp::Business).valor(u"slogan_start"),
+             QStringLiteral("\"_1qB8f\"><span dir=\"auto\" title=\""));
 }
 
 void TstExtracao::grupoLinhaSemContatoEncerra()

@@ -1,0 +1,145 @@
+// The extraction workflows over a fake browser: what they read, ask and
+// leave behind when the page is elsewhere, the user says no, a name is
+// missing or the run is cancelled.
+#include "base/abortosilencioso.h"
+#include "platform/relogio.h"
+#include "support/fakemensagens.h"
+#include "support/fakenavegador.h"
+#include "support/fakeprogresso.h"
+#include "table/clneggrid.h"
+#include "table/grade.h"
+#include "whatsapp/extracoes.h"
+
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+const QString kChat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
+
+struct Cenario {
+    FakeNavegador nav;
+    FakeMensagens msgs;
+    FakeProgresso prog;
+    Grade grid;
+    CLNegGrid neg;
+    bool editou = false;
+    int status = 0;
+    AlvoExtracao alvo{grid, neg, editou, [this] { ++status; }};
+    Cenario()
+    {
+        neg.zerarGrid(grid);
+        nav.enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+    }
+};
+
+} // namespace
+
+class TstExtracoes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        relogio::definirEscala(0);
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+
+    void recentesLeAListaEsticada()
+    {
+        Cenario c;
+        c.nav.fonte = QStringLiteral("<html>") + kChat.arg("Ana") + kChat.arg("+55 11 98765-4321");
+        extraiDadosRecentes(false, c.alvo);
+        QCOMPARE(c.nav.alcances, (QList<QPair<int, int>>{{230000, 0}}));
+        QCOMPARE(c.grid.rowCount(), 3);
+        QVERIFY(c.editou);
+        QCOMPARE(c.prog.inicios.value(0).operacao, QStringLiteral("Obtendo contatos das conversas recentes..."));
+        QCOMPARE(c.prog.inicios.value(1).operacao, QStringLiteral("Processando os dados..."));
+
+        // Nothing new on the page: the list is not marked edited.
+        Cenario d;
+        d.nav.fonte = QStringLiteral("<html></html>");
+        extraiDadosRecentes(false, d.alvo);
+        QVERIFY(!d.editou);
+        QVERIFY(d.msgs.exibidas.isEmpty());
+    }
+
+    // Elsewhere than WhatsApp Web nothing is clicked, typed or read, and no
+    // progress window stays open.
+    void foraDoWhatsappNadaAcontece()
+    {
+        Cenario c;
+        c.nav.enderecoCampo = QStringLiteral("https://exemplo.com/");
+        c.nav.navegacaoMudaEndereco = false;
+        QVERIFY_THROWS_EXCEPTION(AbortoSilencioso, extracaoForcada(c.alvo));
+        QVERIFY(c.nav.cliques.isEmpty());
+        QVERIFY(c.nav.alcances.isEmpty());
+        QVERIFY(!c.prog.aberto);
+        QVERIFY_THROWS_EXCEPTION(AbortoSilencioso, listarGruposWhatsapp(false, c.alvo));
+        QVERIFY(c.nav.cliques.isEmpty());
+        QVERIFY(c.nav.alcances.isEmpty());
+        QVERIFY(c.neg.gridVazio(c.grid));
+        QVERIFY(!c.editou);
+    }
+
+    void forcadaCanceladaNoInicio()
+    {
+        Cenario c;
+        c.prog.cancelarNoPasso = 1;
+        extracaoForcada(c.alvo);
+        QCOMPARE(c.prog.inicios.value(0).operacao, QStringLiteral("Extração forçada"));
+        QCOMPARE(c.prog.inicios.value(0).valorMax, 100);
+        QCOMPARE(c.prog.legendas[0], QStringLiteral("Total processado: 0"));
+        QVERIFY(c.nav.cliques.isEmpty());
+        QVERIFY(c.nav.alcances.isEmpty());
+        QVERIFY(!c.prog.aberto);
+        QCOMPARE(c.nav.travamentos, (QList<QList<int>>{{850, 700, 5, 60}}));
+    }
+
+    void listagemRecusadaNaoTocaATabela()
+    {
+        Cenario c;
+        c.grid.setLinha(1, {"meu dado"});
+        c.msgs.responder(7);
+        QVERIFY(!listarGruposWhatsapp(true, c.alvo));
+        QCOMPARE(c.grid.celula(0, 1), QStringLiteral("meu dado"));
+        QCOMPARE(c.grid.celula(0, 0), QStringLiteral("whatsapp"));
+        QVERIFY(c.nav.cliques.isEmpty());
+        QVERIFY(c.nav.alcances.isEmpty());
+        QVERIFY(!c.editou);
+    }
+
+    void brutaSemNomeNaoLe()
+    {
+        Cenario c;
+        c.msgs.responder(QString());
+        extracaoBrutaTelefones(false, c.alvo);
+        QCOMPARE(c.msgs.textos(2), QStringList{"Você não definiu um nome para a extração"});
+        QVERIFY(c.nav.alcances.isEmpty());
+        QVERIFY(c.prog.inicios.isEmpty());
+
+        Cenario d;
+        d.msgs.responder(QStringLiteral("Vendas"));
+        d.nav.fonte = QStringLiteral("<p>+55 11 98765-4321</p>");
+        extracaoBrutaTelefones(false, d.alvo);
+        QCOMPARE(d.nav.alcances, (QList<QPair<int, int>>{{150000, 0}}));
+        QCOMPARE(d.prog.inicios.value(0).operacao, QStringLiteral("Obtendo o código-fonte dos dados"));
+        QCOMPARE(d.grid.celula(0, 1), QStringLiteral("+55 (11) 98765-4321"));
+        QVERIFY(d.editou);
+        QVERIFY(!d.prog.aberto);
+    }
+
+    void grupoSemPainel()
+    {
+        Cenario c;
+        c.nav.fonte = QStringLiteral("<html>") + kChat.arg("Ana");
+        extraiDadosGrupo2(c.alvo);
+        QCOMPARE(c.nav.alcances, (QList<QPair<int, int>>{{200000, 0}}));
+        QCOMPARE(c.msgs.textos(2).size(), 1);
+        QVERIFY(c.prog.inicios.isEmpty());
+        QVERIFY(!c.editou);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstExtracoes)
+#include "tst_extracoes.moc"
