@@ -46,6 +46,29 @@ int compararTextos(std::string_view a, std::string_view b)
                                   QString::fromUtf8(b.data(), qsizetype(b.size())));
 }
 
+// Equal once lower-cased (the one pt-BR rule). Equal bytes stay equal and
+// an ASCII letter lower-cases alone, so only a difference at a non-ASCII
+// byte needs the full lower-casing.
+bool iguaisIgnorandoCaixa(std::string_view a, std::string_view b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80) {
+            thread_local std::string la, lb;
+            minusculasUtf8(a, la);
+            minusculasUtf8(b, lb);
+            return la == lb;
+        }
+        const unsigned char lx = x | 0x20, ly = y | 0x20;
+        if (lx != ly || lx < 'a' || lx > 'z')
+            return false;
+    }
+    return a.size() == b.size();
+}
+
 // Substring look-ups of many short keys in one big text: the text's
 // positions sorted by the bytes that follow them (as far as the longest
 // key), then one binary search per key.
@@ -143,7 +166,7 @@ void reconstruir(Grade& grid, const std::vector<char>& manter)
             for (size_t k = 0; igual && k < largura; ++k) {
                 const std::string_view a = k < anterior.size() ? anterior[k] : std::string_view();
                 const std::string_view b = k < campos.size() ? campos[k] : std::string_view();
-                igual = compararTextos(a, b) == 0;
+                igual = iguaisIgnorandoCaixa(a, b);
             }
             if (igual) {
                 unicas[size_t(r - 1)] = 0;
