@@ -228,6 +228,47 @@ private slots:
         QVERIFY(m_msgs->textos(1).first().startsWith(QStringLiteral("Pelo menos um campo do filtro não existe")));
     }
 
+    void projetoDeFiltro()
+    {
+        TfrmFiltro* janela = frmFiltro();
+        janela->btnNovoClick();
+        QCOMPARE(janela->gridRegras.rowCount(), 6);
+        janela->gridRegras.setLinha(1, {"nome", "igual a", "Bia"});
+        janela->gridRegras.setLinha(2, {"whatsapp", "contém", "55"});
+        const QString arquivo = m_tmp.filePath(QStringLiteral("dados/filtros/meu filtro"));
+        m_msgs->responder(arquivo);
+        janela->btnSalvarClick();
+        QVERIFY(QFile::exists(arquivo + QStringLiteral(".txt")) || QFile::exists(arquivo));
+        const QString salvo = QFile::exists(arquivo) ? arquivo : arquivo + QStringLiteral(".txt");
+        QCOMPARE(janela->gLastFile, salvo);
+        janela->btnNovoClick();
+        QCOMPARE(janela->gridRegras.linha(1), (QStringList{"", "", ""}));
+        m_msgs->responder(salvo);
+        janela->btnAbrirClick();
+        QCOMPARE(janela->gridRegras.linha(0).mid(0, 3), (QStringList{"Campo", "Operação", "Valor"}));
+        QCOMPARE(janela->gridRegras.linha(1).mid(0, 3), (QStringList{"nome", "igual a", "Bia"}));
+        QCOMPARE(janela->gridRegras.linha(2).mid(0, 3), (QStringList{"whatsapp", "contém", "55"}));
+        janela->gGrid = &w->gridDados;
+        janela->rbTodas->setChecked(true);
+        const ResultadoFiltro r = janela->executarFiltro();
+        QCOMPARE(QList<int>(r.linhas.begin(), r.linhas.end()), QList<int>{2});
+
+        // A file that is no project: odd columns and a huge line, the titles stay.
+        QFile f(m_tmp.filePath(QStringLiteral("estranho.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x;y;z;w;v\n" + QByteArray(300000, 'a') + "\n");
+        f.close();
+        m_msgs->responder(f.fileName());
+        janela->btnAbrirClick();
+        QCOMPARE(janela->gridRegras.linha(0).mid(0, 3), (QStringList{"Campo", "Operação", "Valor"}));
+        QCOMPARE(janela->gridRegras.celula(0, 1).size(), 300000);
+        janela->rbQualquer->setChecked(true);
+        QCOMPARE(janela->executarFiltro().situacao, ResultadoFiltro::Situacao::CampoInexistente);
+        QCOMPARE(m_msgs->textos(1).size(), 1);
+        janela->gGrid = nullptr;
+        janela->btnNovoClick();
+    }
+
     void localizadorDeFuncoes()
     {
         QFile::remove(arquivoFuncoes());
