@@ -80,11 +80,15 @@ int AdicionadorRegistros::coluna(const QString& nome)
 
 bool AdicionadorRegistros::adicionar(const QStringList& aLista, const QString& colunaPk)
 {
-    QList<QPair<QString, QString>> pares;
+    Pares pares;
     pares.reserve(aLista.size());
     for (const QString& linha : aLista)
         pares.append(dividir(linha));
+    return adicionar(pares, colunaPk);
+}
 
+bool AdicionadorRegistros::adicionar(const Pares& pares, const QString& colunaPk)
+{
     if (!colunaPk.isEmpty()) {
         QString chave;
         for (const auto& par : pares) {
@@ -132,8 +136,9 @@ bool AdicionadorRegistros::adicionar(const QStringList& aLista, const QString& c
             continue;
         }
         i.linhas = m_grid.rowCount();
+        // A new row holds exactly what was written into it.
         if (i.coluna >= 0)
-            i.valores.insert(minusculas(m_grid.celula(i.coluna, alvo)));
+            i.valores.insert(minusculas(valores.value(i.coluna)));
     }
-    return !aLista.isEmpty();
+    return !pares.isEmpty();
 }

@@ -20,6 +20,10 @@ public:
     AdicionadorRegistros(Grade& grid, CLNegGrid& neg) : m_grid(grid), m_neg(neg) {}
 
     bool adicionar(const QStringList& aLista, const QString& colunaPk);
+    // The same record as (title, value) pairs, as aLista's lines split at
+    // their first "=" (titles hold no "=").
+    using Pares = QList<QPair<QString, QString>>;
+    bool adicionar(const Pares& pares, const QString& colunaPk);
 
 private:
     struct Indice {

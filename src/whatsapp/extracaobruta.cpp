@@ -69,7 +69,7 @@ ResultadoExtracao extrairNumerosBrutos(const QString& fonte, bool somenteGrupos,
     progresso.stepProgress(QStringLiteral("Total: ") + QString::number(linhas.size()), QStringLiteral("Encontrados: 0"));
 
     const QString cadastro = dataCadastro(destino.hoje);
-    const QString origem = QStringLiteral("origem=extração bruta - ") + nomeIdentificacao;
+    const QString origem = QStringLiteral("extração bruta - ") + nomeIdentificacao;
     GradeOcultaDurante oculta(destino.grid);
     AdicionadorRegistros adicionador(destino.grid, destino.neg);
     for (const QString& linha : linhas) {
@@ -80,12 +80,12 @@ ResultadoExtracao extrairNumerosBrutos(const QString& fonte, bool somenteGrupos,
         }
         ++r.encontrados;
         const bool numero = ehNumero(linha);
-        const QStringList registro{
-            QStringLiteral("nome=") + (numero ? QString() : linha),
-            QStringLiteral("whatsapp=") + (numero ? linha : QString()),
-            QStringLiteral("cadastro=") + cadastro,
-            origem,
-            QStringLiteral("tipo=contato"),
+        const AdicionadorRegistros::Pares registro{
+            {QStringLiteral("nome"), numero ? QString() : linha},
+            {QStringLiteral("whatsapp"), numero ? linha : QString()},
+            {QStringLiteral("cadastro"), cadastro},
+            {QStringLiteral("origem"), origem},
+            {QStringLiteral("tipo"), QStringLiteral("contato")},
         };
         if (adicionador.adicionar(registro, QStringLiteral("whatsapp")))
             ++r.adicionados;

@@ -83,14 +83,14 @@ ResultadoExtracao extrairParticipantesGrupo(QStringView fonte, ContaWhatsapp con
             recado = removeAllTags(recado);
             nome = removeAllTags(nome);
 
-            const QStringList linha{
-                QStringLiteral("nome=") + nome,
-                QStringLiteral("whatsapp=") + numero,
-                QStringLiteral("cadastro=") + cadastro,
-                QStringLiteral("origem=grupo"),
-                QStringLiteral("última conversa=") + recado,
-                QStringLiteral("grupo=") + grupo,
-                QStringLiteral("tipo=contato"),
+            const AdicionadorRegistros::Pares linha{
+                {QStringLiteral("nome"), nome},
+                {QStringLiteral("whatsapp"), numero},
+                {QStringLiteral("cadastro"), cadastro},
+                {QStringLiteral("origem"), QStringLiteral("grupo")},
+                {QStringLiteral("última conversa"), recado},
+                {QStringLiteral("grupo"), grupo},
+                {QStringLiteral("tipo"), QStringLiteral("contato")},
             };
             bool adicionou = false;
             if (!aparar(QStringView(nome)).isEmpty())

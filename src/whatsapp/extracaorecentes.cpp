@@ -53,6 +53,7 @@ ResultadoExtracao extrairConversasRecentes(const QString& fonte, DestinoExtracao
                               QStringLiteral("Total de caracteres: ") + QString::number(total));
 
     const QString cadastro = dataCadastro(destino.hoje);
+    const QString deTotal = QStringLiteral(" de ") + QString::number(total);
     QHash<QString, QString> datas;
     {
         GradeOcultaDurante oculta(grid);
@@ -67,7 +68,7 @@ ResultadoExtracao extrairConversasRecentes(const QString& fonte, DestinoExtracao
                 break;
             }
             if (!silent) {
-                progresso.stepProgress(QStringLiteral("Caracteres processados: %1 de %2").arg(pos).arg(total),
+                progresso.stepProgress(QStringLiteral("Caracteres processados: ") + QString::number(pos) + deTotal,
                                        QStringLiteral("Encontrados: ") + QString::number(r.encontrados),
                                        QStringLiteral("Adicionados: ") + QString::number(r.adicionados));
                 progresso.setPosicao(pos);
@@ -111,13 +112,13 @@ ResultadoExtracao extrairConversasRecentes(const QString& fonte, DestinoExtracao
             const bool numero = ehNumero(titulo);
             const QString nome = numero ? QString() : titulo;
             const QString whatsapp = numero ? titulo : QString();
-            const QStringList linha{
-                QStringLiteral("nome=") + nome,
-                QStringLiteral("whatsapp=") + whatsapp,
-                QStringLiteral("cadastro=") + cadastro,
-                QStringLiteral("origem=conversas"),
-                QStringLiteral("data últ. conversa=") + data,
-                QStringLiteral("última conversa=") + previaConversa(previa),
+            const AdicionadorRegistros::Pares linha{
+                {QStringLiteral("nome"), nome},
+                {QStringLiteral("whatsapp"), whatsapp},
+                {QStringLiteral("cadastro"), cadastro},
+                {QStringLiteral("origem"), QStringLiteral("conversas")},
+                {QStringLiteral("data últ. conversa"), data},
+                {QStringLiteral("última conversa"), previaConversa(previa)},
             };
             bool adicionou = false;
             if (!nome.isEmpty())
