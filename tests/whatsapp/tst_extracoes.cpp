@@ -96,6 +96,25 @@ private slots:
         QCOMPARE(c.nav.travamentos, (QList<QList<int>>{{850, 700, 5, 60}}));
     }
 
+    // A click point that cannot be read ends the action: the progress
+    // window does not stay open behind it.
+    void forcadaSemPontoFechaOProgresso()
+    {
+        Cenario c;
+        bool abortou = false;
+        try {
+            extracaoForcada(c.alvo);
+        } catch (const AbortoSilencioso&) {
+            abortou = true;
+        } catch (const std::exception&) {
+            abortou = true;
+        }
+        QVERIFY(abortou);
+        QVERIFY(c.nav.cliques.isEmpty());
+        QVERIFY(!c.prog.aberto);
+        QVERIFY(c.grid.visivel());
+    }
+
     void listagemRecusadaNaoTocaATabela()
     {
         Cenario c;
