@@ -19,6 +19,9 @@ public:
     // Web"" and throws AbortoSilencioso. The same address is reloaded,
     // keeping the rendering window and without calibration.
     virtual void navegar(const QString& url, bool calibrar) = 0;
+    // True from a navegar until the page it asked for finished loading:
+    // meanwhile the source may still be the previous document's.
+    virtual bool carregando() const { return false; }
     // The page source. alcance > 0 stretches the view to that many pixels
     // of height while reading (so virtualised lists render every row);
     // pausaExtra adds a pause in seconds. Empty after 20 s without answer.

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QSslSocket>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <sys/socket.h>
 
@@ -87,7 +88,12 @@ void ServidorFake::atender(qintptr descritor, bool tls)
             for (const QByteArray& l : linhas)
                 if (l.toLower().startsWith("host:"))
                     host = l.mid(5).trimmed();
-            s->write(resposta(host, pedido.value(1), tls));
+            int atrasoMs = 0;
+            const QByteArray r = resposta(host, pedido.value(1), tls, &atrasoMs);
+            if (atrasoMs > 0)
+                QTimer::singleShot(atrasoMs, s, [s, r] { s->write(r); });
+            else
+                s->write(r);
         }
     });
     if (tls) {
@@ -98,7 +104,7 @@ void ServidorFake::atender(qintptr descritor, bool tls)
     }
 }
 
-QByteArray ServidorFake::resposta(const QByteArray& host, const QByteArray& caminho, bool tls)
+QByteArray ServidorFake::resposta(const QByteArray& host, const QByteArray& caminho, bool tls, int* atrasoMs)
 {
     const QString nomeHost = QString::fromLatin1(host).section(QLatin1Char(':'), 0, 0);
     m_pedidos << nomeHost + QLatin1Char(' ') + QString::fromLatin1(caminho);
@@ -113,8 +119,19 @@ QByteArray ServidorFake::resposta(const QByteArray& host, const QByteArray& cami
 
     const QUrl url(QString::fromLatin1(caminho));
     QString arquivo = url.path();
+    QByteArray resposta;
+    if (arquivo == QLatin1String("/send")) {
+        const QString fone = QUrlQuery(url).queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded);
+        resposta = m_respostas.value(fone);
+        // A slow network: the refusal, but only after 1.5 s.
+        if (resposta == "lento") {
+            *atrasoMs = 1500;
+            resposta = "invalido";
+        }
+    }
     if (arquivo == QLatin1String("/") || arquivo == QLatin1String("/send"))
-        arquivo = m_desconectado ? QStringLiteral("/desconectado.html") : QStringLiteral("/index.html");
+        arquivo = m_desconectado || resposta == "desconectado" ? QStringLiteral("/desconectado.html")
+                                                                 : QStringLiteral("/index.html");
     if (arquivo == QLatin1String("/config.js") && !m_config.isEmpty())
         return montar("200 OK", "application/javascript", m_config);
     const QString limpo = QDir::cleanPath(arquivo);
@@ -127,5 +144,10 @@ QByteArray ServidorFake::resposta(const QByteArray& host, const QByteArray& cami
     const QByteArray tipo = sufixo == QLatin1String("js")    ? "application/javascript"
                             : sufixo == QLatin1String("css") ? "text/css"
                                                              : "text/html; charset=utf-8";
-    return montar("200 OK", tipo, f.readAll());
+    QByteArray corpo = f.readAll();
+    // The app learns its answer before its own script runs.
+    if (!resposta.isEmpty() && arquivo == QLatin1String("/index.html"))
+        corpo.replace("<script src=\"/app.js\"></script>",
+                      "<script>window.FAKE_RESPOSTA = \"" + resposta + "\";</script><script src=\"/app.js\"></script>");
+    return montar("200 OK", tipo, corpo);
 }

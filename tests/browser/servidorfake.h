@@ -28,6 +28,18 @@ public:
     void definirConfig(const QByteArray& js) { m_config = js; }
     // Serves the "not connected" page for the app's addresses.
     void definirDesconectado(bool d) { m_desconectado = d; }
+    // How the direct-chat address answers for the number with these digits:
+    // "conversa" (the chat with its message box), "invalido" (the refusal
+    // "url é inválido."), "tentando" (the app stuck on "Tentando conectar"),
+    // "desconectado" (the "Para usar o WhatsApp" landing page) or "silencio"
+    // (the app that never answers) or "lento" (the refusal, served 1.5 s
+    // late). Numbers without an entry get the chat
+    // when the fake knows them and the refusal otherwise.
+    void definirRespostaConversa(const QString& digitos, const QByteArray& resposta)
+    {
+        m_respostas.insert(digitos, resposta);
+    }
+    void limparRespostasConversa() { m_respostas.clear(); }
     // Requests seen, "host path" per request.
     QStringList pedidos() const { return m_pedidos; }
 
@@ -36,7 +48,7 @@ protected:
 
 private:
     void atender(qintptr descritor, bool tls);
-    QByteArray resposta(const QByteArray& host, const QByteArray& caminho, bool tls);
+    QByteArray resposta(const QByteArray& host, const QByteArray& caminho, bool tls, int* atrasoMs);
 
     QString m_pasta;
     QTemporaryDir m_tmp;
@@ -44,6 +56,7 @@ private:
     QSslKey m_chave;
     QByteArray m_config;
     bool m_desconectado = false;
+    QHash<QString, QByteArray> m_respostas;
     QStringList m_pedidos;
     QTimer m_vida;
 };

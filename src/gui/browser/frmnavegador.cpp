@@ -290,7 +290,9 @@ bool TfrmNavegador::criarNavegador()
     connect(m_page, &QWebEnginePage::urlChanged, this, &TfrmNavegador::aoMudarEndereco);
     // The first load proves the browser exists; act on it from the event
     // loop, as a posted message would.
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_carregando = false; });
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_carregando = true;
         if (!m_criado)
             QMetaObject::invokeMethod(this, &TfrmNavegador::aoCriarNavegador, Qt::QueuedConnection);
     });
@@ -343,6 +345,8 @@ void TfrmNavegador::navegar(const QString& url, bool calibrar)
     // its pauses): nothing is left to load into, the operation just ends.
     if (!m_page)
         throw AbortoSilencioso();
+    // Set at once: the engine announces the load start only later.
+    m_carregando = true;
     if (urlAtual() != url) {
         m_gHandleNavegador = nullptr;
         m_page->load(QUrl::fromUserInput(url));

@@ -41,6 +41,7 @@ public:
     void navegar(const QString& url, bool calibrar) override;
     QString getFonte(int alcance, int pausaExtra) override;
     QString getTexto() override;
+    bool carregando() const override { return m_carregando; }
     QString endereco() const override;
     QString urlAtual() const override;
     void cliqueNavegador(int x, int y) override;
@@ -141,6 +142,7 @@ private:
     bool m_criado = false;
     bool m_podeFechar = false;
     bool m_fechando = false;
+    bool m_carregando = false;
     qint64 m_gMomento = 0;
     QString m_gCurrentUrl;
     QPoint m_arrasteInicio;

@@ -75,6 +75,10 @@ void TfrmStep::showStep(const QString& mensagem)
 
 TfrmStep& frmStep()
 {
-    static TfrmStep* instancia = new TfrmStep;
+    static TfrmStep* instancia = [] {
+        auto* f = new TfrmStep;
+        instalarJanelaPasso(f);
+        return f;
+    }();
     return *instancia;
 }
