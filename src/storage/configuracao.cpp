@@ -52,6 +52,19 @@ QString getConfig(const QString& categoria, const QString& nome)
     return valor.isNull() ? QString(QLatin1String("")) : valor;
 }
 
+QString getConfigOuPadrao(const QString& categoria, const QString& nome, const QString& padrao)
+{
+    QSqlQuery qryGeral(dtmPrincipal().fdConnection());
+    if (!qryGeral.prepare(
+            QStringLiteral("select valor from tbconfig where categoria like :categoria and nome like :nome")))
+        throw std::runtime_error(qryGeral.lastError().text().toStdString());
+    qryGeral.bindValue(QStringLiteral(":categoria"), categoria);
+    qryGeral.bindValue(QStringLiteral(":nome"), nome);
+    if (!qryGeral.exec())
+        throw std::runtime_error(qryGeral.lastError().text().toStdString());
+    return qryGeral.next() ? qryGeral.value(0).toString() : padrao;
+}
+
 QString caminhoSnapshotConfig() { return caminhoPrograma(QStringLiteral("config.db")); }
 
 SnapshotConfig lerSnapshotConfig(const QString& arquivo)

@@ -12,6 +12,11 @@
 // with AbortoSilencioso; nothing is returned.
 QString getConfig(const QString& categoria, const QString& nome);
 
+// The value of the setting (categoria, nome), or padrao without a word when
+// there is no such row: for settings added after users saved their own
+// snapshot, which a missing row must not stop.
+QString getConfigOuPadrao(const QString& categoria, const QString& nome, const QString& padrao);
+
 // The settings snapshot "config.db" beside the program: a JSON document
 // that names its columns and holds every settings row.
 struct SnapshotConfig {

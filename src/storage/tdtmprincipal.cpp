@@ -220,7 +220,7 @@ int TdtmPrincipal::importarNumeros(const QString& texto)
         QString digitos;
         for (int i = 0; i < total; ++i) {
             if (i % 10 == 0)
-                frmProgress().stepProgress(QString(), QStringLiteral("Prcessando: ") + QString::number(i));
+                frmProgress().stepProgress(QString(), QStringLiteral("Processando: ") + QString::number(i));
             digitos = getPhoneFromText(linhas[i]);
             if (!digitos.isEmpty()) {
                 // A repeated number fails alone; the transaction goes on.
@@ -235,6 +235,46 @@ int TdtmPrincipal::importarNumeros(const QString& texto)
         }
     });
     return inseridos;
+}
+
+bool TdtmPrincipal::gravarValidacao(const QString& numero, const QString& valido, int linhaVisao)
+{
+    const QDate hoje = QDate::currentDate();
+    QSqlQuery q(fdConnection());
+    q.prepare(QStringLiteral("update tbnumeros set valido = :valido, data_cadastro = :data where numero = :numero"));
+    q.bindValue(QStringLiteral(":valido"), valido);
+    q.bindValue(QStringLiteral(":data"), hoje.toString(Qt::ISODate));
+    q.bindValue(QStringLiteral(":numero"), numero);
+    if (!q.exec())
+        falharSql(q.lastError().text());
+    const bool gravou = q.numRowsAffected() > 0;
+
+    TabelaSql* t = m_tbNumeros;
+    const int cNumero = t->fieldIndex(QStringLiteral("numero"));
+    const int cValido = t->fieldIndex(QStringLiteral("valido"));
+    const int cData = t->fieldIndex(QStringLiteral("data_cadastro"));
+    if (cNumero < 0 || cValido < 0 || cData < 0)
+        return gravou;
+    auto chave = [&](int r) { return t->data(t->index(r, cNumero), Qt::EditRole).toString(); };
+    int linha = m_dsNumeros->linhaOrigem(linhaVisao);
+    if (linha < 0 || chave(linha) != numero) {
+        linha = -1;
+        for (int r = 0; r < t->rowCount() && linha < 0; ++r)
+            if (chave(r) == numero)
+                linha = r;
+    }
+    if (linha < 0)
+        return gravou;
+    bool editando = false;
+    for (int c = 0; c < t->columnCount() && !editando; ++c)
+        editando = t->isDirty(t->index(linha, c));
+    if (editando) {
+        t->setData(t->index(linha, cValido), valido);
+        t->setData(t->index(linha, cData), hoje);
+    } else {
+        t->selectRow(linha);
+    }
+    return gravou;
 }
 
 void TdtmPrincipal::zerarStatus()

@@ -49,6 +49,13 @@ public:
     // Steps the progress window every 10 lines and stops at its cancel flag.
     // Returns the count of rows inserted.
     int importarNumeros(const QString& texto);
+    // Stores a validation result: valido and today's date in the record of
+    // that numero, in the file and in the dataset's row, without re-reading
+    // the table (a sweep writes thousands of these). linhaVisao is where the
+    // row was last seen; the record is looked up when it moved. A row the
+    // user is editing gets the two fields into the pending edit too, so
+    // posting that edit keeps them. False when no record holds numero.
+    bool gravarValidacao(const QString& numero, const QString& valido, int linhaVisao);
     // Empties every validation result ("Zerar status").
     void zerarStatus();
     // Deletes every row of one of the system's own tables; any other name

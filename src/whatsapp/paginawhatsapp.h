@@ -52,5 +52,7 @@ inline constexpr QStringView kBarraDoContato = u"barra do contato";
 inline constexpr QStringView kBotaoVoltarPesquisa = u"botão voltar pesquisa";
 // Text present in the page source when a chat's message box is shown.
 inline constexpr QStringView kTextoCampoMensagem = u"texto campo mensagem";
+// Seconds the validation waits for the page's answer to one number.
+inline constexpr QStringView kTempoLimiteValidacao = u"tempo limite validação";
 
 } // namespace PaginaWhatsapp

@@ -299,7 +299,7 @@ void TstStorage::importacaoPassoACasoEPulaRepetidos()
     QCOMPARE(m_prog->inicios[0].valorMax, 2);
     QCOMPARE(m_prog->inicios[0].legendas[0], QString("Total: 25"));
     QCOMPARE(m_prog->passos, 3);
-    QCOMPARE(m_prog->legendas[1], QString("Prcessando: 20"));
+    QCOMPARE(m_prog->legendas[1], QString("Processando: 20"));
     QVERIFY(!m_prog->aberto);
     QCOMPARE(numeros().size(), 23);
     QVERIFY(numeros().contains("5511910000000"));
@@ -657,7 +657,8 @@ void TstStorage::configPadraoTemTodasAsChaves()
         QVERIFY2(x > 0 && x < 850 && y > 0 && y < 700 - 30 - 25, qPrintable(nome));
     }
     QVERIFY(!getConfig("whatsapp", "texto campo mensagem").isEmpty());
-    QCOMPARE(config.linhasVisiveis(), 9);
+    QVERIFY(getConfig("whatsapp", "tempo limite validação").toInt() > 0);
+    QCOMPARE(config.linhasVisiveis(), 10);
     QVERIFY(m_msg->exibidas.isEmpty());
 }
 

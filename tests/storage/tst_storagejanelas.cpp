@@ -383,8 +383,8 @@ void TstStorageJanelas::paginaBotoesEStatus()
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
     pagina.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&pagina));
-    QVERIFY(!pagina.btnValidarAtual->isEnabled());
-    QVERIFY(!pagina.btnValidarTodos->isEnabled());
+    QVERIFY(pagina.btnValidarAtual->isEnabled());
+    QVERIFY(pagina.btnValidarTodos->isEnabled());
     QVERIFY(!pagina.btnExportarNumeros->isEnabled());
     QVERIFY(!pagina.btnAbrirWhatsapp->isVisible());
     QVERIFY(!pagina.pnFiltroNumeros->isVisible());

@@ -8,6 +8,8 @@
 #include "storage/tabelasql.h"
 #include "storage/tdtmprincipal.h"
 #include "gui/storage/gradedados.h"
+#include "whatsapp/sessaowhatsapp.h"
+#include "whatsapp/validacao.h"
 #include "base/texto.h"
 
 #include <QApplication>
@@ -76,7 +78,7 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
     DatasetOrdenado* ds = dtm.dsNumeros();
     TabelaSql* tabela = dtm.tbNumeros();
 
-    // Left strip: validation is not built yet, so its buttons stay off.
+    // Left strip: the validation functions.
     auto* faixa = new QWidget;
     faixa->setFixedWidth(190);
     faixa->setObjectName(QStringLiteral("faixaValidacao"));
@@ -89,9 +91,6 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
     btnValidarAtual = new QPushButton(QStringLiteral("Validar número atual"));
     btnValidarTodos = new QPushButton(QStringLiteral("Validar todos os números"));
     btnAbrirWhatsapp = new QPushButton(QStringLiteral("Abrir Whatsapp Web"));
-    btnValidarAtual->setEnabled(false);
-    btnValidarTodos->setEnabled(false);
-    btnAbrirWhatsapp->setEnabled(false);
     btnAbrirWhatsapp->hide();
     lf->addWidget(lbFuncoes);
     lf->addWidget(btnValidarAtual);
@@ -185,6 +184,9 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
             atualizarStatus();
         };
     };
+    conectarAcao(btnValidarAtual, &QPushButton::clicked, this, comErro([this] { btnValidarAtualClick(); }));
+    conectarAcao(btnValidarTodos, &QPushButton::clicked, this, comErro([this] { btnValidarTodosClick(); }));
+    conectarAcao(btnAbrirWhatsapp, &QPushButton::clicked, this, comErro([] { abrirWhatsappWeb(); }));
     conectarAcao(btnInserirNumeros, &QPushButton::clicked, this, comErro([this] { btnInserirNumerosClick(); }));
     conectarAcao(btnSalvarNumeros, &QPushButton::clicked, this, comErro([this] { btnSalvarNumerosClick(); }));
     conectarAcao(btnExcluirNumeros, &QPushButton::clicked, this,
@@ -222,6 +224,39 @@ void PaginaNumeros::atualizarStatus()
         btnSalvarNumeros->setEnabled(dtmPrincipal().tbNumeros()->editando() || m_editoresAbertos > 0);
     } catch (const std::exception&) {
     }
+}
+
+void PaginaNumeros::btnValidarAtualClick()
+{
+    dicaValidacao();
+    const QModelIndex atual = dbgNumeros->currentIndex();
+    validarNumeroAtual(dtmPrincipal(), atual.isValid() ? atual.row() : 0);
+    repintarGrid();
+}
+
+void PaginaNumeros::btnValidarTodosClick()
+{
+    GradeValidacao grade;
+    grade.irPara = [this](int linha) { irParaLinha(linha); };
+    grade.repintar = [this] { repintarGrid(); };
+    validarTodosNumeros(dtmPrincipal(), grade);
+}
+
+void PaginaNumeros::repintarGrid()
+{
+    dbgNumeros->hide();
+    dbgNumeros->show();
+}
+
+void PaginaNumeros::irParaLinha(int linha)
+{
+    DatasetOrdenado* ds = dtmPrincipal().dsNumeros();
+    if (linha < 0 || linha >= ds->rowCount())
+        return;
+    const int coluna = std::max(0, dbgNumeros->currentIndex().column());
+    const QModelIndex i = ds->index(linha, coluna);
+    dbgNumeros->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    dbgNumeros->scrollTo(i);
 }
 
 void PaginaNumeros::btnInserirNumerosClick()

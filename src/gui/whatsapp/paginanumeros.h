@@ -54,6 +54,10 @@ protected:
     bool eventFilter(QObject* alvo, QEvent* e) override;
 
 private:
+    void btnValidarAtualClick();
+    void btnValidarTodosClick();
+    void repintarGrid();
+    void irParaLinha(int linha);
     void btnInserirNumerosClick();
     void btnSalvarNumerosClick();
     void tituloClicado(int coluna);
