@@ -2,6 +2,7 @@
 
 #include "base/mensagens.h"
 #include "app/tform1.h"
+#include "app/modulocompletar.h"
 #include "app/modulonavegador.h"
 #include "browser/navegador.h"
 #include "recognize/dtmextrator.h"
@@ -28,6 +29,7 @@ void registrar()
     registrarModuloNavegador();
     TfrmWhatsBasic::registrarMontagem(montarFerramentasGerenciador);
     TfrmWhatsBasic::registrarMontagem(ligarAcoesExtracao);
+    registrarModuloCompletar();
     TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
         if (dtmPrincipalExiste())
             g.layoutValidador()->addWidget(new PaginaNumeros);
