@@ -28,3 +28,8 @@ Progresso* g_atual = &g_silencioso;
 
 void instalarProgresso(Progresso* p) { g_atual = p ? p : &g_silencioso; }
 Progresso& frmProgress() { return *g_atual; }
+Progresso& progressoSilencioso()
+{
+    static ProgressoSilencioso silencioso;
+    return silencioso;
+}

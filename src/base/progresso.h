@@ -36,3 +36,6 @@ public:
 // silent stand-in (no window, never cancelled).
 void instalarProgresso(Progresso* p);
 Progresso& frmProgress();
+// A reporter that shows nothing and is never cancelled, for work that runs
+// without the dialog.
+Progresso& progressoSilencioso();

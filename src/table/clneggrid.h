@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class Progresso;
 
 // The table operations. A CLNegGrid owns no table: every operation takes the
 // grid it works on, so one instance serves any number of grids. Its only
@@ -57,6 +58,9 @@ public:
     QStringList itensColunas(const Grade& grid) const;
     int colunaSelecionar(const Grade& grid, const QString& titulo, int indiceDefault);
     void SortStringGrid(Grade& grid, int ThatCol, bool desc);
+    // The same sort reporting to the given progress (progressoSilencioso()
+    // for none).
+    void SortStringGrid(Grade& grid, int ThatCol, bool desc, Progresso& progresso);
 
     // Filter and locate.
     // One rule on the cell (colunaIndex, linha); see TesteLogico.

@@ -90,6 +90,11 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
 
 void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc)
 {
+    SortStringGrid(grid, ThatCol, desc, frmProgress());
+}
+
+void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc, Progresso& progresso)
+{
     // Progress steps run events, and this sort holds views into the rows
     // until it writes them back: a title click or a key on the table must
     // not re-enter a sort or change the rows meanwhile. A nested call does
@@ -112,7 +117,6 @@ void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc)
             }
         }
     } fim{grid, estavaVisivel};
-    Progresso& progresso = frmProgress();
     const int total = grid.rowCount();
     progresso.setProgress(QStringLiteral("Ordenando coluna..."), total * 3 / 10, QStringLiteral("Aguarde..."));
     const int n = total - 1;
