@@ -10,6 +10,7 @@ PACKAGES=(
   libxdo-dev libzip-dev libxlsxwriter-dev libssl-dev
   qt6-translations-l10n
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji sqlite3
+  python3-openpyxl
 )
 
 missing=()

@@ -1,0 +1,208 @@
+#include "table/clnegoffice.h"
+
+#include "base/progresso.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPasso = 100;
+
+// The cell's text as the workbook takes it: a NUL-terminated UTF-8 copy in
+// which every line break (CR LF, CR or LF) is one blank, cut at
+// kCaracteresCelula characters. Returns the character count; *cortada tells
+// whether the text was cut.
+int prepararCelula(std::string_view v, std::string& out, bool* cortada)
+{
+    out.clear();
+    *cortada = false;
+    int caracteres = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        const bool inicio = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (inicio) {
+            if (caracteres == CLNegOffice::kCaracteresCelula) {
+                *cortada = true;
+                break;
+            }
+            ++caracteres;
+        }
+        if (c == '\r' || c == '\n') {
+            out.push_back(' ');
+            if (c == '\r' && i + 1 < v.size() && v[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        out.push_back(c);
+    }
+    return caracteres;
+}
+
+QString textoErro(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+
+// Excel's width unit is about one digit of the default font; bold titles
+// are a little wider.
+double larguraColuna(int caracteres) { return std::clamp(caracteres * 1.1 + 2.0, 8.43, 100.0); }
+
+} // namespace
+
+CLNegOffice::Resultado CLNegOffice::exportGridToExcel(const Grade& grid, const QString& arquivo,
+                                                      Progresso& progresso, int linhasPorPlanilha) const
+{
+    Resultado res;
+    const int colunas = grid.colCount();
+    const int linhas = grid.rowCount();
+    if (colunas > kColunasPlanilha) {
+        res.erro = QStringLiteral("a tabela tem %1 colunas, e uma planilha comporta no máximo %2")
+                       .arg(colunas)
+                       .arg(kColunasPlanilha);
+        return res;
+    }
+    const int dadosPorPlanilha = std::max(1, std::min(linhasPorPlanilha, kLinhasPlanilha) - 1);
+
+    // The workbook is assembled beside the target under a name of its own
+    // and renamed over it only when complete: a cancel or a failure never
+    // leaves half a file, nor touches an old one.
+    const QFileInfo alvo(arquivo);
+    if (alvo.isDir() || (alvo.exists() && !(alvo.permissions() & QFileDevice::WriteOwner))) {
+        res.erro = QStringLiteral("o arquivo está protegido contra gravação");
+        return res;
+    }
+    const QString temporario = alvo.absolutePath() + QStringLiteral("/.") + alvo.fileName()
+                               + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                               QLatin1Char('0'));
+    const QByteArray nomeTemporario = QFile::encodeName(temporario);
+
+    lxw_workbook_options opcoes{};
+    opcoes.constant_memory = LXW_TRUE;
+    // The zip's 4 GB limit is a worry only for tables of that order.
+    opcoes.use_zip64 = grid.bytesArmazenados() > (size_t(1) << 30) ? LXW_TRUE : LXW_FALSE;
+    lxw_workbook* livro = workbook_new_opt(nomeTemporario.constData(), &opcoes);
+    if (!livro) {
+        res.erro = QStringLiteral("sem memória para criar a planilha");
+        return res;
+    }
+
+    lxw_format* titulo = workbook_add_format(livro);
+    format_set_bold(titulo);
+    format_set_bg_color(titulo, 0xF4F4F4);
+    format_set_border(titulo, LXW_BORDER_THIN);
+    format_set_num_format(titulo, "@");
+    lxw_format* celula = workbook_add_format(livro);
+    format_set_border(celula, LXW_BORDER_THIN);
+    // Text format: what the user later types over a phone number stays text.
+    format_set_num_format(celula, "@");
+
+    progresso.setProgress(QStringLiteral("Exportando para o Excel..."), linhas / kPasso,
+                          QStringLiteral("Total de linhas: ") + QString::number(linhas));
+
+    std::vector<std::string_view> campos;
+    std::vector<std::string_view> titulos;
+    grid.camposUtf8(0, titulos);
+    titulos.resize(size_t(colunas));
+    std::string texto;
+    std::vector<int> caracteres;
+    lxw_worksheet* planilha = nullptr;
+    lxw_row_t linhaPlanilha = 0;
+    lxw_error erro = LXW_NO_ERROR;
+
+    auto escreverLinha = [&](const std::vector<std::string_view>& valores, lxw_format* formato) {
+        for (int c = 0; c < colunas && erro == LXW_NO_ERROR; ++c) {
+            const std::string_view v = c < int(valores.size()) ? valores[size_t(c)] : std::string_view();
+            const auto col = static_cast<lxw_col_t>(c);
+            if (v.empty()) {
+                erro = worksheet_write_blank(planilha, linhaPlanilha, col, formato);
+                continue;
+            }
+            bool cortada = false;
+            const int n = prepararCelula(v, texto, &cortada);
+            res.celulasCortadas += cortada ? 1 : 0;
+            caracteres[size_t(c)] = std::max(caracteres[size_t(c)], n);
+            erro = worksheet_write_string(planilha, linhaPlanilha, col, texto.c_str(), formato);
+        }
+        ++linhaPlanilha;
+    };
+    auto fecharPlanilha = [&] {
+        for (int c = 0; c < colunas && erro == LXW_NO_ERROR; ++c)
+            erro = worksheet_set_column(planilha, lxw_col_t(c), lxw_col_t(c), larguraColuna(caracteres[size_t(c)]),
+                                        nullptr);
+    };
+    auto abrirPlanilha = [&] {
+        if (planilha)
+            fecharPlanilha();
+        ++res.planilhas;
+        const QByteArray nome = QStringLiteral("Planilha%1").arg(res.planilhas).toUtf8();
+        planilha = workbook_add_worksheet(livro, nome.constData());
+        if (!planilha) {
+            erro = LXW_ERROR_MEMORY_MALLOC_FAILED;
+            return;
+        }
+        linhaPlanilha = 0;
+        caracteres.assign(size_t(colunas), 0);
+        escreverLinha(titulos, titulo);
+    };
+
+    abrirPlanilha();
+    int escritasNaPlanilha = 0;
+    for (int r = 1; r < linhas && erro == LXW_NO_ERROR; ++r) {
+        if (r % kPasso == 0) {
+            progresso.stepProgress(QString(), QStringLiteral("Processadas: ") + QString::number(r));
+            if (progresso.cancelou()) {
+                res.cancelado = true;
+                break;
+            }
+        }
+        if (escritasNaPlanilha == dadosPorPlanilha) {
+            abrirPlanilha();
+            escritasNaPlanilha = 0;
+        }
+        grid.preCarregar(r + 32);
+        grid.camposUtf8(r, campos);
+        escreverLinha(campos, celula);
+        ++escritasNaPlanilha;
+    }
+    if (res.cancelado || erro != LXW_NO_ERROR) {
+        // Freed without closing: nothing is written to disk.
+        lxw_workbook_free(livro);
+        QFile::remove(temporario);
+        if (!res.cancelado)
+            res.erro = textoErro(erro);
+        return res;
+    }
+    fecharPlanilha();
+    progresso.setLegenda(2, QStringLiteral("Processadas: ") + QString::number(linhas - 1));
+    progresso.setOperacao(QStringLiteral("Gravando a planilha..."));
+    if (erro == LXW_NO_ERROR)
+        erro = workbook_close(livro);
+    else
+        lxw_workbook_free(livro);
+    if (erro != LXW_NO_ERROR) {
+        QFile::remove(temporario);
+        res.erro = textoErro(erro);
+        return res;
+    }
+
+    const bool existia = alvo.exists();
+    const QFileDevice::Permissions permissoes = existia ? alvo.permissions() : QFileDevice::Permissions();
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(nomeTemporario.toStdString()),
+                            std::filesystem::path(QFile::encodeName(alvo.absoluteFilePath()).toStdString()), ec);
+    if (ec) {
+        QFile::remove(temporario);
+        res.erro = QString::fromStdString(ec.message());
+        return res;
+    }
+    if (existia)
+        QFile::setPermissions(alvo.absoluteFilePath(), permissoes);
+    res.ok = true;
+    return res;
+}
