@@ -3,6 +3,7 @@
 #include "base/mensagens.h"
 #include "app/tform1.h"
 #include "app/modulocompletar.h"
+#include "app/moduloexportacao.h"
 #include "app/modulonavegador.h"
 #include "browser/navegador.h"
 #include "recognize/dtmextrator.h"
@@ -30,6 +31,7 @@ void registrar()
     TfrmWhatsBasic::registrarMontagem(montarFerramentasGerenciador);
     TfrmWhatsBasic::registrarMontagem(ligarAcoesExtracao);
     registrarModuloCompletar();
+    registrarModuloExportacao();
     TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
         if (dtmPrincipalExiste())
             g.layoutValidador()->addWidget(new PaginaNumeros);

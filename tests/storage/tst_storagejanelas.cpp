@@ -13,6 +13,7 @@
 #include "support/fakenavegador.h"
 #include "support/fakeprogresso.h"
 #include "gui/whatsapp/paginanumeros.h"
+#include "gui/table/tfrmexport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -86,6 +88,7 @@ private slots:
     void paginaSalvar();
     void paginaTituloOrdenaEFiltro();
     void paginaLayoutGrid();
+    void paginaExportar();
 
 };
 
@@ -385,7 +388,7 @@ void TstStorageJanelas::paginaBotoesEStatus()
     QVERIFY(QTest::qWaitForWindowActive(&pagina));
     QVERIFY(pagina.btnValidarAtual->isEnabled());
     QVERIFY(pagina.btnValidarTodos->isEnabled());
-    QVERIFY(!pagina.btnExportarNumeros->isEnabled());
+    QVERIFY(pagina.btnExportarNumeros->isEnabled());
     QVERIFY(!pagina.btnAbrirWhatsapp->isVisible());
     QVERIFY(!pagina.pnFiltroNumeros->isVisible());
     QCOMPARE(pagina.edtFiltroNumeros->placeholderText(), QString("Filtrar nos campos..."));
@@ -647,6 +650,40 @@ void TstStorageJanelas::paginaLayoutGrid()
     QCOMPARE(pagina.dbgNumeros->columnWidth(obs), 150);
     QCOMPARE(m_dtm->dsNumeros()->headerData(obs, Qt::Horizontal).toString(), QString("Observação"));
     QVERIFY(m_dtm->dsNumeros()->temIndice("numero_index_des"));
+}
+
+void TstStorageJanelas::paginaExportar()
+{
+    m_dtm->numeroAdicionar("5511911111111");
+    m_dtm->numeroAdicionar("5511922222222");
+    m_dtm->tbNumerosAbrir();
+    PaginaNumeros pagina;
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    // The captions and the order the grid shows, whatever the table's order.
+    QHeaderView* titulos = pagina.dbgNumeros->horizontalHeader();
+    auto* ds = m_dtm->dsNumeros();
+    titulos->moveSection(titulos->visualIndex(ds->colunaCampo("nome")), 1);
+    QTest::mouseClick(pagina.btnExportarNumeros, Qt::LeftButton);
+    QCOMPARE(m_msg->exibidas.size(), 1);
+    QCOMPARE(m_msg->exibidas.first().dicaId, QString("2009292136"));
+    QCOMPARE(m_msg->exibidas.first().texto,
+             QString("Os dados que estão sendo listados serão exibidos e disponibilizados para exportação"));
+    QCOMPARE(m_msg->exibidas.first().altura, 250);
+    TfrmExport* janela = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* j = qobject_cast<TfrmExport*>(w); j && j->isVisible())
+            janela = j;
+    QVERIFY(janela);
+    const std::unique_ptr<TfrmExport> fechar(janela);
+    const Grade& g = janela->gridDados;
+    QCOMPARE(g.linha(0), (QStringList{"Número", "nome", "Válido", "Cadastro", "OBS"}));
+    QCOMPARE(g.rowCount(), 3);
+    QStringList numeros{g.celula(0, 1), g.celula(0, 2)};
+    numeros.sort();
+    QCOMPARE(numeros, (QStringList{"5511911111111", "5511922222222"}));
+    QCOMPARE(g.celula(3, 1), QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDate::currentDate(), QLocale::ShortFormat));
+    QVERIFY(QRegularExpression("^\\d\\d/\\d\\d/\\d{4}$").match(g.celula(3, 1)).hasMatch());
 }
 
 QTEST_MAIN(TstStorageJanelas)

@@ -10,6 +10,7 @@
 #include "gui/storage/gradedados.h"
 #include "whatsapp/sessaowhatsapp.h"
 #include "whatsapp/validacao.h"
+#include "gui/table/tfrmexport.h"
 #include "base/texto.h"
 
 #include <QApplication>
@@ -101,7 +102,6 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
     btnInserirNumeros = new QPushButton(QStringLiteral("Inserir números"));
     btnSalvarNumeros = new QPushButton(QStringLiteral("Salvar"));
     btnExportarNumeros = new QPushButton(QStringLiteral("Exportar"));
-    btnExportarNumeros->setEnabled(false); // the export window is not built yet
     btnExcluirNumeros = new QPushButton(QStringLiteral("Excluir"));
     btnZerarStatus = new QPushButton(QStringLiteral("Zerar status"));
     auto* barra = new QHBoxLayout;
@@ -189,6 +189,7 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
     conectarAcao(btnAbrirWhatsapp, &QPushButton::clicked, this, comErro([] { abrirWhatsappWeb(); }));
     conectarAcao(btnInserirNumeros, &QPushButton::clicked, this, comErro([this] { btnInserirNumerosClick(); }));
     conectarAcao(btnSalvarNumeros, &QPushButton::clicked, this, comErro([this] { btnSalvarNumerosClick(); }));
+    conectarAcao(btnExportarNumeros, &QPushButton::clicked, this, comErro([this] { btnExportarNumerosClick(); }));
     conectarAcao(btnExcluirNumeros, &QPushButton::clicked, this,
             comErro([this] { excluirRegistros(dtmPrincipal(), dbgNumeros); }));
     conectarAcao(btnZerarStatus, &QPushButton::clicked, this, comErro([] { dtmPrincipal().zerarStatus(); }));
@@ -268,6 +269,13 @@ void PaginaNumeros::btnInserirNumerosClick()
         return;
     dtmPrincipal().importarNumeros(texto);
     irParaPrimeiro();
+}
+
+void PaginaNumeros::btnExportarNumerosClick()
+{
+    exibirDica(QStringLiteral("2009292136"),
+               QStringLiteral("Os dados que estão sendo listados serão exibidos e disponibilizados para exportação"), 250);
+    TfrmExport::exportarDataset(dbgNumeros);
 }
 
 void PaginaNumeros::btnSalvarNumerosClick()

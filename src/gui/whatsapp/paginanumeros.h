@@ -60,6 +60,7 @@ private:
     void irParaLinha(int linha);
     void btnInserirNumerosClick();
     void btnSalvarNumerosClick();
+    void btnExportarNumerosClick();
     void tituloClicado(int coluna);
     void ajustarColunasGrid();
     void irParaPrimeiro();
