@@ -138,22 +138,6 @@ void copiarGrade(const Grade& origem, bool selecionados, Grade& destino)
         destino.setLargura(c, origem.largura(left + c));
 }
 
-void copiarLinhas(const Grade& origem, const std::vector<int>& linhas, Grade& destino)
-{
-    limparGrid(destino);
-    destino.setColCount(origem.colCount());
-    const int total = std::max<int>(2, int(linhas.size()) + 1);
-    destino.reservarLinhas(total);
-    destino.setRowCount(total);
-    std::vector<std::string_view> campos;
-    origem.camposUtf8(0, campos);
-    destino.setLinhaUtf8(0, campos.data(), int(campos.size()));
-    for (size_t i = 0; i < linhas.size(); ++i) {
-        origem.camposUtf8(linhas[i], campos);
-        destino.setLinhaUtf8(int(i) + 1, campos.data(), int(campos.size()));
-    }
-}
-
 void copiarModelo(QAbstractItemModel& modelo, const QList<int>& colunas, Grade& destino)
 {
     while (modelo.canFetchMore(QModelIndex()))

@@ -5,8 +5,6 @@
 #include <QList>
 #include <QString>
 
-#include <vector>
-
 class QAbstractItemModel;
 
 // How the export window fills and shapes its own copy of a table. The
@@ -27,8 +25,6 @@ void limparGrid(Grade& grid);
 // The source table whole, or only its selection block with the titles of
 // its columns.
 void copiarGrade(const Grade& origem, bool selecionados, Grade& destino);
-// The titles and the given data rows of the source, in that order.
-void copiarLinhas(const Grade& origem, const std::vector<int>& linhas, Grade& destino);
 // The rows of a model through the given columns (the order a grid shows
 // them): titles from the header, dates in the short pt-BR form. Rows a
 // database model has not fetched yet are fetched first.

@@ -299,8 +299,6 @@ void TstExportacao::copiarGradeSelecaoOuTudo()
     QCOMPARE(conteudo(destino), (QStringList{"b|c", "5|6", "8|9"}));
     copiarGrade(origem, false, destino);
     QCOMPARE(conteudo(destino), antes);
-    copiarLinhas(origem, {3, 1}, destino);
-    QCOMPARE(conteudo(destino), (QStringList{"a|b|c", "7|8|9", "1|2|3"}));
     QCOMPARE(conteudo(origem), antes);
 }
 

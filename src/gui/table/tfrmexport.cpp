@@ -11,6 +11,7 @@
 #include "platform/pastas.h"
 #include "table/clnegoffice.h"
 #include "table/exportacao.h"
+#include "table/filtro.h"
 #include "table/gradeexportacao.h"
 
 #include <QAbstractItemView>
