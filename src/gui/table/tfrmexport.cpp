@@ -1,10 +1,9 @@
 #include "gui/table/tfrmexport.h"
 
-#include "base/abortosilencioso.h"
+#include "base/acao.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
 #include "base/texto.h"
-#include "base/tratamentoexcecao.h"
 #include "gui/dialogos/tfrminput.h"
 #include "gui/table/gradetabela.h"
 #include "platform/abrirdocumento.h"
@@ -290,14 +289,7 @@ void TfrmExport::executar(const std::function<void()>& acao)
 {
     if (m_ocupada > 0)
         return;
-    try {
-        acao();
-    } catch (const AbortoSilencioso&) {
-    } catch (const std::exception& e) {
-        tratarExcecao(QString::fromUtf8(e.what()));
-    } catch (...) {
-        tratarExcecao(QStringLiteral("Ocorreu um erro inesperado."));
-    }
+    executarAcao(acao);
     atualizarBotoes();
 }
 
