@@ -1,6 +1,7 @@
 #include "table/gradeexportacao.h"
 
 #include "base/texto.h"
+#include "table/tipoarquivo.h"
 
 #include <QAbstractItemModel>
 #include <QDate>
@@ -218,12 +219,8 @@ bool abrirTexto(Grade& grid, const QString& arquivo, QString* erro)
         *erro = QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(arquivo, f.errorString());
         return false;
     }
-    // A workbook is a zip archive (xlsx) or a compound document (xls): its
-    // bytes read as text are garbage, not a table.
-    if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("\xD0\xCF\x11\xE0")) {
-        *erro = QStringLiteral("O arquivo \"%1\" é uma planilha, não um texto. Salve-a como CSV ou texto no "
-                               "programa de planilhas e abra esse arquivo.")
-                    .arg(QFileInfo(arquivo).fileName());
+    if (const QString recusa = recusaArquivoDeLista(arquivo); !recusa.isEmpty()) {
+        *erro = recusa;
         return false;
     }
     const QString texto = decodificarTexto(bytes);
