@@ -14,6 +14,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -231,7 +232,7 @@ private slots:
         QTest::addColumn<QString>("esperado");
         QTest::newRow("cancelado") << "valor inicial" << "" << false << "";
         QTest::newRow("55") << "" << "55" << true << "55";
-        QTest::newRow("duas linhas") << "" << "a\nb\n" << true << "a\r\nb";
+        QTest::newRow("valor com linhas") << "a\nb" << "" << true << "a\r\nb";
     }
     void obterValor()
     {
@@ -243,15 +244,43 @@ private slots:
             auto* dlg = qobject_cast<TfrmGetValue*>(w);
             QVERIFY(dlg);
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Entrada de valor"));
-            QCOMPARE(dlg->mmoValor->toPlainText(), inicial);
+            const bool linhas = inicial.contains(QLatin1Char('\n'));
+            QCOMPARE(dlg->mmoValor->isVisible(), linhas);
+            QCOMPARE(dlg->edtValor->isVisible(), !linhas);
+            QCOMPARE(linhas ? dlg->mmoValor->toPlainText() : dlg->edtValor->text(), inicial);
             if (!digitado.isEmpty())
-                dlg->mmoValor->setPlainText(digitado);
+                dlg->edtValor->setText(digitado);
             if (confirmar)
                 dlg->btnOk->click();
             else
                 QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QCOMPARE(::obterValor(QStringLiteral("Valor:"), inicial), esperado);
+    }
+
+    // A one-line question confirms with Enter: the mask prompt once took
+    // the Enter as a line break and the mask began with it.
+    void obterValorEnterConfirma()
+    {
+        bool ficouAberta = false;
+        quandoAbrir([&ficouAberta](QWidget* w) {
+            auto* dlg = qobject_cast<TfrmGetValue*>(w);
+            QVERIFY(dlg);
+            // Typed where the window puts the focus, as a user types.
+            QWidget* campo = dlg->focusWidget() ? dlg->focusWidget() : dlg;
+            QTest::keyClick(campo, Qt::Key_End);
+            QTest::keyClicks(campo, QStringLiteral("-X"));
+            QTest::keyClick(campo, Qt::Key_Return);
+            // Still open: the Enter did not confirm, and the call must end.
+            if (dlg->isVisible()) {
+                ficouAberta = true;
+                dlg->btnOk->click();
+            }
+        });
+        const QString valor = ::obterValor(QStringLiteral("Defina a máscara que quer usar"),
+                                           QStringLiteral("+XX (XX) XXXXX-XXXX"));
+        QVERIFY(!ficouAberta);
+        QCOMPARE(valor, QStringLiteral("+XX (XX) XXXXX-XXXX-X"));
     }
 
     // Messages and prompts are ordinary top-level windows, so each has its
@@ -298,10 +327,10 @@ private slots:
         QVERIFY(dlg.width() >= 707);
         QVERIFY(dlg.height() >= 231);
         QVERIFY(dlg.lbtitle->height() >= dlg.lbtitle->heightForWidth(dlg.lbtitle->width()));
-        QVERIFY(dlg.mmoValor->y() >= dlg.lbtitle->geometry().bottom());
-        QCOMPARE(dlg.mmoValor->size(), QSize(512, 77));
+        QVERIFY(dlg.edtValor->y() >= dlg.lbtitle->geometry().bottom());
+        QCOMPARE(dlg.edtValor->width(), 512);
         for (QWidget* b : {static_cast<QWidget*>(dlg.btnOk), static_cast<QWidget*>(dlg.btnCancelar)}) {
-            QVERIFY(b->y() > dlg.mmoValor->geometry().bottom());
+            QVERIFY(b->y() > dlg.edtValor->geometry().bottom());
             QVERIFY(b->geometry().bottom() < dlg.height());
         }
     }

@@ -41,7 +41,7 @@ QString MensagensJanelas::obterValor(const QString& prompt, const QString& inici
 {
     TfrmGetValue dlg;
     dlg.lbtitle->setText(prompt);
-    dlg.mmoValor->setPlainText(inicial);
+    dlg.definirValor(inicial);
     if (dlg.exec() == 1)
         return dlg.valor();
     return {};

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -47,10 +48,15 @@ TfrmGetValue::TfrmGetValue(QWidget* parent)
     linhaTitulo->addWidget(lbtitle);
     linhaTitulo->addStretch();
     coluna->addLayout(linhaTitulo);
+    edtValor = new QLineEdit;
+    edtValor->setObjectName(QStringLiteral("edtValor"));
+    edtValor->setFixedWidth(512);
+    coluna->addWidget(edtValor);
     mmoValor = new QPlainTextEdit;
     mmoValor->setObjectName(QStringLiteral("mmoValor"));
     mmoValor->setFixedSize(512, 77);
     mmoValor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmoValor->hide();
     coluna->addWidget(mmoValor);
     coluna->addStretch();
     auto* botoes = new QHBoxLayout;
@@ -68,6 +74,7 @@ TfrmGetValue::TfrmGetValue(QWidget* parent)
     raiz->addLayout(coluna, 1);
 
     conectarAcao(btnOk, &QPushButton::clicked, this, [this] { done(1); });
+    conectarAcao(edtValor, &QLineEdit::returnPressed, this, [this] { done(1); });
     conectarAcao(btnCancelar, &QPushButton::clicked, this, [this] { done(2); });
 
     auto* frente = new QTimer(this);
@@ -81,8 +88,21 @@ TfrmGetValue::TfrmGetValue(QWidget* parent)
     frente->start(1000);
 }
 
+void TfrmGetValue::definirValor(const QString& inicial)
+{
+    const bool linhas = inicial.contains(QLatin1Char('\n')) || inicial.contains(QLatin1Char('\r'));
+    edtValor->setVisible(!linhas);
+    mmoValor->setVisible(linhas);
+    if (linhas)
+        mmoValor->setPlainText(inicial);
+    else
+        edtValor->setText(inicial);
+}
+
 QString TfrmGetValue::valor() const
 {
+    if (!mmoValor->isVisibleTo(this))
+        return edtValor->text();
     QString t = mmoValor->toPlainText();
     if (t.endsWith(QLatin1Char('\n')))
         t.chop(1);
@@ -109,5 +129,10 @@ void TfrmGetValue::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     raise();
     activateWindow();
-    mmoValor->setFocus();
+    if (mmoValor->isVisibleTo(this)) {
+        mmoValor->setFocus();
+    } else {
+        edtValor->setFocus();
+        edtValor->selectAll();
+    }
 }
