@@ -242,9 +242,17 @@ void CLNegGrid::zerarGrid(Grade& grid)
 
 void CLNegGrid::NomearColunasVazias(Grade& grid)
 {
-    for (int c = 0; c < grid.colCount(); ++c)
-        if (grid.celulaVazia(c, 0))
-            grid.setCelula(c, 0, tituloPadrao(c));
+    // The title row is rewritten once: cell by cell, a row of a hundred
+    // thousand titles was copied a hundred thousand times.
+    QStringList titulos = grid.linha(0);
+    bool mudou = false;
+    for (int c = 0; c < titulos.size(); ++c)
+        if (titulos[c].isEmpty()) {
+            titulos[c] = tituloPadrao(c);
+            mudou = true;
+        }
+    if (mudou)
+        grid.setLinha(0, titulos);
 }
 
 void CLNegGrid::setColunaPrimeiraLinha(Grade& grid)

@@ -229,7 +229,19 @@ void Desfazer::estourar()
     m_insercao = nullptr;
 }
 
-void Desfazer::limpar() { m_historico.clear(); }
+void Desfazer::limpar()
+{
+    m_historico.clear();
+    // An open step of loose edits goes too; a running step keeps recording.
+    if (m_aberta && m_automatico) {
+        m_fimAutomatico.stop();
+        m_aberta = false;
+        m_automatico = false;
+        m_atual = Entrada{};
+        m_corrida = nullptr;
+        m_insercao = nullptr;
+    }
+}
 
 bool Desfazer::podeDesfazer() const { return !m_historico.empty() || (m_aberta && m_automatico && m_atual.alterou); }
 

@@ -507,6 +507,147 @@ private slots:
         QVERIFY(!w->pnFerramentas->isVisible());
         QVERIFY(!destaque());
     }
+
+    // Closing an edited list's window (its close box, Ctrl+F4) asks the
+    // question of "Nova"; any answer but "Sim" keeps it open.
+    void fecharJanelaEditada_data()
+    {
+        QTest::addColumn<bool>("editar");
+        QTest::addColumn<int>("resposta"); // 0 = no question expected
+        QTest::addColumn<bool>("fechou");
+        QTest::newRow("editada, não") << true << 7 << false;
+        QTest::newRow("editada, fechou a pergunta") << true << 2 << false;
+        QTest::newRow("editada, sim") << true << 6 << true;
+        QTest::newRow("sem alterações") << false << 0 << true;
+    }
+    void fecharJanelaEditada()
+    {
+        QFETCH(bool, editar);
+        QFETCH(int, resposta);
+        QFETCH(bool, fechou);
+        QMdiArea area;
+        auto* g = new TfrmWhatsBasic;
+        QMdiSubWindow* sub = area.addSubWindow(g);
+        area.show();
+        sub->show();
+        g->gEditou = false;
+        if (editar)
+            g->gridDados.setCelula(0, 1, QStringLiteral("5511999990000"));
+        QCOMPARE(g->gEditou, editar);
+        if (resposta)
+            m_msgs->responder(resposta);
+        QPointer<QMdiSubWindow> vigia(sub);
+        sub->close();
+        QApplication::processEvents();
+        QCOMPARE(m_msgs->textos(4),
+                 resposta ? QStringList{QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")}
+                          : QStringList{});
+        QCOMPARE(vigia.isNull() || !vigia->isVisible(), fechou);
+        if (!fechou)
+            QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("5511999990000"));
+    }
+
+    // The phone tools change the list: "Editou: Sim", "Salvar" enabled, and
+    // the status line counts the cells "Formatar número" emptied.
+    void ferramentaDeNumeroMarcaEditou()
+    {
+        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511987654321"}, {"Bia", "12345"}, {"Caio", "não"}});
+        w->gEditou = false;
+        w->gDesfazer.limpar();
+        w->showStatus();
+        w->gNegGrid.selecionarTudo(w->gridDados);
+        w->findChild<QPushButton*>(QStringLiteral("btnFormatarNumero"))->click();
+        QCOMPARE(w->gridDados.celula(1, 1), QStringLiteral("+55 (11) 98765-4321"));
+        QVERIFY(w->gEditou);
+        QTRY_COMPARE(w->lbEditouGrid->text(), QStringLiteral("Sim"));
+        QVERIFY(w->btnSalvarGrid->isEnabled());
+        QCOMPARE(w->lbAlteracao->text(), QStringLiteral("2 células foram esvaziadas. Ctrl+Z as traz de volta."));
+        QVERIFY(w->btnDesfazer->isEnabled());
+        w->gradeView->setFocus();
+        QTest::keyClick(w->gradeView, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->gridDados.celula(1, 2), QStringLiteral("12345"));
+        QCOMPARE(w->gridDados.celula(1, 1), QStringLiteral("5511987654321"));
+        QVERIFY(!w->btnDesfazer->isEnabled());
+    }
+
+    // Each kind of change made through the window, undone by Ctrl+Z in the
+    // table or by the toolbar's "Desfazer".
+    void desfazerNaJanela_data()
+    {
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<bool>("botao");
+        for (const char* m : {"edição na célula", "del", "shift+del", "colar", "ordenar pelo título", "excluir",
+                              "deixar só números", "primeira linha", "abrir anexando", "nova linha"}) {
+            QTest::newRow(m) << QString::fromUtf8(m) << false;
+            QTest::newRow(QByteArray(m) + " (botão)") << QString::fromUtf8(m) << true;
+        }
+    }
+    void desfazerNaJanela()
+    {
+        QFETCH(QString, mudanca);
+        QFETCH(bool, botao);
+        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "(11) 3"}, {"Caio", "9"}, {"Bia", "1"}});
+        w->gEditou = false;
+        w->gDesfazer.limpar();
+        w->gridDados.setCelulaAtual(1, 2);
+        w->gradeView->sincronizar();
+        w->gradeView->setFocus();
+        auto conteudo = [this] {
+            QStringList l;
+            for (int r = 0; r < w->gridDados.rowCount(); ++r)
+                l << w->gridDados.linha(r).join(QLatin1Char('|'));
+            return l;
+        };
+        const QStringList antes = conteudo();
+        Grade& g = w->gridDados;
+        if (mudanca == "edição na célula") {
+            QTest::keyClick(w->gradeView, Qt::Key_F2);
+            QWidget* editor = w->gradeView->editorAberto();
+            QVERIFY(editor);
+            QTest::keyClicks(editor, QStringLiteral("7"));
+            QTest::keyClick(editor, Qt::Key_Return);
+        } else if (mudanca == "del") {
+            QTest::keyClick(w->gradeView, Qt::Key_Delete);
+        } else if (mudanca == "shift+del") {
+            g.setSelecao({0, 1, 1, 2});
+            w->gradeView->sincronizar();
+            QTest::keyClick(w->gradeView, Qt::Key_Delete, Qt::ShiftModifier);
+        } else if (mudanca == "colar") {
+            QApplication::clipboard()->setText(QStringLiteral("Duda\t4\nEdu\t5\n"));
+            QTest::keyClick(w->gradeView, Qt::Key_V, Qt::ControlModifier);
+        } else if (mudanca == "ordenar pelo título") {
+            QHeaderView* titulos = w->gradeView->horizontalHeader();
+            const QPoint p(titulos->sectionViewportPosition(1) + 10, titulos->height() / 2);
+            QTest::mouseClick(titulos->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        } else if (mudanca == "excluir") {
+            g.setSelecao({1, 1, 1, 3});
+            m_msgs->limpar();
+            w->btnExcluir->click();
+        } else if (mudanca == "deixar só números") {
+            w->gNegGrid.selecionarTudo(g);
+            w->findChild<QPushButton*>(QStringLiteral("btnDeixarSoNumeros"))->click();
+        } else if (mudanca == "primeira linha") {
+            w->popGrid->actions().first()->trigger();
+        } else if (mudanca == "abrir anexando") {
+            const QString arq = escrever(m_tmp.filePath(QStringLiteral("anexo.txt")), "Gil;7\r\nHugo;8\r\n");
+            w->abrirArquivos({arq});
+        } else if (mudanca == "nova linha") {
+            g.setCelulaAtual(0, g.rowCount() - 1);
+            w->gradeView->sincronizar();
+            QTest::keyClick(w->gradeView, Qt::Key_Down);
+        }
+        QTRY_VERIFY(conteudo() != antes);
+        QVERIFY(w->gEditou);
+        QTRY_VERIFY(w->btnDesfazer->isEnabled());
+        if (botao) {
+            w->btnDesfazer->click();
+        } else {
+            w->gradeView->setFocus();
+            QTest::keyClick(w->gradeView, Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(conteudo(), antes);
+        m_msgs->limpar();
+    }
 };
 
 QTEST_MAIN(TstGerenciador)

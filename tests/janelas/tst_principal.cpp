@@ -222,6 +222,63 @@ private slots:
         QVERIFY(!s->isVisible());
     }
 
+    // A dropped file replaces the list: an edited one asks first, and the
+    // status line then names the dropped file, which "Salvar" proposes.
+    void arrastadoSobreListaEditada_data()
+    {
+        QTest::addColumn<int>("resposta");
+        QTest::newRow("não") << 7;
+        QTest::newRow("sim") << 6;
+    }
+    void arrastadoSobreListaEditada()
+    {
+        QFETCH(int, resposta);
+        FakeMensagens msgs;
+        TfrmWhatsBasic* g = frmWhatsBasic();
+        g->gNegGrid.zerarGrid(g->gridDados);
+        g->gGridFile = m_trabalho.filePath(QStringLiteral("antiga.txt"));
+        g->gEditou = false;
+        g->gridDados.setCelula(0, 1, QStringLiteral("5511977776666"));
+        QVERIFY(g->gEditou);
+        const QString novo = escrever(m_trabalho.filePath(QStringLiteral("nova.txt")), "Ana;5511900000001\r\n");
+        msgs.responder(resposta);
+        f->abrirArquivosArrastados({novo});
+        QCOMPARE(msgs.textos(4), QStringList{QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")});
+        g->showStatus();
+        if (resposta == 6) {
+            QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("Ana"));
+            QCOMPARE(g->gGridFile, novo);
+            QCOMPARE(g->lbArquivo->text(), QStringLiteral("Arquivo: ") + novo);
+            QVERIFY(!g->gEditou);
+        } else {
+            QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("5511977776666"));
+            QCOMPARE(g->gGridFile, m_trabalho.filePath(QStringLiteral("antiga.txt")));
+            QVERIFY(g->gEditou);
+        }
+        g->gEditou = false;
+    }
+
+    // "Sair" with an edited list asks about that list after "Fechar o
+    // Quorvin?"; a "no" keeps the program open.
+    void sairComListaEditada()
+    {
+        FakeMensagens msgs;
+        int consultas = 0;
+        f->definirConsultaFechamento([&consultas] { ++consultas; });
+        TfrmWhatsBasic* g = frmWhatsBasic();
+        g->gridDados.setCelula(0, 1, QStringLiteral("5511955554444"));
+        QVERIFY(g->gEditou);
+        msgs.responder(6);
+        msgs.responder(7);
+        f->SpeedButton3->click();
+        QCOMPARE(msgs.textos(4), (QStringList{QStringLiteral("Fechar o Quorvin?"),
+                                              QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")}));
+        QVERIFY(f->isVisible());
+        QCOMPARE(consultas, 0);
+        QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("5511955554444"));
+        g->gEditou = false;
+    }
+
     void sairPerguntaEFecha()
     {
         FakeMensagens msgs;

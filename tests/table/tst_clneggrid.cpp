@@ -37,6 +37,7 @@ private slots:
     void registroChave_data();
     void registroChave();
     void titulosRepetidos();
+    void nomearColunasVaziasEmUmaPassada();
     void indicesEstrutura_data();
     void indicesEstrutura();
     void tabelaInteira();
@@ -554,6 +555,42 @@ void TstCLNegGrid::utf8Valido()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valido);
     QCOMPARE(::utf8Valido(bytes.constData(), bytes.size()), valido);
+}
+
+// A file of one line with a hundred thousand fields froze the window for
+// minutes: naming the untitled columns rewrote the whole title row once per
+// column. It is rewritten once now.
+namespace {
+struct ContaReescritas final : GradeObservador {
+    int celulas = 0;
+    int linhas = 0;
+    void antesCelula(int, int, std::string_view) override { ++celulas; }
+    void antesLinha(int) override { ++linhas; }
+    void depoisInserirLinhas(int, int) override {}
+    void antesExcluirLinhas(int, int) override {}
+    void antesExcluirColuna(int) override {}
+    void antesInserirColuna(int) override {}
+    void antesColCount(int) override {}
+    void antesMoverLinha(int, int) override {}
+    void antesMoverColuna(int, int) override {}
+    void antesReordenarLinhas(int, const std::vector<int>&) override {}
+    void antesLargura(int) override {}
+};
+} // namespace
+
+void TstCLNegGrid::nomearColunasVaziasEmUmaPassada()
+{
+    Grade g(5000, 2);
+    g.setCelula(1, 0, QStringLiteral("nome"));
+    CLNegGrid n;
+    ContaReescritas conta;
+    g.anexarObservador(&conta);
+    n.NomearColunasVazias(g);
+    g.anexarObservador(nullptr);
+    QCOMPARE(conta.celulas + conta.linhas, 1);
+    QCOMPARE(g.celula(0, 0), QStringLiteral("Coluna 1"));
+    QCOMPARE(g.celula(1, 0), QStringLiteral("nome"));
+    QCOMPARE(g.celula(4999, 0), QStringLiteral("Coluna 5000"));
 }
 
 QTEST_GUILESS_MAIN(TstCLNegGrid)

@@ -159,9 +159,15 @@ void GradeTabela::sincronizar()
 void GradeTabela::aplicarLarguras()
 {
     m_espelhando = true;
+    // A header that paints recomputes every section's place on each resize:
+    // quadratic over a file of one line and a hundred thousand fields.
+    QHeaderView* titulos = horizontalHeader();
+    const bool atualizava = titulos->updatesEnabled();
+    titulos->setUpdatesEnabled(false);
     for (int c = 0; c < m_modelo->columnCount(); ++c)
-        if (horizontalHeader()->sectionSize(c) != m_grade->largura(c))
-            horizontalHeader()->resizeSection(c, m_grade->largura(c));
+        if (titulos->sectionSize(c) != m_grade->largura(c))
+            titulos->resizeSection(c, m_grade->largura(c));
+    titulos->setUpdatesEnabled(atualizava);
     m_espelhando = false;
 }
 
