@@ -551,7 +551,7 @@ private slots:
     // the status line counts the cells "Formatar número" emptied.
     void ferramentaDeNumeroMarcaEditou()
     {
-        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511987654321"}, {"Bia", "12345"}, {"Caio", "não"}});
+        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511987654321"}, {"Bia", "12345"}, {"Caio", "não"}});
         w->gEditou = false;
         w->gDesfazer.limpar();
         w->showStatus();
@@ -586,7 +586,7 @@ private slots:
     {
         QFETCH(QString, mudanca);
         QFETCH(bool, botao);
-        preencher(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "(11) 3"}, {"Caio", "9"}, {"Bia", "1"}});
+        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "(11) 3"}, {"Caio", "9"}, {"Bia", "1"}});
         w->gEditou = false;
         w->gDesfazer.limpar();
         w->gridDados.setCelulaAtual(1, 2);
