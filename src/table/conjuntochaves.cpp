@@ -50,7 +50,8 @@ size_t ConjuntoChaves::procurar(std::string_view chave, uint64_t h) const
         const Entrada& e = m_tabela[i];
         if (!e.dados)
             return i;
-        if (e.hash == h && e.tamanho == chave.size() && memcmp(e.dados, chave.data(), chave.size()) == 0)
+        if (e.hash == uint32_t(h >> 32) && e.tamanho == chave.size()
+            && memcmp(e.dados, chave.data(), chave.size()) == 0)
             return i;
     }
 }
@@ -80,7 +81,9 @@ void ConjuntoChaves::crescer()
     for (const Entrada& e : antiga) {
         if (!e.dados)
             continue;
-        size_t i = size_t(e.hash) & mascara;
+        // The slot comes from the low half, which is not kept: rehash.
+        const uint64_t h = hash(std::string_view(e.dados, e.tamanho));
+        size_t i = size_t(h) & mascara;
         while (m_tabela[i].dados)
             i = (i + 1) & mascara;
         m_tabela[i] = e;
@@ -96,7 +99,7 @@ bool ConjuntoChaves::inserir(std::string_view chave, uint64_t h)
         crescer();
         i = procurar(chave, h);
     }
-    m_tabela[i] = Entrada{h, guardar(chave), uint32_t(chave.size())};
+    m_tabela[i] = Entrada{guardar(chave), uint32_t(h >> 32), uint32_t(chave.size())};
     ++m_tamanho;
     return true;
 }

@@ -25,9 +25,10 @@ public:
     static uint64_t hash(std::string_view s);
 
 private:
+    // 16 bytes: a big set is mostly cache misses, one line holds four.
     struct Entrada {
-        uint64_t hash = 0;
         const char* dados = nullptr; // null: free slot
+        uint32_t hash = 0;           // the high half of the key's hash
         uint32_t tamanho = 0;
     };
     size_t procurar(std::string_view chave, uint64_t h) const;

@@ -249,6 +249,7 @@ ResultadoMassa utilDeletarColunaRepetida(Grade& aGrid, int indiceColuna, bool em
     // The keys first, in one sequential pass (copied: progress steps run
     // events), then the set, fetching each slot a few rows ahead.
     std::string arena;
+    arena.reserve(size_t(n) * 16);
     std::vector<std::pair<size_t, size_t>> chaves(static_cast<size_t>(n));
     std::vector<uint64_t> hashes(static_cast<size_t>(n));
     {
