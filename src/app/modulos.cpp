@@ -29,6 +29,7 @@ void registrar()
 {
     registrarModuloNavegador();
     TfrmWhatsBasic::registrarMontagem(montarFerramentasGerenciador);
+    registrarUtilitariosExportacao();
     TfrmWhatsBasic::registrarMontagem(ligarAcoesExtracao);
     registrarModuloCompletar();
     registrarModuloExportacao();

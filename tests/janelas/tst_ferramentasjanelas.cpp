@@ -5,6 +5,7 @@
 #include "support/gradeteste.h"
 #include "gui/table/gradetabela.h"
 #include "gui/table/tfrmedicaomassa.h"
+#include "gui/table/tfrmexport.h"
 #include "gui/table/tfrmfiltro.h"
 #include "gui/table/tfrmfundircolunas.h"
 #include "gui/table/tfrmlistaexclusao.h"
@@ -62,6 +63,7 @@ private slots:
         definirPastaPrograma(m_tmp.path());
         QDir::setCurrent(m_tmp.path());
         TfrmWhatsBasic::registrarMontagem(montarFerramentasGerenciador);
+        registrarUtilitariosExportacao();
     }
     void init()
     {
@@ -206,15 +208,19 @@ private slots:
             janela->btnOk->click();
         });
         w->btnFiltrar->click();
-        QWidget* resultado = nullptr;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->objectName() == QLatin1String("frmResultadoFiltro") && t->isVisible())
-                resultado = t;
+        TfrmExport* resultado = janelaAberta<TfrmExport>();
         QVERIFY(resultado);
-        auto* tabela = resultado->findChild<GradeTabela*>();
-        QCOMPARE(tabela->grade()->rowCount(), 2);
-        QCOMPARE(tabela->grade()->linha(1), (QStringList{"Bia", "5511999990002"}));
+        QCOMPARE(resultado->gridDados.rowCount(), 2);
+        QCOMPARE(resultado->gridDados.linha(1), (QStringList{"Bia", "5511999990002"}));
+        QCOMPARE(coluna(w->gridDados, 1).size(), 3); // the data table is not changed
         QVERIFY(!frmFiltro()->isVisible());
+        // Its "Utilitários" is the mass edit, on the export window's own copy.
+        QVERIFY(resultado->btnUtilitarios->isEnabled());
+        resultado->btnUtilitarios->click();
+        auto* massa = janelaAberta<TfrmEdicaoMassa>();
+        QVERIFY(massa);
+        QCOMPARE(massa->gGrid, &resultado->gridDados);
+        massa->close();
         resultado->close();
 
         // The rules stay for the next use; a column the table lacks stops it.

@@ -5,6 +5,7 @@
 #include "gui/table/gradetabela.h"
 #include "gui/table/resultadofiltro.h"
 #include "gui/table/tfrmedicaomassa.h"
+#include "gui/table/tfrmexport.h"
 #include "gui/table/tfrmfiltro.h"
 #include "gui/table/tfrmfundircolunas.h"
 #include "gui/table/tfrmlistaexclusao.h"
@@ -109,6 +110,19 @@ void montarFerramentasGerenciador(TfrmWhatsBasic& g)
         g.definirAcao(p.nome, p.acao);
     pendentes().clear();
     g.definirAcao(QStringLiteral("btnFiltrar"), [&g] { filtrar(g); });
+}
+
+void registrarUtilitariosExportacao()
+{
+    // The export window's "Utilitários": the mass edit on its own copy.
+    TfrmExport::registrarUtilitarios([](TfrmExport& exportacao, int coluna) {
+        auto* janela = new TfrmEdicaoMassa(&exportacao);
+        janela->gGrid = &exportacao.gridDados;
+        janela->povoaColunas();
+        if (coluna >= 0 && coluna < janela->cmbColuna->count())
+            janela->cmbColuna->setCurrentIndex(coluna);
+        janela->show();
+    });
 }
 
 void encontrarFuncoes(TfrmWhatsBasic& g)
@@ -309,7 +323,7 @@ void filtrar(TfrmWhatsBasic& g)
     if (janela->exec() == QDialog::Accepted) {
         const ResultadoFiltro r = janela->executarFiltro();
         if (r.situacao == ResultadoFiltro::Situacao::Concluido)
-            exibirResultadoFiltro(g.gridDados, r.linhas, &g);
+            exibirResultadoFiltro(g.gridDados, r.linhas);
     }
     janela->hide();
     janela->gGrid = nullptr;

@@ -7,6 +7,8 @@ class TfrmWhatsBasic;
 // The contact manager's table tools: the side panel's function finder,
 // general functions and utilities, and the toolbar's "Filtrar".
 void montarFerramentasGerenciador(TfrmWhatsBasic& g);
+// Lends the mass edit window to the export window's "Utilitários".
+void registrarUtilitariosExportacao();
 
 // The side panel's actions, on the window's data table.
 void encontrarFuncoes(TfrmWhatsBasic& g);
