@@ -7,11 +7,18 @@
 #include <QLocale>
 
 // Keyword -> command. Names are matched lower-cased.
+// A keyword runs its command function, or presses its key (CLScript::atalhos).
+struct EntradaComando {
+    CLScript::Comando comando = nullptr;
+    const CLScript::Atalho* atalho = nullptr;
+};
 struct TabelaComandos {
-    QHash<QString, CLScript::Comando> mapa;
+    QHash<QString, EntradaComando> mapa;
     TabelaComandos()
     {
-        auto add = [this](const char* nome, CLScript::Comando c) { mapa.insert(QString::fromLatin1(nome), c); };
+        auto add = [this](const char* nome, CLScript::Comando c) { mapa.insert(QString::fromLatin1(nome), {c, nullptr}); };
+        for (const CLScript::Atalho& a : CLScript::atalhos())
+            mapa.insert(QString::fromLatin1(a.nome), {nullptr, &a});
         add("textocolar", &CLScript::cmdTextoColar);
         add("textodigitar", &CLScript::cmdTextoDigitar);
         add("textoprocessar", &CLScript::cmdTextoProcessar);
@@ -44,17 +51,6 @@ struct TabelaComandos {
         add("mousecliqueperguntar", &CLScript::cmdMouseCliquePerguntar);
         add("teclar", &CLScript::cmdTeclar);
         add("teclarid", &CLScript::cmdTeclarId);
-        add("teclarenter", &CLScript::cmdTeclarEnter);
-        add("teclaresc", &CLScript::cmdTeclarEsc);
-        add("teclarcima", &CLScript::cmdTeclarCima);
-        add("teclarbaixo", &CLScript::cmdTeclarBaixo);
-        add("teclaresquerda", &CLScript::cmdTeclarEsquerda);
-        add("teclardireita", &CLScript::cmdTeclarDireita);
-        add("teclaralttab", &CLScript::cmdTeclarAltTab);
-        add("teclaraltespaco", &CLScript::cmdTeclarAltEspaco);
-        add("teclaraltf4", &CLScript::cmdTeclarAltF4);
-        add("teclarcontrolenter", &CLScript::cmdTeclarControlEnter);
-        add("teclarshifttab", &CLScript::cmdTeclarShiftTab);
         add("teclarcontrolmais", &CLScript::cmdTeclarControlMais);
         add("teclarcontrolmaisid", &CLScript::cmdTeclarControlMaisId);
         add("teclarcontrolaltmais", &CLScript::cmdTeclarControlAltMais);
@@ -209,6 +205,14 @@ void CLScript::erroUso(const QString& texto)
     gErroFatalTexto = QStringLiteral("Linha: ") + QString::number(gLine) + QStringLiteral(" | ") + texto;
 }
 
+bool CLScript::temParametros(const QStringList& ps, int minimo, const QString& erro)
+{
+    if (ps.size() >= minimo)
+        return true;
+    erroUso(erro);
+    return false;
+}
+
 CLDados* CLScript::valorObter(const QString& nome) const
 {
     for (const auto& [n, d] : gValores)
@@ -300,7 +304,7 @@ QString CLScript::executar(const QString& valor)
 
     const auto it = tabela().mapa.constFind(nome);
     if (it != tabela().mapa.constEnd())
-        resultado = (this->*(it.value()))(parametros);
+        resultado = it->comando ? (this->*(it->comando))(parametros) : teclarAtalho(*it->atalho);
     if (nome == QLatin1String("marcador"))
         return resultado;
 

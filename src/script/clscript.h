@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,14 @@ public:
     void valorDefinir(const QString& nome, const QString& valor);
 
     using Comando = QString (CLScript::*)(const QString& parametros);
+    // A command that is one key press, after an optional modifier
+    // (TeclarEnter, TeclarAltTab, ...); nome is the lower-cased keyword.
+    struct Atalho {
+        const char* nome;
+        int modificador; // 0 = none
+        int tecla;
+    };
+    static std::span<const Atalho> atalhos();
 
     // Limits of one call from outside (an owner's execFunction or
     // textoProcessar) with everything it starts: commands run, characters
@@ -84,6 +93,9 @@ private:
 
     // Records a usage error: "Linha: " gLine " | " texto.
     void erroUso(const QString& texto);
+    // False, after the usage error erro, when ps has fewer than minimo
+    // parameters.
+    bool temParametros(const QStringList& ps, int minimo, const QString& erro);
     void pularBloco();
 
     // Text and clipboard.
@@ -127,17 +139,7 @@ private:
     // Keyboard.
     QString cmdTeclar(const QString& p);
     QString cmdTeclarId(const QString& p);
-    QString cmdTeclarEnter(const QString& p);
-    QString cmdTeclarEsc(const QString& p);
-    QString cmdTeclarCima(const QString& p);
-    QString cmdTeclarBaixo(const QString& p);
-    QString cmdTeclarEsquerda(const QString& p);
-    QString cmdTeclarDireita(const QString& p);
-    QString cmdTeclarAltTab(const QString& p);
-    QString cmdTeclarAltEspaco(const QString& p);
-    QString cmdTeclarAltF4(const QString& p);
-    QString cmdTeclarControlEnter(const QString& p);
-    QString cmdTeclarShiftTab(const QString& p);
+    QString teclarAtalho(const Atalho& a);
     QString cmdTeclarControlMais(const QString& p);
     QString cmdTeclarControlMaisId(const QString& p);
     QString cmdTeclarControlAltMais(const QString& p);

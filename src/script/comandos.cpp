@@ -180,10 +180,8 @@ QString CLScript::cmdPausaPadrao(const QString& p)
 QString CLScript::cmdValorDefinir(const QString& p)
 {
     const QStringList ps = getParams2(p);
-    if (ps.size() < 2) {
-        erroUso(QStringLiteral("ValorDefinir - Verifique a sintaxe de uso desta função."));
+    if (!temParametros(ps, 2, QStringLiteral("ValorDefinir - Verifique a sintaxe de uso desta função.")))
         return {};
-    }
     const QString nome = minusculas(getParamValue(ps[0]));
     const bool literal = minusculas(getParamValue(ps.value(2))) == QLatin1String("sim");
     const QString valor = textoProcessar(getParamValue(ps[1]), literal);
@@ -220,10 +218,8 @@ QString CLScript::cmdValorPedir(const QString& p)
 QString CLScript::cmdValorDoArquivo(const QString& p)
 {
     const QStringList ps = getParams2(p);
-    if (ps.size() < 2) {
-        erroUso(QStringLiteral("valorDoArquivo - Verifique a sintaxe de uso desta função."));
+    if (!temParametros(ps, 2, QStringLiteral("valorDoArquivo - Verifique a sintaxe de uso desta função.")))
         return kFalha;
-    }
     const QString nome = getParamValue(ps[0]);
     QFile arquivo(getParamValue(ps[1]));
     if (!QFileInfo(arquivo).isFile() || !arquivo.open(QIODevice::ReadOnly))
@@ -274,10 +270,8 @@ QString CLScript::cmdValorInc(const QString& p)
 QString CLScript::cmdValorSubstituir(const QString& p)
 {
     const QStringList ps = getParams2(p);
-    if (ps.size() < 2) {
-        erroUso(QStringLiteral("ValorSubstituir - Verifique se os 3 parâmetros da função estão corretos"));
+    if (!temParametros(ps, 2, QStringLiteral("ValorSubstituir - Verifique se os 3 parâmetros da função estão corretos")))
         return kFalha;
-    }
     const QString nome = minusculas(textoProcessar(getParamValue(ps[0])));
     const QString busca = ps[1] == QLatin1String("\" \"") ? QStringLiteral(" ") : textoProcessar(getParamValue(ps[1]));
     const QString troca = ps.size() > 2 ? textoProcessar(getParamValue(ps[2])) : QString();
@@ -329,10 +323,8 @@ QString CLScript::cmdMsgExibir(const QString& p)
 QString CLScript::cmdMsgDica(const QString& p)
 {
     const QStringList ps = getParams2(p);
-    if (ps.size() < 2) {
-        erroUso(QStringLiteral("msgDica - Verifique a sintaxe de uso desta função."));
+    if (!temParametros(ps, 2, QStringLiteral("msgDica - Verifique a sintaxe de uso desta função.")))
         return {};
-    }
     const QString id = textoProcessar(getParamValue(ps[0]));
     const QString texto = textoProcessar(getParamValue(ps[1]));
     QString alturaTexto = getParamValue(ps.value(2));

@@ -316,10 +316,8 @@ QString CLScript::mouseAguardar(const QString& modoTexto, const QString& corText
 QString CLScript::cmdMouseAguardarCor(const QString& p)
 {
     const QStringList ps = getParams2(p);
-    if (ps.size() < 3) {
-        erroUso(QStringLiteral("MouseAguardarCor - Verifique os parâmetros passados"));
+    if (!temParametros(ps, 3, QStringLiteral("MouseAguardarCor - Verifique os parâmetros passados")))
         return kFalha;
-    }
     return mouseAguardar(ps[0], ps[1], ps[2], true, QPoint());
 }
 
@@ -411,69 +409,31 @@ QString CLScript::cmdTeclarId(const QString& p)
     return {};
 }
 
-QString CLScript::cmdTeclarEnter(const QString&)
+// The commands that are one key, alone or after one modifier.
+std::span<const CLScript::Atalho> CLScript::atalhos()
 {
-    teclarTecla(vk::Enter);
-    return {};
+    static constexpr Atalho tabela[] = {
+        {"teclarenter", 0, vk::Enter},
+        {"teclaresc", 0, vk::Esc},
+        {"teclarcima", 0, vk::Cima},
+        {"teclarbaixo", 0, vk::Baixo},
+        {"teclaresquerda", 0, vk::Esquerda},
+        {"teclardireita", 0, vk::Direita},
+        {"teclaralttab", vk::Alt, vk::Tab},
+        {"teclaraltespaco", vk::Alt, vk::Espaco},
+        {"teclaraltf4", vk::Alt, vk::F4},
+        {"teclarcontrolenter", vk::Control, vk::Enter},
+        {"teclarshifttab", vk::Shift, vk::Tab},
+    };
+    return tabela;
 }
 
-QString CLScript::cmdTeclarEsc(const QString&)
+QString CLScript::teclarAtalho(const Atalho& a)
 {
-    teclarTecla(vk::Esc);
-    return {};
-}
-
-QString CLScript::cmdTeclarCima(const QString&)
-{
-    teclarTecla(vk::Cima);
-    return {};
-}
-
-QString CLScript::cmdTeclarBaixo(const QString&)
-{
-    teclarTecla(vk::Baixo);
-    return {};
-}
-
-QString CLScript::cmdTeclarEsquerda(const QString&)
-{
-    teclarTecla(vk::Esquerda);
-    return {};
-}
-
-QString CLScript::cmdTeclarDireita(const QString&)
-{
-    teclarTecla(vk::Direita);
-    return {};
-}
-
-QString CLScript::cmdTeclarAltTab(const QString&)
-{
-    teclarCombinacao({vk::Alt}, vk::Tab);
-    return {};
-}
-
-QString CLScript::cmdTeclarAltEspaco(const QString&)
-{
-    teclarCombinacao({vk::Alt}, vk::Espaco);
-    return {};
-}
-
-QString CLScript::cmdTeclarAltF4(const QString&)
-{
-    teclarCombinacao({vk::Alt}, vk::F4);
-    return {};
-}
-
-QString CLScript::cmdTeclarControlEnter(const QString&)
-{
-    teclarCombinacao({vk::Control}, vk::Enter);
-    return {};
-}
-
-QString CLScript::cmdTeclarShiftTab(const QString&)
-{
-    teclarCombinacao({vk::Shift}, vk::Tab);
+    if (a.modificador)
+        teclarCombinacao({a.modificador}, a.tecla);
+    else
+        teclarTecla(a.tecla);
     return {};
 }
 

@@ -643,6 +643,7 @@ void TstClScript::teclado_data()
                                                                         "1+", "1-"};
     QTest::newRow("id") << "&TeclarId(13)." << QStringList{"Enter+", "Enter-"};
     QTest::newRow("enter") << "&TeclarEnter()." << QStringList{"Enter+", "Enter-"};
+    QTest::newRow("esc") << "&TeclarEsc()." << QStringList{"Esc+", "Esc-"};
     QTest::newRow("cima") << "&TeclarCima()." << QStringList{"Cima+", "Cima-"};
     QTest::newRow("baixo") << "&TeclarBaixo()." << QStringList{"Baixo+", "Baixo-"};
     QTest::newRow("esquerda") << "&TeclarEsquerda()." << QStringList{"Esquerda+", "Esquerda-"};
