@@ -2,24 +2,53 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
 QString g_pastaPrograma;
+QString g_pastaExecutavel;
+} // namespace
+
+void definirPastaPrograma(const QString& pasta)
+{
+    g_pastaPrograma = QDir(pasta).absolutePath();
+    g_pastaExecutavel = g_pastaPrograma;
 }
 
-void definirPastaPrograma(const QString& pasta) { g_pastaPrograma = QDir(pasta).absolutePath(); }
+bool emArvoreDeCompilacao(const QString& pasta)
+{
+    QDir d(pasta);
+    for (int nivel = 0; nivel < 4; ++nivel) {
+        if (d.exists(QStringLiteral("CMakeCache.txt")))
+            return true;
+        if (!d.cdUp())
+            break;
+    }
+    return false;
+}
+
+QString pastaExecutavel()
+{
+    return g_pastaExecutavel.isEmpty() ? QCoreApplication::applicationDirPath() : g_pastaExecutavel;
+}
+
+QString caminhoExecutavel(const QString& nome) { return QDir(pastaExecutavel()).filePath(nome); }
 
 QString pastaPrograma()
 {
     if (!g_pastaPrograma.isEmpty())
         return g_pastaPrograma;
-    QString pasta = QCoreApplication::applicationDirPath();
-    const QFileInfo info(pasta);
-    if (pasta.isEmpty() || !info.isWritable()) {
+    const QString executavel = pastaExecutavel();
+    QString pasta = executavel;
+    if (pasta.isEmpty() || !QFileInfo(pasta).isWritable() || emArvoreDeCompilacao(pasta)) {
         pasta = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QDir().mkpath(pasta);
+        const QString padrao = QDir(executavel).filePath(QStringLiteral("config.db"));
+        const QString copia = QDir(pasta).filePath(QStringLiteral("config.db"));
+        if (!executavel.isEmpty() && QFileInfo::exists(padrao) && !QFileInfo::exists(copia))
+            QFile::copy(padrao, copia);
     }
     g_pastaPrograma = QDir(pasta).absolutePath();
     return g_pastaPrograma;

@@ -7,13 +7,26 @@
 // "The program's folder" is the executable's folder (a portable layout);
 // when that is not writable (installed under /usr) the per-user data folder
 // stands in. Paths are built with '/', never by hand elsewhere.
+//
+// Run from a build tree (a CMakeCache.txt in the executable's folder or
+// above it) the program's files live in the per-user data folder as well:
+// deleting or cleaning the build folder must not delete the user's database,
+// settings, backups and WhatsApp Web login. The default settings snapshot is
+// copied there once from beside the executable.
 QString pastaPrograma();
 // A file or folder name resolved inside the program's folder.
 QString caminhoPrograma(const QString& nome);
+// The executable's own folder, for what ships beside it (the browser
+// runtime), never for the user's data.
+QString pastaExecutavel();
+QString caminhoExecutavel(const QString& nome);
+// True when the folder is inside a CMake build tree.
+bool emArvoreDeCompilacao(const QString& pasta);
 // Folders of the user's lists, created at start under the working directory.
 QString pastaDados();          // <cwd>/dados
 QString pastaListas();         // <cwd>/dados/listas
 QString pastaMensagens();      // <cwd>/dados/mensagens
 
-// Tests point the program's folder at a temporary folder.
+// Tests point the program's folder (and the executable's) at a temporary
+// folder.
 void definirPastaPrograma(const QString& pasta);

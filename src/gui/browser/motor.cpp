@@ -31,23 +31,23 @@ QString auxiliarDoSistema()
 bool auxiliarPresente(const QString& auxiliarSistema)
 {
     return QFileInfo(auxiliarSistema).isExecutable()
-        || QFileInfo(caminhoPrograma(QLatin1String(kProcessoAuxiliar))).isExecutable();
+        || QFileInfo(caminhoExecutavel(QLatin1String(kProcessoAuxiliar))).isExecutable();
 }
 
 // A runtime unpacked beside the program brings its resources and locales
 // with it; point the engine at them.
 void usarRuntimeDoPrograma()
 {
-    const QString auxiliar = caminhoPrograma(QLatin1String(kProcessoAuxiliar));
+    const QString auxiliar = caminhoExecutavel(QLatin1String(kProcessoAuxiliar));
     if (!QFileInfo(auxiliar).isExecutable() || qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH"))
         return;
     if (QFileInfo(auxiliarDoSistema()).isExecutable())
         return;
     qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(auxiliar));
-    const QString recursos = caminhoPrograma(QStringLiteral("resources"));
+    const QString recursos = caminhoExecutavel(QStringLiteral("resources"));
     if (QFileInfo(recursos).isDir() && !qEnvironmentVariableIsSet("QTWEBENGINE_RESOURCES_PATH"))
         qputenv("QTWEBENGINE_RESOURCES_PATH", QFile::encodeName(recursos));
-    const QString idiomas = caminhoPrograma(QStringLiteral("qtwebengine_locales"));
+    const QString idiomas = caminhoExecutavel(QStringLiteral("qtwebengine_locales"));
     if (QFileInfo(idiomas).isDir() && !qEnvironmentVariableIsSet("QTWEBENGINE_LOCALES_PATH"))
         qputenv("QTWEBENGINE_LOCALES_PATH", QFile::encodeName(idiomas));
 }
@@ -92,9 +92,9 @@ void prepararMotor()
 bool garantirRuntimeMotor(const QString& auxiliarSistema)
 {
     if (!auxiliarPresente(auxiliarSistema)) {
-        const QString arquivo = caminhoPrograma(QStringLiteral("emb.zip"));
+        const QString arquivo = caminhoExecutavel(QStringLiteral("emb.zip"));
         if (QFileInfo::exists(arquivo)) {
-            extrairZip(arquivo, pastaPrograma());
+            extrairZip(arquivo, pastaExecutavel());
             QCoreApplication::processEvents();
         }
     }
@@ -107,7 +107,7 @@ bool iniciarMotor(QString* erro)
     usarRuntimeDoPrograma();
     g_disponivel = presente;
     if (!g_disponivel && erro)
-        *erro = QStringLiteral("Os arquivos do navegador não foram encontrados em %1").arg(pastaPrograma());
+        *erro = QStringLiteral("Os arquivos do navegador não foram encontrados em %1").arg(pastaExecutavel());
     return g_disponivel;
 }
 
