@@ -40,6 +40,35 @@ inline const char* lerVarint(const char* p, size_t& v)
     }
 }
 
+// Walks the cells of one stored record: its cell count, then each cell as
+// its length and bytes.
+struct LeitorRegistro {
+    const char* p;
+    size_t restantes = 0;
+    explicit LeitorRegistro(const char* inicio) { p = lerVarint(inicio, restantes); }
+    bool proxima(std::string_view& celula)
+    {
+        if (restantes == 0)
+            return false;
+        --restantes;
+        size_t len;
+        p = lerVarint(p, len);
+        celula = std::string_view(p, len);
+        p += len;
+        return true;
+    }
+};
+
+void lerCampos(const char* inicio, std::vector<std::string_view>& campos)
+{
+    LeitorRegistro leitor(inicio);
+    campos.clear();
+    campos.reserve(leitor.restantes);
+    std::string_view c;
+    while (leitor.proxima(c))
+        campos.push_back(c);
+}
+
 inline bool emBranco(std::string_view s)
 {
     // UTF-8 continuation and lead bytes are >= 0x80, so a byte test is exact.
@@ -66,39 +95,24 @@ Grade::~Grade()
 
 void Grade::decodificar(quint64 ref, Registro& out) const
 {
-    out.campos.clear();
-    if (ref == kVazia)
+    if (ref == kVazia) {
+        out.campos.clear();
         return;
-    const Bloco& b = m_blocos[size_t(ref >> 32)];
-    const char* p = b.dados.get() + quint32(ref);
-    size_t n;
-    p = lerVarint(p, n);
-    out.campos.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        size_t len;
-        p = lerVarint(p, len);
-        out.campos.emplace_back(p, len);
-        p += len;
     }
+    lerCampos(m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref), out.campos);
 }
 
 std::string_view Grade::campo(quint64 ref, int col) const
 {
     if (ref == kVazia || col < 0)
         return {};
-    const Bloco& b = m_blocos[size_t(ref >> 32)];
-    const char* p = b.dados.get() + quint32(ref);
-    size_t n;
-    p = lerVarint(p, n);
-    if (size_t(col) >= n)
+    LeitorRegistro leitor(m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref));
+    if (size_t(col) >= leitor.restantes)
         return {};
-    for (int i = 0;; ++i) {
-        size_t len;
-        p = lerVarint(p, len);
-        if (i == col)
-            return std::string_view(p, len);
-        p += len;
-    }
+    std::string_view c;
+    for (int i = 0; i <= col; ++i)
+        leitor.proxima(c);
+    return c;
 }
 
 quint64 Grade::gravar(const std::string_view* campos, int n)
@@ -138,17 +152,12 @@ void Grade::liberar(quint64 ref)
 {
     if (ref == kVazia)
         return;
-    const Bloco& b = m_blocos[size_t(ref >> 32)];
-    const char* ini = b.dados.get() + quint32(ref);
-    const char* p = ini;
-    size_t n;
-    p = lerVarint(p, n);
-    for (size_t i = 0; i < n; ++i) {
-        size_t len;
-        p = lerVarint(p, len);
-        p += len;
+    const char* ini = m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref);
+    LeitorRegistro leitor(ini);
+    std::string_view c;
+    while (leitor.proxima(c)) {
     }
-    m_bytesVivos -= size_t(p - ini);
+    m_bytesVivos -= size_t(leitor.p - ini);
 }
 
 void Grade::compactarSeNecessario()
@@ -166,17 +175,7 @@ void Grade::compactarSeNecessario()
     for (quint64& ref : m_linhas) {
         if (ref == kVazia)
             continue;
-        const Bloco& b = antigos[size_t(ref >> 32)];
-        const char* p = b.dados.get() + quint32(ref);
-        size_t n;
-        p = lerVarint(p, n);
-        r.campos.clear();
-        for (size_t i = 0; i < n; ++i) {
-            size_t len;
-            p = lerVarint(p, len);
-            r.campos.emplace_back(p, len);
-            p += len;
-        }
+        lerCampos(antigos[size_t(ref >> 32)].dados.get() + quint32(ref), r.campos);
         ref = gravar(r.campos.data(), int(r.campos.size()));
     }
 }
