@@ -9,7 +9,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -102,7 +104,9 @@ CLNegOffice::Resultado CLNegOffice::exportGridToExcel(const Grade& grid, const Q
     // Text format: what the user later types over a phone number stays text.
     format_set_num_format(celula, "@");
 
-    progresso.setProgress(QStringLiteral("Exportando para o Excel..."), linhas / kPasso,
+    // One step more than the rows take: the bar is full while the file is
+    // compressed.
+    progresso.setProgress(QStringLiteral("Exportando para o Excel..."), linhas / kPasso + 1,
                           QStringLiteral("Total de linhas: ") + QString::number(linhas));
 
     std::vector<std::string_view> campos;
@@ -181,10 +185,25 @@ CLNegOffice::Resultado CLNegOffice::exportGridToExcel(const Grade& grid, const Q
     fecharPlanilha();
     progresso.setLegenda(2, QStringLiteral("Processadas: ") + QString::number(linhas - 1));
     progresso.setOperacao(QStringLiteral("Gravando a planilha..."));
-    if (erro == LXW_NO_ERROR)
-        erro = workbook_close(livro);
-    else
+    if (erro != LXW_NO_ERROR) {
         lxw_workbook_free(livro);
+        QFile::remove(temporario);
+        res.erro = textoErro(erro);
+        return res;
+    }
+    // Assembling and compressing the parts is most of the work for a big
+    // table (7 of 10 s for a million rows): it runs on a worker thread, which
+    // touches only the workbook, while the progress keeps the window alive.
+    // It cannot stop half-way; a cancel pressed meanwhile discards the file.
+    std::future<lxw_error> fechamento = std::async(std::launch::async, [livro] { return workbook_close(livro); });
+    while (fechamento.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        progresso.stepProgress(QString(), QString(), QStringLiteral("Compactando o arquivo..."));
+    erro = fechamento.get();
+    if (erro == LXW_NO_ERROR && progresso.cancelou()) {
+        QFile::remove(temporario);
+        res.cancelado = true;
+        return res;
+    }
     if (erro != LXW_NO_ERROR) {
         QFile::remove(temporario);
         res.erro = textoErro(erro);

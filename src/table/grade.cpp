@@ -40,35 +40,6 @@ inline const char* lerVarint(const char* p, size_t& v)
     }
 }
 
-// Walks the cells of one stored record: its cell count, then each cell as
-// its length and bytes.
-struct LeitorRegistro {
-    const char* p;
-    size_t restantes = 0;
-    explicit LeitorRegistro(const char* inicio) { p = lerVarint(inicio, restantes); }
-    bool proxima(std::string_view& celula)
-    {
-        if (restantes == 0)
-            return false;
-        --restantes;
-        size_t len;
-        p = lerVarint(p, len);
-        celula = std::string_view(p, len);
-        p += len;
-        return true;
-    }
-};
-
-void lerCampos(const char* inicio, std::vector<std::string_view>& campos)
-{
-    LeitorRegistro leitor(inicio);
-    campos.clear();
-    campos.reserve(leitor.restantes);
-    std::string_view c;
-    while (leitor.proxima(c))
-        campos.push_back(c);
-}
-
 inline bool emBranco(std::string_view s)
 {
     // UTF-8 continuation and lead bytes are >= 0x80, so a byte test is exact.
@@ -95,24 +66,39 @@ Grade::~Grade()
 
 void Grade::decodificar(quint64 ref, Registro& out) const
 {
-    if (ref == kVazia) {
-        out.campos.clear();
+    out.campos.clear();
+    if (ref == kVazia)
         return;
+    const Bloco& b = m_blocos[size_t(ref >> 32)];
+    const char* p = b.dados.get() + quint32(ref);
+    size_t n;
+    p = lerVarint(p, n);
+    out.campos.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t len;
+        p = lerVarint(p, len);
+        out.campos.emplace_back(p, len);
+        p += len;
     }
-    lerCampos(m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref), out.campos);
 }
 
 std::string_view Grade::campo(quint64 ref, int col) const
 {
     if (ref == kVazia || col < 0)
         return {};
-    LeitorRegistro leitor(m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref));
-    if (size_t(col) >= leitor.restantes)
+    const Bloco& b = m_blocos[size_t(ref >> 32)];
+    const char* p = b.dados.get() + quint32(ref);
+    size_t n;
+    p = lerVarint(p, n);
+    if (size_t(col) >= n)
         return {};
-    std::string_view c;
-    for (int i = 0; i <= col; ++i)
-        leitor.proxima(c);
-    return c;
+    for (int i = 0;; ++i) {
+        size_t len;
+        p = lerVarint(p, len);
+        if (i == col)
+            return std::string_view(p, len);
+        p += len;
+    }
 }
 
 quint64 Grade::gravar(const std::string_view* campos, int n)
@@ -152,12 +138,17 @@ void Grade::liberar(quint64 ref)
 {
     if (ref == kVazia)
         return;
-    const char* ini = m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref);
-    LeitorRegistro leitor(ini);
-    std::string_view c;
-    while (leitor.proxima(c)) {
+    const Bloco& b = m_blocos[size_t(ref >> 32)];
+    const char* ini = b.dados.get() + quint32(ref);
+    const char* p = ini;
+    size_t n;
+    p = lerVarint(p, n);
+    for (size_t i = 0; i < n; ++i) {
+        size_t len;
+        p = lerVarint(p, len);
+        p += len;
     }
-    m_bytesVivos -= size_t(leitor.p - ini);
+    m_bytesVivos -= size_t(p - ini);
 }
 
 void Grade::compactarSeNecessario()
@@ -175,7 +166,17 @@ void Grade::compactarSeNecessario()
     for (quint64& ref : m_linhas) {
         if (ref == kVazia)
             continue;
-        lerCampos(antigos[size_t(ref >> 32)].dados.get() + quint32(ref), r.campos);
+        const Bloco& b = antigos[size_t(ref >> 32)];
+        const char* p = b.dados.get() + quint32(ref);
+        size_t n;
+        p = lerVarint(p, n);
+        r.campos.clear();
+        for (size_t i = 0; i < n; ++i) {
+            size_t len;
+            p = lerVarint(p, len);
+            r.campos.emplace_back(p, len);
+            p += len;
+        }
         ref = gravar(r.campos.data(), int(r.campos.size()));
     }
 }

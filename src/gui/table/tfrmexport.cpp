@@ -376,9 +376,9 @@ void TfrmExport::AutoSizeGrid(Grade& grid) { ajustarLarguras(grid); }
 void TfrmExport::abrirTexto()
 {
     const QString pasta = pastaArquivos();
-    const QString escolha = mensagens().getFileSelect(
-        pasta, QStringLiteral("*.txt;*.csv;*.xls*"),
-        QStringLiteral("*.txt;*.csv;*.xls*|*.txt;*.csv;*.xls*|*.csv|*.csv|*.txt|*.txt|*.xls*|*.xls*"), true);
+    // The program's file chooser: every file of the folder, the extension
+    // list to narrow it; spreadsheets are refused with a way to bring them.
+    const QString escolha = mensagens().getFileSelect(pasta, QStringLiteral("*.*"), QString(), true);
     QString arquivo;
     for (const QString& linha : escolha.split(QLatin1Char('\n'))) {
         arquivo = aparar(linha);
