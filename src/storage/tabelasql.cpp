@@ -4,11 +4,49 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 TabelaSql::TabelaSql(const QString& tabela, const QSqlDatabase& banco, QObject* parent)
     : QSqlTableModel(parent, banco)
 {
     setTable(tabela);
     setEditStrategy(QSqlTableModel::OnRowChange);
+    // Rows inserted or removed in the model move the rows below them.
+    connect(this, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int primeira, int ultima) { deslocarGravados(primeira, ultima - primeira + 1); });
+    connect(this, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this](const QModelIndex&, int primeira, int ultima) {
+        deslocarGravados(primeira, -(ultima - primeira + 1));
+    });
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { m_gravados.clear(); });
+}
+
+void TabelaSql::mostrarGravados(int linha, const QList<QPair<int, QVariant>>& valores)
+{
+    if (linha < 0 || linha >= rowCount() || valores.isEmpty())
+        return;
+    int menor = columnCount(), maior = -1;
+    for (const auto& [coluna, valor] : valores) {
+        m_gravados.insert(chave(linha, coluna), valor);
+        menor = std::min(menor, coluna);
+        maior = std::max(maior, coluna);
+    }
+    emit dataChanged(index(linha, menor), index(linha, maior));
+}
+
+void TabelaSql::deslocarGravados(int aPartirDe, int delta)
+{
+    if (m_gravados.isEmpty())
+        return;
+    QHash<qint64, QVariant> novos;
+    for (auto it = m_gravados.cbegin(); it != m_gravados.cend(); ++it) {
+        const int linha = int(it.key() >> 20);
+        const int coluna = int(it.key() & 0xFFFFF);
+        if (linha < aPartirDe)
+            novos.insert(it.key(), it.value());
+        else if (delta > 0 || linha >= aPartirDe - delta)
+            novos.insert(chave(linha + delta, coluna), it.value());
+    }
+    m_gravados = std::move(novos);
 }
 
 bool TabelaSql::abrir()
@@ -35,7 +73,14 @@ bool TabelaSql::ehData(int coluna) const
 
 QVariant TabelaSql::data(const QModelIndex& idx, int role) const
 {
-    const QVariant v = QSqlTableModel::data(idx, role);
+    QVariant v;
+    const auto gravado = m_gravados.isEmpty() || (role != Qt::DisplayRole && role != Qt::EditRole)
+                             ? m_gravados.cend()
+                             : m_gravados.constFind(chave(idx.row(), idx.column()));
+    if (gravado != m_gravados.cend() && !isDirty(idx))
+        v = *gravado;
+    else
+        v = QSqlTableModel::data(idx, role);
     if ((role != Qt::DisplayRole && role != Qt::EditRole) || !ehData(idx.column()))
         return v;
     const QString texto = v.toString();

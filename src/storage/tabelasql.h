@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSqlTableModel>
 
 // A table of the database bound to a grid. Edits are written back when the
@@ -16,6 +17,13 @@ public:
     bool abrir();
     // Fields stored as dates (ISO text in the file).
     void setCamposData(const QStringList& campos) { m_camposData = campos; }
+    // Shows values that were written to the file by a statement of our own
+    // (a validation result), without re-reading the table: QSqlTableModel's
+    // own row refresh keeps every refreshed row in an edit cache that its
+    // row counting walks, so a sweep over thousands of rows slowed down
+    // with each one. A cell the user is editing keeps the edit. Forgotten
+    // at the next re-read.
+    void mostrarGravados(int linha, const QList<QPair<int, QVariant>>& valores);
     // Pending edits or inserts not yet written (the dataset is not browsing).
     bool editando() const { return isDirty(); }
     // Inserts an empty row for the user to fill; false when refused. While
@@ -38,7 +46,10 @@ signals:
 private:
     bool ehData(int coluna) const;
     void descartarLinhaNovaIntocada();
+    static qint64 chave(int linha, int coluna) { return (qint64(linha) << 20) | qint64(coluna); }
+    void deslocarGravados(int aPartirDe, int delta);
     QStringList m_camposData;
+    QHash<qint64, QVariant> m_gravados;
     int m_linhaNova = -1;
     bool m_envioSuspenso = false;
 };

@@ -268,11 +268,10 @@ bool TdtmPrincipal::gravarValidacao(const QString& numero, const QString& valido
     bool editando = false;
     for (int c = 0; c < t->columnCount() && !editando; ++c)
         editando = t->isDirty(t->index(linha, c));
+    t->mostrarGravados(linha, {{cValido, valido}, {cData, hoje.toString(Qt::ISODate)}});
     if (editando) {
         t->setData(t->index(linha, cValido), valido);
         t->setData(t->index(linha, cData), hoje);
-    } else {
-        t->selectRow(linha);
     }
     return gravou;
 }

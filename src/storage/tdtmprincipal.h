@@ -51,7 +51,7 @@ public:
     int importarNumeros(const QString& texto);
     // Stores a validation result: valido and today's date in the record of
     // that numero, in the file and in the dataset's row, without re-reading
-    // the table (a sweep writes thousands of these). linhaVisao is where the
+    // the table (a sweep writes thousands of these, at a constant cost each). linhaVisao is where the
     // row was last seen; the record is looked up when it moved. A row the
     // user is editing gets the two fields into the pending edit too, so
     // posting that edit keeps them. False when no record holds numero.

@@ -14,6 +14,7 @@
 #include "support/fakeprogresso.h"
 
 #include <QDesktopServices>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -122,6 +123,7 @@ private slots:
     void excluirSemTransacaoNaoApaga();
     void excluirGuardaEdicaoDeLinhaQueFica();
     void edicaoGravadaAoConfirmarLinha();
+    void resultadoDeValidacaoNaLinha();
 
     void getConfigIgnoraCaixaEPegaPrimeira();
     void getConfigAusenteAbortaChamador();
@@ -485,6 +487,42 @@ void TstStorage::edicaoGravadaAoConfirmarLinha()
     QCOMPARE(falhas.size(), 1);
     QVERIFY(falhas[0][0].toString().contains("UNIQUE constraint", Qt::CaseInsensitive));
     QVERIFY(t->editando());
+}
+
+void TstStorage::resultadoDeValidacaoNaLinha()
+{
+    for (const char* n : {"1", "2", "3"})
+        m_dtm->numeroAdicionar(n);
+    m_dtm->tbNumerosAbrir();
+    TabelaSql* t = m_dtm->tbNumeros();
+    const int valido = t->fieldIndex("valido");
+    const int obs = t->fieldIndex("obs");
+    auto celula = [&](int linha, int coluna) { return t->data(t->index(linha, coluna)).toString(); };
+    // Where the row was last seen, and after it moved (the hint is stale).
+    QVERIFY(m_dtm->gravarValidacao("2", "sim", 1));
+    QVERIFY(m_dtm->gravarValidacao("3", "não", 0));
+    QVERIFY(!m_dtm->gravarValidacao("9", "sim", 0));
+    QCOMPARE(celula(1, valido), QString("sim"));
+    QCOMPARE(celula(2, valido), QString("não"));
+    QCOMPARE(t->data(t->index(1, t->fieldIndex("data_cadastro"))).toDate(), QDate::currentDate());
+    QVERIFY(!t->editando());
+    // A row inserted above moves the shown result with its record.
+    QVERIFY(t->inserirLinha(0));
+    QCOMPARE(celula(2, valido), QString("sim"));
+    QCOMPARE(celula(3, valido), QString("não"));
+    t->revertAll();
+    QCOMPARE(celula(1, valido), QString("sim"));
+    // A row the user is editing gets the result into the edit, which keeps
+    // the user's text.
+    QVERIFY(t->setData(t->index(0, obs), "ligar"));
+    QVERIFY(m_dtm->gravarValidacao("1", "não", 0));
+    QCOMPARE(celula(0, valido), QString("não"));
+    QVERIFY(t->submit());
+    m_dtm->tbNumerosAbrir();
+    QCOMPARE(consultar(TdtmPrincipal::caminhoBanco(), "select numero || valido || obs from tbnumeros where numero = '1'"),
+             QStringList{"1nãoligar"});
+    QCOMPARE(celula(1, valido), QString("sim"));
+    QCOMPARE(celula(2, valido), QString("não"));
 }
 
 void TstStorage::getConfigIgnoraCaixaEPegaPrimeira()
