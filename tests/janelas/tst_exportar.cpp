@@ -1,4 +1,5 @@
 #include "app/moduloexportacao.h"
+#include "gui/dialogos/tfrmprogress.h"
 #include "gui/table/gradetabela.h"
 #include "gui/table/tfrmexport.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -316,6 +318,45 @@ private slots:
         QVERIFY(!QFile::exists(outro));
         QCOMPARE(m_abridor.abertos.size(), 1);
         QVERIFY(j->gridDados.visivel());
+    }
+
+    // With the real progress window the steps run events: the window
+    // refuses to close while the workbook is written, and comes back whole.
+    void excelComAJanelaDeProgresso()
+    {
+        criarFrmProgress();
+        instalarProgresso(frmProgressJanela());
+        Grade origem;
+        origem.setColCount(3);
+        origem.setRowCount(60001);
+        origem.setLinha(0, {"nome", "whatsapp", "cidade"});
+        for (int r = 1; r < origem.rowCount(); ++r)
+            origem.setLinha(r, {QStringLiteral("Contato %1").arg(r), QString::number(5511900000000LL + r), "Natal"});
+        QPointer<TfrmExport> j = TfrmExport::exportarTabela(origem);
+        const QString arquivo = m_tmp.filePath(QStringLiteral("grande.xlsx"));
+        m_msgs->responder(arquivo);
+        bool fechouDurante = false;
+        QTimer vigia;
+        vigia.setInterval(5);
+        connect(&vigia, &QTimer::timeout, j, [&] {
+            if (frmProgressJanela()->isVisible() && !fechouDurante) {
+                fechouDurante = true;
+                QTest::keyClick(j, Qt::Key_Escape);
+            }
+        });
+        vigia.start();
+        j->btnNewForm->click();
+        vigia.stop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(fechouDurante);
+        QVERIFY(!j.isNull());
+        QVERIFY(j->isVisible());
+        QVERIFY(j->pgcPaginas->isEnabled());
+        QVERIFY(j->gridDados.visivel());
+        QVERIFY(!frmProgressJanela()->isVisible());
+        QVERIFY(lerArquivo(arquivo).startsWith("PK"));
+        QCOMPARE(m_abridor.abertos, QList<QUrl>{QUrl::fromLocalFile(arquivo)});
+        instalarProgresso(m_prog);
     }
 
     void exibirComoTextoMostraECopia()
