@@ -61,6 +61,7 @@ private slots:
     void naoConectado_data();
     void naoConectado();
     void semResposta();
+    void botaoValidarAtual();
     void varreduraPausadaNoTerceiro();
     void varreduraComRegistroApagado();
     void varreduraSemPendentes();
@@ -287,6 +288,28 @@ void TstValidacaoWeb::semResposta()
     QCOMPARE(passo.notas.value(passo.notas.size() - 1), QStringLiteral("Sem resposta do WhatsApp Web"));
     QCOMPARE(valido(QStringLiteral("11987650002")), QString());
     QVERIFY(msgs.exibidas.isEmpty());
+}
+
+// "Validar número atual" on the page: the tip, the current record, and a
+// stop request left over from an earlier action does not cut a slow answer.
+void TstValidacaoWeb::botaoValidarAtual()
+{
+    numeros({QStringLiteral("2133330010"), QStringLiteral("2133330011")});
+    m_servidor->definirRespostaConversa(QStringLiteral("552133330011"), "lento");
+    PaginaNumeros pagina;
+    pagina.dbgNumeros->setCurrentIndex(m_dtm->dsNumeros()->index(1, 0));
+    FakeMensagens msgs;
+    FakePasso passo;
+    estadoPrincipal().gCancelou = true;
+    const int pedidos = int(m_servidor->pedidos().size());
+    pagina.btnValidarAtual->click();
+    QCOMPARE(conversasPedidas(pedidos), QStringList{QStringLiteral("552133330011")});
+    QCOMPARE(valido(QStringLiteral("2133330011")), QStringLiteral("não"));
+    QCOMPARE(valido(QStringLiteral("2133330010")), QString());
+    QCOMPARE(msgs.exibidas.size(), 1);
+    QCOMPARE(msgs.exibidas[0].dicaId, QStringLiteral("200908"));
+    QCOMPARE(msgs.exibidas[0].altura, 250);
+    QVERIFY(!passo.aberta);
 }
 
 void TstValidacaoWeb::varreduraPausadaNoTerceiro()

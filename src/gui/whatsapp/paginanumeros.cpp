@@ -1,6 +1,7 @@
 #include "gui/whatsapp/paginanumeros.h"
 
 #include "base/acao.h"
+#include "base/estadoprincipal.h"
 #include "base/mensagens.h"
 #include "base/tratamentoexcecao.h"
 #include "platform/pastas.h"
@@ -230,6 +231,8 @@ void PaginaNumeros::atualizarStatus()
 void PaginaNumeros::btnValidarAtualClick()
 {
     dicaValidacao();
+    // A "(Cancelar)" pressed before this check began was not meant for it.
+    estadoPrincipal().gCancelou = false;
     const QModelIndex atual = dbgNumeros->currentIndex();
     validarNumeroAtual(dtmPrincipal(), atual.isValid() ? atual.row() : 0);
     repintarGrid();
