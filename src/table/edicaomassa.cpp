@@ -1,5 +1,6 @@
 #include "table/edicaomassa.h"
 
+#include "base/paralelo.h"
 #include "base/progresso.h"
 #include "base/texto.h"
 #include "table/clneggrid.h"
@@ -246,27 +247,32 @@ ResultadoMassa utilDeletarColunaRepetida(Grade& aGrid, int indiceColuna, bool em
         return ResultadoMassa::SemColuna;
     const int n = std::max(0, e.bottom - e.top + 1);
     std::vector<char> manter(size_t(n), 1);
-    // The keys first, in one sequential pass (copied: progress steps run
-    // events), then the set, fetching each slot a few rows ahead.
-    std::string arena;
-    arena.reserve(size_t(n) * 16);
-    std::vector<std::pair<size_t, size_t>> chaves(static_cast<size_t>(n));
+    // The keys first (copied: progress steps run events), computed over the
+    // cores, then the set in row order, fetching each slot a few rows ahead.
+    const size_t faixas = faixasParalelas(size_t(n), 65536);
+    std::vector<std::string> arenas(faixas);
+    std::vector<std::string_view> chaves(static_cast<size_t>(n));
     std::vector<uint64_t> hashes(static_cast<size_t>(n));
-    {
+    paraleloEmFaixas(size_t(n), 65536, [&](size_t ini, size_t fim, size_t faixa) {
+        std::string& arena = arenas[faixa];
+        arena.reserve((fim - ini) * 16);
+        std::vector<size_t> inicios(fim - ini + 1);
         std::vector<std::string_view> campos;
         std::string chave;
-        for (int k = 0; k < n; ++k) {
-            aGrid.camposUtf8(e.top + k, campos);
+        for (size_t k = ini; k < fim; ++k) {
+            aGrid.camposUtf8(e.top + int(k), campos);
             const std::string_view celula =
                 indiceColuna < int(campos.size()) ? campos[size_t(indiceColuna)] : std::string_view();
             minusculasUtf8(apararUtf8(celula), chave);
-            chaves[size_t(k)] = {arena.size(), chave.size()};
+            inicios[k - ini] = arena.size();
             arena.append(chave);
         }
-        for (int k = 0; k < n; ++k)
-            hashes[size_t(k)] = ConjuntoChaves::hash(std::string_view(arena).substr(chaves[size_t(k)].first,
-                                                                                  chaves[size_t(k)].second));
-    }
+        inicios[fim - ini] = arena.size();
+        for (size_t k = ini; k < fim; ++k) {
+            chaves[k] = std::string_view(arena).substr(inicios[k - ini], inicios[k - ini + 1] - inicios[k - ini]);
+            hashes[k] = ConjuntoChaves::hash(chaves[k]);
+        }
+    });
     ConjuntoChaves vistas{size_t(n)};
     constexpr int kAdiante = 16;
     int contagem = 0;
@@ -274,8 +280,7 @@ ResultadoMassa utilDeletarColunaRepetida(Grade& aGrid, int indiceColuna, bool em
         const int k = r - e.top;
         if (k + kAdiante < n)
             vistas.preBuscar(hashes[size_t(k + kAdiante)]);
-        const auto [ini, tamanho] = chaves[size_t(k)];
-        if (!vistas.inserir(std::string_view(arena).substr(ini, tamanho), hashes[size_t(k)])) {
+        if (!vistas.inserir(chaves[size_t(k)], hashes[size_t(k)])) {
             manter[size_t(k)] = 0;
             ++contagem;
         }
