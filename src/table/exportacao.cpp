@@ -36,42 +36,51 @@ inline char32_t decodificar(const unsigned char* p, int n)
 }
 
 // Appends one cell in the format's form; *cabe turns false at the first
-// character Windows-1252 cannot hold.
+// character Windows-1252 cannot hold. Runs of plain bytes go in one append.
 void anexarCelula(QByteArray& out, std::string_view v, Formato formato, bool* cabe)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(v.data());
     const size_t n = v.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            if (b == '\r' || b == '\n') {
-                // A line break inside a cell would split the row in the file.
-                if (formato == Formato::Texto)
-                    continue;
-                if (formato == Formato::Tabulado) {
-                    if (!(b == '\r' && i < n && p[i] == '\n'))
-                        out.append('\t');
-                    continue;
-                }
-            }
-            if (formato == Formato::Html) {
-                switch (b) {
-                case '&': out.append("&amp;"); continue;
-                case '<': out.append("&lt;"); continue;
-                case '>': out.append("&gt;"); continue;
-                case '"': out.append("&quot;"); continue;
-                default: break;
-                }
-            }
-            out.append(char(b));
+    auto especial = [formato](unsigned char b) {
+        if (b == '\r' || b == '\n')
+            return true;
+        return formato == Formato::Html && (b == '&' || b == '<' || b == '>' || b == '"');
+    };
+    size_t i = 0;
+    while (i < n) {
+        size_t fim = i;
+        while (fim < n && p[fim] < 0x80 && !especial(p[fim]))
+            ++fim;
+        // Characters beyond ASCII are copied as they are; they only decide
+        // the encoding.
+        while (fim < n && p[fim] >= 0x80) {
+            const int k = std::min<int>(tamanhoSequencia(p[fim]), int(n - fim));
+            if (*cabe && unicodeParaCp1252(decodificar(p + fim, k)) < 0)
+                *cabe = false;
+            fim += size_t(k);
+            while (fim < n && p[fim] < 0x80 && !especial(p[fim]))
+                ++fim;
+        }
+        if (fim > i)
+            out.append(reinterpret_cast<const char*>(p + i), qsizetype(fim - i));
+        if (fim >= n)
+            break;
+        const unsigned char b = p[fim];
+        i = fim + 1;
+        if (b == '\r' || b == '\n') {
+            // A line break inside a cell would split the row in the file.
+            if (formato == Formato::Tabulado && !(b == '\r' && i < n && p[i] == '\n'))
+                out.append('\t');
+            else if (formato == Formato::Html)
+                out.append(char(b));
             continue;
         }
-        const int k = std::min<int>(tamanhoSequencia(b), int(n - i));
-        if (*cabe && unicodeParaCp1252(decodificar(p + i, k)) < 0)
-            *cabe = false;
-        out.append(reinterpret_cast<const char*>(p + i), k);
-        i += size_t(k);
+        switch (b) {
+        case '&': out.append("&amp;"); break;
+        case '<': out.append("&lt;"); break;
+        case '>': out.append("&gt;"); break;
+        default: out.append("&quot;"); break;
+        }
     }
 }
 
