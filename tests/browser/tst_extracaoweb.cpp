@@ -230,7 +230,10 @@ void TstExtracaoWeb::grupoDe256()
 
 void TstExtracaoWeb::listagemDeGruposEListas()
 {
-    relogio::definirEscala(0.2);
+    // The listing's three clicks each wait one second for the page to open
+    // the next menu; on a scaled clock a busy machine ran the next click
+    // before the filter menu had opened, and the whole chat list came in.
+    relogio::definirEscala(1);
     abrirPagina("window.FAKE = { chats: 40, participantes: 6, conta: \"business\" };");
     FakeMensagens msgs;
     FakeProgresso prog;
