@@ -208,8 +208,10 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
     };
     if (arquivo.isEmpty() || alvo.isDir() || somenteLeitura || !saida.open(QIODevice::WriteOnly))
         return falhar();
+    // The buffer starts small and doubles at each write up to its full
+    // size, so a short list does not pay for a big one.
     constexpr size_t kPedaco = 4 << 20;
-    std::vector<char> buffer(kPedaco);
+    std::vector<char> buffer(64 << 10);
     size_t usado = 0;
     memcpy(buffer.data(), "\xEF\xBB\xBF", 3);
     usado = 3;
@@ -231,6 +233,8 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
             tamanho += v.size() + 2;
         if (usado + tamanho > buffer.size()) {
             despejar();
+            if (buffer.size() < kPedaco)
+                buffer.resize(std::min(kPedaco, buffer.size() * 2));
             if (tamanho > buffer.size())
                 buffer.resize(tamanho);
         }
@@ -245,6 +249,11 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
                 *p++ = '"';
             }
         }
+        // The loader does not count a trailing empty field of the first line:
+        // a last title left empty gets one more ";", or its column (and the
+        // data in it) would be lost when the file is opened again.
+        if (r == 0 && colunas > 1 && (int(campos.size()) < colunas || campos[size_t(colunas - 1)].empty()))
+            *p++ = ';';
         *p++ = '\r';
         *p++ = '\n';
         usado = size_t(p - buffer.data());

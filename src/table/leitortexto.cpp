@@ -150,6 +150,13 @@ bool LeitorTexto::abrir(const QString& caminho)
     return true;
 }
 
+qint64 LeitorTexto::tamanhoPedaco() const
+{
+    // A small file gets a small buffer; one byte more than what is left
+    // lets the same read see the end.
+    return qBound<qint64>(4096, m_arquivo.size() - m_arquivo.pos() + 1, kTamanhoPedaco);
+}
+
 bool LeitorTexto::varrer()
 {
     ContadorLinhas contador;
@@ -158,8 +165,9 @@ bool LeitorTexto::varrer()
     QByteArray cortado;
     QByteArray pedaco;
     for (;;) {
-        pedaco.resize(kTamanhoPedaco);
-        const qint64 lidos = m_arquivo.read(pedaco.data(), kTamanhoPedaco);
+        const qint64 pedir = tamanhoPedaco();
+        pedaco.resize(pedir);
+        const qint64 lidos = m_arquivo.read(pedaco.data(), pedir);
         if (lidos < 0) {
             falhar(QStringLiteral("Não foi possível ler o arquivo: "));
             return false;
@@ -228,8 +236,9 @@ bool LeitorTexto::encher()
             m_pos = 0;
         }
         const size_t antes = m_buffer.size();
-        m_buffer.resize(antes + size_t(kTamanhoPedaco));
-        const qint64 lidos = m_arquivo.read(m_buffer.data() + antes, kTamanhoPedaco);
+        const qint64 pedir = tamanhoPedaco();
+        m_buffer.resize(antes + size_t(pedir));
+        const qint64 lidos = m_arquivo.read(m_buffer.data() + antes, pedir);
         m_buffer.resize(antes + size_t(std::max<qint64>(0, lidos)));
         if (lidos < 0)
             falhar(QStringLiteral("Não foi possível ler o arquivo: "));
@@ -237,8 +246,9 @@ bool LeitorTexto::encher()
             m_fim = true;
         return lidos > 0;
     }
-    m_bruto.resize(kTamanhoPedaco);
-    const qint64 lidos = m_arquivo.read(m_bruto.data(), kTamanhoPedaco);
+    const qint64 pedir = tamanhoPedaco();
+    m_bruto.resize(pedir);
+    const qint64 lidos = m_arquivo.read(m_bruto.data(), pedir);
     if (lidos < 0) {
         falhar(QStringLiteral("Não foi possível ler o arquivo: "));
         return false;

@@ -29,6 +29,7 @@ public:
 
 private:
     bool varrer();
+    qint64 tamanhoPedaco() const;
     bool encher(); // appends one more piece, decoded, to m_buffer; false at the end
     void falhar(const QString& texto);
 

@@ -62,6 +62,7 @@ private slots:
     void leitorArquivoEsvaziado();
     void salvarFormato();
     void salvarIdaEVolta();
+    void salvarIdaEVoltaUltimoTituloVazio();
     void salvarSobreExistente();
     void salvarCanceladoOuFalho();
     void salvarSobreSomenteLeitura();
@@ -421,6 +422,22 @@ void TstArquivos::salvarIdaEVolta()
     n.zerarGrid(volta);
     n.abrirCSVTurbo(volta, caminho, QString());
     volta.setColCount(3);
+    QCOMPARE(conteudo(volta), conteudo(g));
+}
+
+void TstArquivos::salvarIdaEVoltaUltimoTituloVazio()
+{
+    FakeMensagens msg;
+    CLNegGrid n;
+    Grade g(5, 2);
+    g.setLinha(0, {"whatsapp", "", "", "", ""});
+    g.setLinha(1, {"5511", "Ana", "rua", "cidade", "obs"});
+    const QString caminho = m_dir->filePath("ida5.txt");
+    QVERIFY(n.salvarComo(g, caminho, true));
+    Grade volta;
+    n.zerarGrid(volta);
+    n.abrirCSVTurbo(volta, caminho, QString());
+    QCOMPARE(volta.colCount(), 5);
     QCOMPARE(conteudo(volta), conteudo(g));
 }
 
