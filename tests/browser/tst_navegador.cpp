@@ -236,7 +236,10 @@ void TstNavegador::semRespostaDevolveVazio()
 {
     auto* scroll = m_frm->findChild<QScrollArea*>(QStringLiteral("scrollBox"));
     carregar(local(QStringLiteral("/paginas/ocupado.html?ms=6000")));
-    QTest::qWait(1000);
+    // Waiting a fixed second raced the page's own timer under load; the
+    // page says when its thread is held.
+    QTRY_VERIFY_WITH_TIMEOUT(m_servidor->pedidos().filter(QStringLiteral("/paginas/ocupado-agora")).size() == 1,
+                             20000);
     {
         // The text's 5-s and the source's 20-s waits pass on a scaled clock;
         // the page stays busy for longer than both take.
