@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
+
 // Keyword -> command. Names are matched lower-cased.
 // A keyword runs its command function, or presses its key (CLScript::atalhos).
 struct EntradaComando {
@@ -153,23 +155,70 @@ Trecho localizarComando(const QString& s, qsizetype de, bool aspas)
 // only the script's pieces take part in the later steps.
 struct TextoMarcado {
     QString texto;
-    std::vector<bool> literal;
+    // Spans [first, second) of inserted data, in order, apart.
+    std::vector<std::pair<qsizetype, qsizetype>> dados;
+
     void anexar(QStringView s, bool dado)
     {
+        if (dado && !s.isEmpty()) {
+            if (!dados.empty() && dados.back().second == texto.size())
+                dados.back().second += s.size();
+            else
+                dados.emplace_back(texto.size(), texto.size() + s.size());
+        }
         texto += s;
-        literal.insert(literal.end(), size_t(s.size()), dado);
+    }
+    // The first span that ends after i.
+    auto spanApos(qsizetype i) const
+    {
+        return std::upper_bound(dados.begin(), dados.end(), i,
+                                [](qsizetype v, const std::pair<qsizetype, qsizetype>& d) { return v < d.second; });
     }
     void copiar(const TextoMarcado& origem, qsizetype de, qsizetype ate)
     {
-        texto += QStringView(origem.texto).mid(de, ate - de);
-        literal.insert(literal.end(), origem.literal.begin() + de, origem.literal.begin() + ate);
+        qsizetype p = de;
+        for (auto it = origem.spanApos(de); it != origem.dados.end() && it->first < ate; ++it) {
+            const qsizetype a = std::max(it->first, de);
+            const qsizetype b = std::min(it->second, ate);
+            anexar(QStringView(origem.texto).mid(p, a - p), false);
+            anexar(QStringView(origem.texto).mid(a, b - a), true);
+            p = b;
+        }
+        anexar(QStringView(origem.texto).mid(p, ate - p), false);
     }
+    // The next c at or after de in the script's own characters, or -1.
     qsizetype achar(QChar c, qsizetype de) const
     {
-        for (qsizetype i = de; i < texto.size(); ++i)
-            if (texto[i] == c && !literal[size_t(i)])
+        auto it = spanApos(de);
+        for (qsizetype i = de;;) {
+            i = texto.indexOf(c, i);
+            if (i < 0)
+                return -1;
+            while (it != dados.end() && it->second <= i)
+                ++it;
+            if (it == dados.end() || it->first > i)
                 return i;
-        return -1;
+            i = it->second;
+        }
+    }
+    // "|" and "^" become "&", "~" becomes "{", outside the data.
+    void escapar()
+    {
+        auto trecho = [this](qsizetype de, qsizetype ate) {
+            for (qsizetype i = de; i < ate; ++i) {
+                const QChar c = texto[i];
+                if (c == u'|' || c == u'^')
+                    texto[i] = u'&';
+                else if (c == u'~')
+                    texto[i] = u'{';
+            }
+        };
+        qsizetype p = 0;
+        for (const auto& [a, b] : dados) {
+            trecho(p, a);
+            p = b;
+        }
+        trecho(p, texto.size());
     }
 };
 
@@ -433,15 +482,7 @@ QString CLScript::textoProcessar(const QString& entrada, bool pularVariaveis, bo
             feito = std::move(comValores);
         }
 
-        for (qsizetype i = 0; i < feito.texto.size(); ++i) {
-            if (feito.literal[size_t(i)])
-                continue;
-            QChar& c = feito.texto[i];
-            if (c == u'|' || c == u'^')
-                c = u'&';
-            else if (c == u'~')
-                c = u'{';
-        }
+        feito.escapar();
         return feito.texto;
     });
 }

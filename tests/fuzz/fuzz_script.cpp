@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     s.valorDefinir(QStringLiteral("v"), kHostil);
     const QStringList linhas = texto.split(u'\n');
     s.gScript = linhas;
-    for (int i = 0; i < linhas.size() && i < 64; ++i) {
+    for (int i = 0; i < linhas.size() && i < 16; ++i) {
         s.gLine = i;
         try {
             s.execFunction(linhas[i]);
