@@ -19,9 +19,8 @@ cmake -S "$raiz" -B "$raiz/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVIN_FUZZ=ON >/dev/null
 cmake --build "$raiz/build-fuzz" -j"$jobs" --target quorvin_fuzz
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:suppressions=$raiz/tests/sanitizers/asan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$raiz/tests/sanitizers/lsan.supp"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1:suppressions=$raiz/tests/sanitizers/ubsan.supp"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-}:print_stacktrace=1"
 achados="$raiz/build-fuzz/achados"
 mkdir -p "$achados"
 alvos=()
@@ -40,7 +39,7 @@ rodar() {
   local extra=()
   rm -f "$log.ok"
   mkdir -p "$corpus"
-  cp -n "$raiz/tests/fuzz/corpus/$a"/* "$corpus"/
+  cp -n "$raiz/tests/fuzz/corpus/$a"/* "$corpus"/ 2>/dev/null || true
   [ -f "$raiz/tests/fuzz/$a.dict" ] && extra+=("-dict=$raiz/tests/fuzz/$a.dict")
   if "$programa" "$corpus" "${extra[@]}" -max_total_time="$segundos" -timeout=10 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$achados/$a-" >"$log" 2>&1; then

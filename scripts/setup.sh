@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-translations-l10n
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji sqlite3
   python3-openpyxl
+  clang libclang-rt-14-dev
 )
 
 missing=()

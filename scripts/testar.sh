@@ -8,3 +8,6 @@ bash "$raiz/scripts/compilar.sh"
 cd "$raiz/build"
 ctest -L core --output-on-failure -j"$(nproc)"
 xvfb-run -a -s "-screen 0 1600x1000x24" ctest -LE core --output-on-failure
+# Then once more under the sanitizers, and each fuzz target for a while.
+bash "$raiz/scripts/sanitizar.sh"
+bash "$raiz/scripts/fuzz.sh"

@@ -1,6 +1,5 @@
 #include "fuzz/comum.h"
 
-#include "base/mensagens.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
 

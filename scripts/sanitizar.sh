@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the core and gui tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer in ./build-asan and runs them once. Any report
+# fails the test it came from; third-party noise is suppressed by name in
+# tests/sanitizers/lsan.supp, never by switching a check off.
+set -euo pipefail
+raiz="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="${SANITIZAR_JOBS:-$(nproc)}"
+cmake -S "$raiz" -B "$raiz/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUORVIN_SANITIZE=address,undefined >/dev/null
+cd "$raiz/build-asan"
+# Only what the run needs: the test programs of the two labels.
+mapfile -t alvos < <(ctest -N -L 'core|gui' | awk '/Test +#/ {print $3}')
+cmake --build . -j"$jobs" --target "${alvos[@]}"
+
+supp="$raiz/tests/sanitizers"
+export ASAN_OPTIONS="detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest -L core --output-on-failure -j"$jobs"
+# The widget tests draw nothing with OpenGL. Without this, Qt WebEngine's
+# start-up makes a GL context and Mesa's driver, unloaded before the leak
+# report and so left unnamed in it, reports the 128 bytes it keeps.
+export QT_XCB_GL_INTEGRATION=none
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L gui --output-on-failure
