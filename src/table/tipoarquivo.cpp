@@ -37,8 +37,10 @@ QString recusaArquivoDeLista(const QString& caminho)
     if (comeca(inicio, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
         return QStringLiteral("O arquivo \"%1\" é uma planilha do Excel (.xls), não uma lista em texto. ").arg(nome)
                + kComoTrazerPlanilha;
-    // Text in UTF-16 holds zero bytes by nature; it announces itself.
-    if (comeca(inicio, "\xFF\xFE", 2) || comeca(inicio, "\xFE\xFF", 2))
+    // Text in UTF-16 holds zero bytes by nature; it announces itself. So
+    // does UTF-8 with its mark, as salvarComo writes it: a cell that came
+    // from UTF-16 with a zero in it must not make the saved list unopenable.
+    if (comeca(inicio, "\xFF\xFE", 2) || comeca(inicio, "\xFE\xFF", 2) || comeca(inicio, "\xEF\xBB\xBF", 3))
         return {};
     if (comeca(inicio, "%PDF", 4) || inicio.contains('\0'))
         return QStringLiteral("O arquivo \"%1\" não é uma lista em texto (é um arquivo binário, como um PDF, uma "

@@ -177,6 +177,7 @@ void TstArquivos::naoELista_data()
     QTest::newRow("pdf") << QByteArray("%PDF-1.7\n1 0 obj\n") << "binário";
     QTest::newRow("nul") << QByteArray("a\0b;c\n", 7) << "binário";
     QTest::newRow("utf-16 com bom") << QByteArray("\xFF\xFE" "a\0n\0a\0;\0x\0\r\0\n\0", 16) << "";
+    QTest::newRow("utf-8 com bom e nul") << QByteArray("\xEF\xBB\xBF\"a\0b\";\"c\"\r\n", 14) << "";
     QTest::newRow("texto chamado pk") << QByteArray("PKs;5511\n") << "";
 }
 
