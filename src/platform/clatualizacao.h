@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class ClienteHttp;
+
+// The update check of the data module: the newest and the minimum build on
+// Quorvin's server, the development notes and the update package. Every
+// request is asynchronous: answers arrive through the callbacks, from the
+// event loop; without a connection nothing arrives but "no answer".
+class CLAtualizacao : public QObject {
+    Q_OBJECT
+public:
+    explicit CLAtualizacao(QObject* parent = nullptr);
+    ~CLAtualizacao() override;
+
+    static constexpr int kBuild = 150;
+    // Build files are a number; anything longer is not one.
+    static constexpr qint64 kLimiteBuild = 4 * 1024;
+    static constexpr qint64 kLimiteNotas = 512 * 1024;
+    static constexpr qint64 kLimitePacote = 512LL * 1024 * 1024;
+
+    // "150", " 151\r\n": decimal digits between blanks; anything else is
+    // no number (false).
+    static bool lerBuild(const QByteArray& corpo, int* build);
+
+    // Asks the newest build; pronto(true) when it is above this one,
+    // pronto(false) for anything else (no answer included).
+    void checkUpdates(std::function<void(bool nova)> pronto);
+    // Asks the minimum build. Below it, shows the error and answers false;
+    // otherwise, and on any failure, true.
+    void buildOk(std::function<void(bool ok)> pronto);
+    // TmCheck: 5 seconds after this call, buildOk once; encerrar runs when
+    // it answered false.
+    void iniciarTmCheck(std::function<void()> encerrar);
+    QTimer* TmCheck() { return &m_tmCheck; }
+
+    // The two notes files; each callback runs only for a non-empty answer.
+    void obterNotas(std::function<void(const QString&)> destaque, std::function<void(const QString&)> log);
+
+    // A GET of aURL written into aDestino (replaced only by a complete body).
+    void baixarArquivo(const QString& aURL, const QString& aDestino, std::function<void(qint64, qint64)> progresso,
+                       std::function<void(bool ok)> pronto);
+
+    // The package in the program's folder ("quorvin-setup.deb") and its
+    // signature beside it (".sig").
+    static QString caminhoPacote();
+    static QString caminhoAssinatura();
+    // Deletes a package left from before, with its signature; failures are
+    // ignored.
+    static void apagarPacoteAntigo();
+    // Downloads the package, then its signature. False when the package
+    // could not be downloaded; a missing signature is left to
+    // verificarPacote, which refuses the package.
+    void baixarPacote(std::function<void(qint64, qint64)> progresso, std::function<void(bool ok)> pronto);
+    // True when the package's signature is the release key's. Otherwise the
+    // package and signature are deleted and *erro says why.
+    static bool verificarPacote(QString* erro = nullptr);
+    // Hands the package to the desktop's default action (the system's
+    // package installer); only a verified package, checked again here.
+    bool abrirPacote();
+    // Test hook: what opens the package and addresses instead of the desktop.
+    void definirAbridor(std::function<bool(const QString&)> abridor) { m_abridor = std::move(abridor); }
+    bool abrir(const QString& alvo);
+
+private:
+    ClienteHttp* m_cliente;
+    QTimer m_tmCheck;
+    std::function<bool(const QString&)> m_abridor;
+};
+
+// The process-wide module, created on first use; lives until the process ends.
+CLAtualizacao& atualizacao();

@@ -1,0 +1,130 @@
+#include "platform/clientehttp.h"
+
+#include "platform/relogio.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Tests run the clock faster; the real program always waits the full time.
+int tempoLimiteReal()
+{
+    return std::max(20, int(ClienteHttp::kTempoLimiteMs * relogio::escala()));
+}
+
+bool mesmoServidor(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(443) == b.port(443);
+}
+
+bool respostaOk(QNetworkReply* r)
+{
+    return r->error() == QNetworkReply::NoError
+        && r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+}
+
+} // namespace
+
+ClienteHttp::ClienteHttp(QObject* parent) : QObject(parent) {}
+ClienteHttp::~ClienteHttp() = default;
+
+bool ClienteHttp::enderecoAceito(const QUrl& url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+QNetworkReply* ClienteHttp::pedir(const QUrl& url, qint64 limiteBytes)
+{
+    // Created on first use: a start-up that asks nothing pays nothing.
+    if (!m_rede)
+        m_rede = new QNetworkAccessManager(this);
+    QNetworkRequest pedido(url);
+    pedido.setTransferTimeout(tempoLimiteReal());
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    pedido.setMaximumRedirectsAllowed(3);
+    pedido.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    pedido.setRawHeader("Accept-Encoding", "identity");
+    QNetworkReply* r = m_rede->get(pedido);
+    connect(r, &QNetworkReply::redirected, r, [r, url](const QUrl& destino) {
+        if (mesmoServidor(url, destino))
+            emit r->redirectAllowed();
+        else
+            r->abort();
+    });
+    // A body larger than announced or allowed ends the request at once.
+    connect(r, &QNetworkReply::metaDataChanged, r, [r, limiteBytes] {
+        const QVariant tamanho = r->header(QNetworkRequest::ContentLengthHeader);
+        if (tamanho.isValid() && tamanho.toLongLong() > limiteBytes)
+            r->abort();
+    });
+    connect(r, &QNetworkReply::downloadProgress, r, [r, limiteBytes](qint64 recebidos, qint64) {
+        if (recebidos > limiteBytes)
+            r->abort();
+    });
+    return r;
+}
+
+void ClienteHttp::obterTexto(const QUrl& url, qint64 limiteBytes,
+                             std::function<void(bool, const QByteArray&)> pronto)
+{
+    if (!enderecoAceito(url)) {
+        QTimer::singleShot(0, this, [pronto] { pronto(false, QByteArray()); });
+        return;
+    }
+    QNetworkReply* r = pedir(url, limiteBytes);
+    auto corpo = std::make_shared<QByteArray>();
+    connect(r, &QIODevice::readyRead, r, [r, corpo, limiteBytes] {
+        corpo->append(r->read(limiteBytes + 1 - corpo->size()));
+        if (corpo->size() > limiteBytes)
+            r->abort();
+    });
+    connect(r, &QNetworkReply::finished, this, [r, corpo, limiteBytes, pronto] {
+        r->deleteLater();
+        if (r->isOpen())
+            corpo->append(r->read(limiteBytes + 1 - corpo->size()));
+        const bool ok = respostaOk(r) && corpo->size() <= limiteBytes;
+        pronto(ok, ok ? *corpo : QByteArray());
+    });
+}
+
+void ClienteHttp::baixarArquivo(const QUrl& url, const QString& destino, qint64 limiteBytes,
+                                std::function<void(qint64, qint64)> progresso, std::function<void(bool)> pronto)
+{
+    auto arquivo = std::make_shared<QSaveFile>(destino);
+    if (!enderecoAceito(url) || !arquivo->open(QIODevice::WriteOnly)) {
+        QTimer::singleShot(0, this, [pronto] { pronto(false); });
+        return;
+    }
+    QNetworkReply* r = pedir(url, limiteBytes);
+    auto recebidos = std::make_shared<qint64>(0);
+    connect(r, &QIODevice::readyRead, r, [r, arquivo, recebidos, limiteBytes] {
+        const QByteArray parte = r->readAll();
+        *recebidos += parte.size();
+        if (*recebidos > limiteBytes || arquivo->write(parte) != parte.size())
+            r->abort();
+    });
+    connect(r, &QNetworkReply::downloadProgress, this, [progresso](qint64 feitos, qint64 total) {
+        if (progresso)
+            progresso(feitos, total);
+    });
+    connect(r, &QNetworkReply::finished, this, [r, arquivo, recebidos, limiteBytes, pronto] {
+        r->deleteLater();
+        const QByteArray resto = r->isOpen() ? r->readAll() : QByteArray();
+        *recebidos += resto.size();
+        bool ok = respostaOk(r) && *recebidos > 0 && *recebidos <= limiteBytes
+               && arquivo->write(resto) == resto.size();
+        if (ok)
+            ok = arquivo->commit();
+        else
+            arquivo->cancelWriting();
+        pronto(ok);
+    });
+}

@@ -1,0 +1,114 @@
+#include "servidoratualizacao.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+#include <memory>
+
+ServidorAtualizacao::ServidorAtualizacao(int vidaSegundos, QObject* parent) : QTcpServer(parent)
+{
+    m_vida.setSingleShot(true);
+    m_vida.setInterval(vidaSegundos * 1000);
+    connect(&m_vida, &QTimer::timeout, this, &QTcpServer::close);
+}
+
+bool ServidorAtualizacao::iniciar(QString* erro)
+{
+    const QString cert = m_tmp.filePath(QStringLiteral("cert.pem"));
+    const QString chave = m_tmp.filePath(QStringLiteral("chave.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), chave, QStringLiteral("-out"), cert, QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+        *erro = QStringLiteral("openssl falhou: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
+        return false;
+    }
+    QFile fc(cert), fk(chave);
+    if (!fc.open(QIODevice::ReadOnly) || !fk.open(QIODevice::ReadOnly)) {
+        *erro = QStringLiteral("certificado ilegível");
+        return false;
+    }
+    m_certificado = QSslCertificate(fc.readAll(), QSsl::Pem);
+    m_chave = QSslKey(fk.readAll(), QSsl::Ec, QSsl::Pem);
+    if (m_certificado.isNull() || m_chave.isNull()) {
+        *erro = QStringLiteral("certificado inválido");
+        return false;
+    }
+    if (!listen(QHostAddress::LocalHost, 0)) {
+        *erro = errorString();
+        return false;
+    }
+    m_vida.start();
+    return true;
+}
+
+QUrl ServidorAtualizacao::endereco() const
+{
+    return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(serverPort()));
+}
+
+void ServidorAtualizacao::confiarNoCertificado() const
+{
+    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+    c.addCaCertificate(m_certificado);
+    QSslConfiguration::setDefaultConfiguration(c);
+}
+
+void ServidorAtualizacao::incomingConnection(qintptr descritor)
+{
+    auto* s = new QSslSocket(this);
+    if (!s->setSocketDescriptor(descritor)) {
+        s->deleteLater();
+        return;
+    }
+    connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
+    auto buffer = std::make_shared<QByteArray>();
+    connect(s, &QIODevice::readyRead, s, [this, s, buffer] {
+        buffer->append(s->readAll());
+        const qsizetype fim = buffer->indexOf("\r\n\r\n");
+        if (fim < 0)
+            return;
+        const QByteArray caminho = buffer->left(buffer->indexOf('\n')).trimmed().split(' ').value(1);
+        buffer->remove(0, fim + 4);
+        m_pedidos << QString::fromLatin1(caminho);
+        Resposta r;
+        const QByteArray resposta = montar(caminho, &r);
+        if (r.mudo)
+            return;
+        if (r.pausaMs <= 0) {
+            s->write(resposta);
+            s->disconnectFromHost();
+            return;
+        }
+        const qsizetype metade = resposta.size() - r.corpo.size() / 2;
+        s->write(resposta.left(metade));
+        QPointer<QSslSocket> ps(s);
+        QTimer::singleShot(r.pausaMs, this, [ps, resto = resposta.mid(metade)] {
+            if (ps) {
+                ps->write(resto);
+                ps->disconnectFromHost();
+            }
+        });
+    });
+    s->setLocalCertificate(m_certificado);
+    s->setPrivateKey(m_chave);
+    s->setPeerVerifyMode(QSslSocket::VerifyNone);
+    s->startServerEncryption();
+}
+
+QByteArray ServidorAtualizacao::montar(const QByteArray& caminho, Resposta* r)
+{
+    const auto it = m_respostas.constFind(caminho);
+    if (it == m_respostas.constEnd())
+        return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    *r = *it;
+    return "HTTP/1.1 " + it->status + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+           + QByteArray::number(it->corpo.size()) + "\r\nConnection: close\r\n" + it->cabecalhos + "\r\n" + it->corpo;
+}
