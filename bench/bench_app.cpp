@@ -52,6 +52,9 @@ public:
 
 int inicio(const QStringList&)
 {
+    // Offline: the update requests go to a closed local port, never out.
+    if (!qEnvironmentVariableIsSet("QUORVIN_SERVIDOR"))
+        qputenv("QUORVIN_SERVIDOR", "https://127.0.0.1:9");
     // The start-up creates its data folders under the working directory.
     QTemporaryDir trabalho;
     QDir::setCurrent(trabalho.path());

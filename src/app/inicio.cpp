@@ -58,6 +58,7 @@ TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
 
     Modulos::criarModuloDados();
     TForm1* principal = criarForm1();
+    Modulos::prepararJanelaPrincipal(*principal);
     // Without a window manager (a bare X server) maximizing does nothing.
     if (QScreen* tela = QGuiApplication::primaryScreen())
         principal->setGeometry(tela->availableGeometry());

@@ -2,10 +2,12 @@
 
 #include "base/mensagens.h"
 #include "app/tform1.h"
+#include "app/moduloatualizacao.h"
 #include "app/modulocompletar.h"
 #include "app/moduloexportacao.h"
 #include "app/modulonavegador.h"
 #include "browser/navegador.h"
+#include "platform/pastas.h"
 #include "recognize/dtmextrator.h"
 #include "gui/storage/menubackup.h"
 #include "storage/tdtmprincipal.h"
@@ -27,6 +29,7 @@ namespace Modulos {
 void prepararMotorNavegador(int&, char**) { prepararModuloNavegador(); }
 void registrar()
 {
+    copiarPadroesInstalados();
     registrarModuloNavegador();
     TfrmWhatsBasic::registrarMontagem(montarFerramentasGerenciador);
     registrarUtilitariosExportacao();
@@ -47,12 +50,15 @@ void criarModuloDados()
         msgErro(QStringLiteral("Não foi possível abrir a base de dados: ") + QString::fromUtf8(e.what()));
         std::exit(1);
     }
+    iniciarModuloAtualizacao();
 }
-void criarJanelasDeTabela() {}
+void prepararJanelaPrincipal(TForm1& principal) { ligarAtualizacaoAJanelaPrincipal(principal); }
+void criarJanelasDeTabela() { criarJanelaNotas(); }
 void criarNavegador(TForm1& principal) { criarModuloNavegador(principal); }
 void criarJanelasRestantes(TForm1& principal)
 {
     new TfrmConfig(&principal);
+    criarJanelaAtualizacao(principal);
     dtmExtrator();
     principal.definirAcao(QStringLiteral("actFazerBackup"), [] { Fazerbackupagora1Click(); });
     principal.definirAcao(QStringLiteral("actAbrirBase"), [&principal] { Abrirbasededados1Click(&principal); });

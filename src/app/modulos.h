@@ -17,6 +17,9 @@ void prepararMotorNavegador(int& argc, char** argv);
 void registrar();
 // First of the shared modules: the database module dtmPrincipal.
 void criarModuloDados();
+// Right after the main window's creation, before its first show: the
+// update check that the first show runs.
+void prepararJanelaPrincipal(TForm1& principal);
 // After the file chooser: the exclusion-list and filter windows, the
 // online notes window.
 void criarJanelasDeTabela();

@@ -282,6 +282,18 @@ bool TForm1::definirAcao(const QString& nome, std::function<void()> acao)
 void TForm1::definirConsultaFechamento(std::function<void()> consulta) { m_consultaFechamento = std::move(consulta); }
 void TForm1::definirVerificacaoAtualizacoes(std::function<void()> v) { m_verificacaoAtualizacoes = std::move(v); }
 
+void TForm1::mostrarAtualizacao()
+{
+    if (auto* barra = qobject_cast<QHBoxLayout*>(pnOpcoes->layout())) {
+        barra->removeWidget(pnAtualizacao);
+        barra->insertWidget(barra->indexOf(btnOrganizar), pnAtualizacao);
+    }
+    // The hand shows over the link only: an application-wide hand pointer
+    // would stay over every window for the rest of the run.
+    lbAtualizacao->setCursor(Qt::PointingHandCursor);
+    pnAtualizacao->show();
+}
+
 QMdiSubWindow* TForm1::adicionarFilha(QWidget* janela)
 {
     QMdiSubWindow* sub = mdiArea->addSubWindow(janela);

@@ -64,6 +64,9 @@ public:
     void definirConsultaFechamento(std::function<void()> consulta);
     // Run by the first show, before the data folders are created.
     void definirVerificacaoAtualizacoes(std::function<void()> verificacao);
+    // The update notice: the link "Tem atualização!!" appears first among
+    // the right-hand buttons and stays for the rest of the run.
+    void mostrarAtualizacao();
 
     // Adds a child window to the frame (the browser window, contact managers).
     QMdiSubWindow* adicionarFilha(QWidget* janela);

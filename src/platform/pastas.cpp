@@ -36,13 +36,31 @@ QString pastaExecutavel()
 
 QString caminhoExecutavel(const QString& nome) { return QDir(pastaExecutavel()).filePath(nome); }
 
+bool programaInstalado() { return pastaExecutavel().startsWith(QLatin1String("/usr/")); }
+
+QString arquivoPadraoInstalado(const QString& nome)
+{
+    return QDir(pastaExecutavel()).absoluteFilePath(QStringLiteral("../share/quorvin/") + nome);
+}
+
+void copiarPadroesInstalados()
+{
+    if (!programaInstalado())
+        return;
+    const QString destino = caminhoPrograma(QStringLiteral("config.db"));
+    if (!QFileInfo::exists(destino))
+        QFile::copy(arquivoPadraoInstalado(QStringLiteral("config.db")), destino);
+}
+
 QString pastaPrograma()
 {
     if (!g_pastaPrograma.isEmpty())
         return g_pastaPrograma;
     const QString executavel = pastaExecutavel();
     QString pasta = executavel;
-    if (pasta.isEmpty() || !QFileInfo(pasta).isWritable() || emArvoreDeCompilacao(pasta)) {
+    // Installed by the system's package (under /usr) the data lives in the
+    // user's folder, also for root, who could write into /usr/bin.
+    if (pasta.isEmpty() || !QFileInfo(pasta).isWritable() || emArvoreDeCompilacao(pasta) || programaInstalado()) {
         pasta = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         QDir().mkpath(pasta);
         const QString padrao = QDir(executavel).filePath(QStringLiteral("config.db"));

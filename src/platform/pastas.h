@@ -27,6 +27,15 @@ QString pastaDados();          // <cwd>/dados
 QString pastaListas();         // <cwd>/dados/listas
 QString pastaMensagens();      // <cwd>/dados/mensagens
 
+// True when the executable was installed by the system's package (under
+// /usr): the program's folder is then the user's data folder.
+bool programaInstalado();
+// A file the package delivers beside the program (<prefix>/share/quorvin).
+QString arquivoPadraoInstalado(const QString& nome);
+// Installed: copies the delivered default settings snapshot (config.db)
+// into the program's folder when none is there yet.
+void copiarPadroesInstalados();
+
 // Tests point the program's folder (and the executable's) at a temporary
 // folder.
 void definirPastaPrograma(const QString& pasta);

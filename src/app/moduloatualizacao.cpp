@@ -1,0 +1,54 @@
+#include "app/moduloatualizacao.h"
+
+#include "app/tform1.h"
+#include "base/mensagens.h"
+#include "gui/dialogos/tfrmnotasonline.h"
+#include "gui/dialogos/tfrmupdateapps.h"
+#include "platform/clatualizacao.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <exception>
+
+namespace {
+
+// The normal close path: the main window's close query runs as for "Sair".
+void encerrarAplicacao()
+{
+    if (TForm1* f = Form1())
+        f->close();
+    else
+        QCoreApplication::quit();
+}
+
+} // namespace
+
+void iniciarModuloAtualizacao() { atualizacao().iniciarTmCheck(encerrarAplicacao); }
+
+void ligarAtualizacaoAJanelaPrincipal(TForm1& principal)
+{
+    QPointer<TForm1> janela(&principal);
+    principal.definirVerificacaoAtualizacoes([janela] {
+        atualizacao().checkUpdates([janela](bool nova) {
+            if (!nova || !janela)
+                return;
+            try {
+                janela->mostrarAtualizacao();
+            } catch (const std::exception& e) {
+                QMessageBox::critical(janela, QStringLiteral("Quorvin"),
+                                      QStringLiteral("Falha na verificação de update: ") + QString::fromUtf8(e.what()));
+            }
+        });
+    });
+}
+
+void criarJanelaNotas() { criarFrmNotasOnline(); }
+
+void criarJanelaAtualizacao(TForm1& principal)
+{
+    criarFrmUpdateApps(&principal);
+    frmUpdateApps()->definirEncerrar(encerrarAplicacao);
+    principal.definirAcao(QStringLiteral("lbAtualizacao"), [] { frmUpdateApps()->updateNow(); });
+}

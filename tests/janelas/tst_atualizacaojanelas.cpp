@@ -1,0 +1,349 @@
+#include "app/moduloatualizacao.h"
+#include "app/tform1.h"
+#include "gui/dialogos/tfrmnotasonline.h"
+#include "gui/dialogos/tfrmupdateapps.h"
+#include "platform/clatualizacao.h"
+#include "platform/pastas.h"
+#include "platform/relogio.h"
+#include "platform/servidor.h"
+#include "support/fakemensagens.h"
+#include "support/servidoratualizacao.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+// The update windows and the notice, against a local HTTPS server, with the
+// clock running fast (5 s of time-out are 100 ms here).
+class TstAtualizacaoJanelas : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void avisoNaBarra_data();
+    void avisoNaBarra();
+    void janelaDeAtualizacao();
+    void updateNow_data();
+    void updateNow();
+    void cancelarDuranteODownload();
+    void notas_data();
+    void notas();
+    void notasFechamEDestroem_data();
+    void notasFechamEDestroem();
+
+private:
+    void servirPacote(const QString& caso, int pausaMs = 0);
+
+    ServidorAtualizacao m_servidor{300};
+    QTemporaryDir m_chaves;
+    QTemporaryDir m_programa;
+    QTemporaryDir m_trabalho;
+    TForm1* m_principal = nullptr;
+    QStringList m_abertos;
+    int m_encerrado = 0;
+};
+
+void TstAtualizacaoJanelas::initTestCase()
+{
+    QString erro;
+    QVERIFY2(m_servidor.iniciar(&erro), qPrintable(erro));
+    m_servidor.confiarNoCertificado();
+    qputenv("QUORVIN_SERVIDOR", m_servidor.endereco().toString().toUtf8());
+    relogio::definirEscala(0.02);
+    definirPastaPrograma(m_programa.path());
+    QDir::setCurrent(m_trabalho.path());
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(QUORVIN_SCRIPTS "/assinar.sh"), QStringLiteral("chaves"), m_chaves.path()});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    QFile f(m_chaves.filePath(QStringLiteral("publica.pem")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    servidor::definirChavePublica(f.readAll());
+    atualizacao().definirAbridor([this](const QString& alvo) {
+        m_abertos << alvo;
+        return true;
+    });
+    m_principal = criarForm1();
+    criarJanelaAtualizacao(*m_principal);
+    frmUpdateApps()->definirEncerrar([this] { ++m_encerrado; });
+}
+
+void TstAtualizacaoJanelas::init()
+{
+    m_abertos.clear();
+    m_encerrado = 0;
+}
+
+void TstAtualizacaoJanelas::avisoNaBarra_data()
+{
+    QTest::addColumn<QByteArray>("build");
+    QTest::addColumn<bool>("aviso");
+    QTest::newRow("150 sem aviso") << QByteArray("150") << false;
+    QTest::newRow("abc sem aviso") << QByteArray("abc") << false;
+    QTest::newRow("151 com aviso") << QByteArray("151\n") << true;
+}
+
+// The first show asks; the link appears first among the right-hand
+// buttons when the answer is a newer build.
+void TstAtualizacaoJanelas::avisoNaBarra()
+{
+    QFETCH(QByteArray, build);
+    QFETCH(bool, aviso);
+    m_servidor.definir("/quorvin/download/buildatual.txt", build);
+    TForm1 f;
+    ligarAtualizacaoAJanelaPrincipal(f);
+    const qsizetype antes = m_servidor.pedidos().count(QStringLiteral("/quorvin/download/buildatual.txt"));
+    f.resize(1200, 700);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QTRY_COMPARE(m_servidor.pedidos().count(QStringLiteral("/quorvin/download/buildatual.txt")), antes + 1);
+    if (aviso) {
+        QTRY_VERIFY(f.pnAtualizacao->isVisible());
+        auto* barra = qobject_cast<QHBoxLayout*>(f.pnOpcoes->layout());
+        QVERIFY(barra);
+        QCOMPARE(barra->indexOf(f.pnAtualizacao) + 1, barra->indexOf(f.btnOrganizar));
+        QVERIFY(f.pnAtualizacao->x() < f.btnOrganizar->x());
+        QVERIFY(f.lbAtualizacao->text().contains(QStringLiteral("Tem atualização!!")));
+        QCOMPARE(f.lbAtualizacao->cursor().shape(), Qt::PointingHandCursor);
+    } else {
+        QTest::qWait(200);
+        QVERIFY(f.pnAtualizacao->isHidden());
+    }
+    // Once per run: another show asks nothing.
+    f.hide();
+    f.show();
+    QTest::qWait(100);
+    QCOMPARE(m_servidor.pedidos().count(QStringLiteral("/quorvin/download/buildatual.txt")), antes + 1);
+}
+
+void TstAtualizacaoJanelas::janelaDeAtualizacao()
+{
+    TfrmUpdateApps w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Verificando atualização..."));
+    QCOMPARE(w.size(), QSize(521, 273));
+    QVERIFY(w.windowFlags().testFlag(Qt::Tool));
+    QCOMPARE(w.lbTitle->text(), QStringLiteral("Obtendo dados..."));
+    QCOMPARE(w.lbStatus->text(), QStringLiteral("Verificando se há atualizações..."));
+    QCOMPARE(w.lbDescricao->text(), QStringLiteral("Aguarde..."));
+    QCOMPARE(w.btnAcao->text(), QStringLiteral("Cancelar"));
+    QStringList legendas;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        legendas << l->text();
+    QVERIFY(legendas.contains(QStringLiteral("Progresso total")));
+    QVERIFY(legendas.contains(QStringLiteral("Progresso atual")));
+    w.zerarProgresso(QStringLiteral("T"), QStringLiteral("S"), 7, 9, QStringLiteral("D"));
+    QCOMPARE(w.lbTitle->text(), QStringLiteral("T"));
+    QCOMPARE(w.lbStatus->text(), QStringLiteral("S"));
+    QCOMPARE(w.lbDescricao->text(), QStringLiteral("D"));
+    QCOMPARE(w.pbTotal->maximum(), 7);
+    QCOMPARE(w.pbAtual->maximum(), 9);
+    QCOMPARE(w.pbTotal->value(), 0);
+    QCOMPARE(w.pbAtual->value(), 0);
+    // Closing hides; the window lives on.
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPointer<TfrmUpdateApps> vivo(&w);
+    w.close();
+    QVERIFY(vivo);
+    QVERIFY(w.isHidden());
+}
+
+void TstAtualizacaoJanelas::servirPacote(const QString& caso, int pausaMs)
+{
+    const QByteArray pacote = QByteArray("!<arch>\n") + QByteArray(200000, 'n');
+    const QString arquivo = m_chaves.filePath(QStringLiteral("pacote.deb"));
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(pacote);
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(QUORVIN_SCRIPTS "/assinar.sh"), QStringLiteral("assinar"),
+                                     m_chaves.filePath(QStringLiteral("privada.pem")), arquivo});
+    QVERIFY(p.waitForFinished(30000));
+    QFile s(arquivo + QStringLiteral(".sig"));
+    QVERIFY(s.open(QIODevice::ReadOnly));
+    const QByteArray sig = s.readAll();
+    QByteArray servido = pacote;
+    if (caso == QLatin1String("adulterado"))
+        servido[150000] = 'x';
+    ServidorAtualizacao::Resposta r;
+    r.corpo = servido;
+    r.pausaMs = pausaMs;
+    if (caso == QLatin1String("ausente"))
+        m_servidor.remover("/quorvin/download/quorvin-setup.deb");
+    else
+        m_servidor.definir("/quorvin/download/quorvin-setup.deb", r);
+    if (caso == QLatin1String("sem assinatura"))
+        m_servidor.remover("/quorvin/download/quorvin-setup.deb.sig");
+    else
+        m_servidor.definir("/quorvin/download/quorvin-setup.deb.sig", sig);
+}
+
+void TstAtualizacaoJanelas::updateNow_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("assinatura boa") << "boa";
+    QTest::newRow("um byte trocado") << "adulterado";
+    QTest::newRow("sem assinatura") << "sem assinatura";
+    QTest::newRow("download falha") << "ausente";
+}
+
+// "Tem atualização!!" end to end: the old package goes, the window shows
+// the download, and only a package with the release's signature reaches
+// the installer, after which the program closes.
+void TstAtualizacaoJanelas::updateNow()
+{
+    QFETCH(QString, caso);
+    servirPacote(caso);
+    QFile velho(CLAtualizacao::caminhoPacote());
+    QVERIFY(velho.open(QIODevice::WriteOnly));
+    velho.write("pacote antigo");
+    velho.close();
+    FakeMensagens msg;
+    TfrmUpdateApps* w = frmUpdateApps();
+    m_principal->lbAtualizacao->linkActivated(QStringLiteral("#"));
+    QVERIFY(w->baixando());
+    QVERIFY(w->isVisible());
+    QVERIFY(!QFile::exists(CLAtualizacao::caminhoPacote()));
+    QCOMPARE(w->lbTitle->text(), QStringLiteral("Quorvin"));
+    QCOMPARE(w->lbStatus->text(), QStringLiteral("Baixando atualização..."));
+    QCOMPARE(w->pbTotal->value(), 1);
+    QTRY_VERIFY(!w->baixando());
+    QVERIFY(w->isHidden());
+    const QString recusado = QStringLiteral("O arquivo da atualização foi recusado e apagado");
+    if (caso == QLatin1String("boa")) {
+        QCOMPARE(msg.textos(2), QStringList());
+        QCOMPARE(msg.textos(1), QStringList{QStringLiteral("O aplicativo será fechado e reaberto automaticamente, para que "
+                                                           "a atualização seja aplicada. Clique no botão OK para continuar")});
+        QCOMPARE(m_abertos, QStringList{CLAtualizacao::caminhoPacote()});
+        QCOMPARE(m_encerrado, 1);
+        QCOMPARE(w->lbStatus->text(), QStringLiteral("Processamento concluído!!"));
+        QCOMPARE(w->btnAcao->text(), QStringLiteral("Fechar"));
+        QVERIFY(w->indicador->isHidden());
+        QFile f(CLAtualizacao::caminhoPacote());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("!<arch>\n"));
+    } else {
+        QCOMPARE(msg.textos(2).size(), 1);
+        if (caso == QLatin1String("ausente"))
+            QCOMPARE(msg.textos(2).first(), QStringLiteral("Houve um problema ao baixar /  instalar os arquivos necessários. "
+                                                           "Por favor tente novamente ou entre em contato conosco pela "
+                                                           "seção de Suporte Técnico"));
+        else
+            QVERIFY2(msg.textos(2).first().startsWith(recusado), qPrintable(msg.textos(2).first()));
+        QCOMPARE(msg.textos(1), QStringList());
+        QCOMPARE(m_abertos, QStringList());
+        QCOMPARE(m_encerrado, 0);
+        QVERIFY(!QFile::exists(CLAtualizacao::caminhoPacote()));
+        QVERIFY(!QFile::exists(CLAtualizacao::caminhoAssinatura()));
+    }
+}
+
+void TstAtualizacaoJanelas::cancelarDuranteODownload()
+{
+    servirPacote(QStringLiteral("boa"), 60);
+    FakeMensagens msg;
+    TfrmUpdateApps* w = frmUpdateApps();
+    w->updateNow();
+    QVERIFY(w->baixando());
+    QCOMPARE(w->btnAcao->text(), QStringLiteral("Cancelar"));
+    QTest::mouseClick(w->btnAcao, Qt::LeftButton);
+    QCOMPARE(msg.textos(2), QStringList{QStringLiteral("Por favor aguarde o término da instalação")});
+    QVERIFY(w->baixando());
+    QVERIFY(w->isVisible());
+    // A second click on the link does not start another download.
+    const qsizetype pedidos = m_servidor.pedidos().count(QStringLiteral("/quorvin/download/quorvin-setup.deb"));
+    w->updateNow();
+    QCOMPARE(m_servidor.pedidos().count(QStringLiteral("/quorvin/download/quorvin-setup.deb")), pedidos);
+    QTRY_VERIFY(!w->baixando());
+    QCOMPARE(m_abertos, QStringList{CLAtualizacao::caminhoPacote()});
+    QCOMPARE(m_encerrado, 1);
+}
+
+void TstAtualizacaoJanelas::notas_data()
+{
+    QTest::addColumn<bool>("servidorNoAr");
+    QTest::newRow("com notas") << true;
+    QTest::newRow("servidor fora do ar") << false;
+}
+
+void TstAtualizacaoJanelas::notas()
+{
+    QFETCH(bool, servidorNoAr);
+    m_servidor.definir("/dev-log/quorvin_dev_destaque.txt", QStringLiteral("Validação 2x mais rápida").toUtf8());
+    m_servidor.definir("/dev-log/quorvin_dev_log.txt", QByteArray("151: ajustes\n150: primeira"));
+    if (!servidorNoAr)
+        qputenv("QUORVIN_SERVIDOR", "https://127.0.0.1:9");
+    FakeMensagens msg;
+    criarJanelaNotas();
+    QPointer<TfrmNotasOnline> w = frmNotasOnline();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Notas de desenvolvimento"));
+    QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(w->pgcNotas->tabText(0), QStringLiteral("Destaque"));
+    QCOMPARE(w->pgcNotas->tabText(1), QStringLiteral("Log de atualizações"));
+    QVERIFY(w->mmoDestaque->isReadOnly() && w->mmoLog->isReadOnly());
+    QCOMPARE(w->mmoDestaque->font().pixelSize(), 15);
+    QCOMPARE(w->mmoLog->font().pixelSize(), 13);
+    QVERIFY(w->mmoLog->font().fixedPitch());
+    QCOMPARE(w->height(), int(w->screen()->geometry().height() * 0.7));
+    QVERIFY(w->tmFrente->isSingleShot());
+    QCOMPARE(w->tmFrente->interval(), 40);
+    QTRY_VERIFY(!w->tmFrente->isActive());
+    if (servidorNoAr) {
+        QTRY_COMPARE(w->mmoDestaque->toPlainText(), QStringLiteral("Validação 2x mais rápida"));
+        QTRY_COMPARE(w->mmoLog->toPlainText(), QStringLiteral("151: ajustes\n150: primeira"));
+    } else {
+        QTest::qWait(300);
+        QCOMPARE(w->mmoDestaque->toPlainText(), QString());
+        QCOMPARE(w->mmoLog->toPlainText(), QString());
+    }
+    qputenv("QUORVIN_SERVIDOR", m_servidor.endereco().toString().toUtf8());
+    // The help button and the support chat.
+    QTest::mouseClick(w->btnAjuda, Qt::LeftButton);
+    QCOMPARE(msg.exibidas.size(), 1);
+    QCOMPARE(msg.exibidas.first().tipo, 6);
+    QCOMPARE(msg.exibidas.first().altura, 300);
+    QVERIFY(msg.exibidas.first().texto.startsWith(QStringLiteral("Aqui você pode ver informações importantes sobre o Quorvin,")));
+    QTest::mouseClick(w->btnSuporte, Qt::LeftButton);
+    QCOMPARE(m_abertos, QStringList{servidor::enderecoSuporte()});
+    w->close();
+    QTRY_VERIFY(!w);
+}
+
+void TstAtualizacaoJanelas::notasFechamEDestroem_data()
+{
+    QTest::addColumn<bool>("esc");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("&Ok") << false;
+}
+
+void TstAtualizacaoJanelas::notasFechamEDestroem()
+{
+    QFETCH(bool, esc);
+    criarJanelaNotas();
+    QPointer<TfrmNotasOnline> w = frmNotasOnline();
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(w->btnOk->text(), QStringLiteral("&Ok"));
+    if (esc)
+        QTest::keyClick(w, Qt::Key_Escape);
+    else
+        QTest::mouseClick(w->btnOk, Qt::LeftButton);
+    QTRY_VERIFY(!w);
+    QVERIFY(!frmNotasOnline());
+}
+
+QTEST_MAIN(TstAtualizacaoJanelas)
+#include "tst_atualizacaojanelas.moc"
