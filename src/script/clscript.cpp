@@ -100,6 +100,29 @@ QString semLinhas(QString s)
     return s;
 }
 
+// The brackets of nested commands, shared by the command finder and the
+// parameter splitter: each "&" opens a command that its "(" and ")" close.
+// Brackets of plain text ahead of the first "&" belong to no command:
+// counting them would leave the counters off balance for it.
+struct ContagemComando {
+    int abertos = 0;
+    int fechados = 0;
+    bool iniciado = false;
+    void ler(QChar c)
+    {
+        if (c == u'&') {
+            ++abertos;
+            ++fechados;
+            iniciado = true;
+        } else if (iniciado && c == u'(') {
+            --abertos;
+        } else if (iniciado && c == u')') {
+            --fechados;
+        }
+    }
+    bool fechado() const { return abertos == 0 && fechados == 0; }
+};
+
 // The next complete nested command of s at or after de: its span in s and
 // its text (line breaks left out, a closing ")" added). Double quotes
 // toggle a quoted state, starting from aspas; quoted brackets count not.
@@ -110,9 +133,7 @@ struct Trecho {
 };
 Trecho localizarComando(const QString& s, qsizetype de, bool aspas)
 {
-    bool iniciado = false;
-    int abertos = 0;
-    int fechados = 0;
+    ContagemComando contagem;
     Trecho t;
     for (qsizetype i = de; i < s.size(); ++i) {
         const QChar c = s[i];
@@ -120,24 +141,14 @@ Trecho localizarComando(const QString& s, qsizetype de, bool aspas)
             continue;
         if (c == u'"')
             aspas = !aspas;
-        // Brackets of plain text ahead of the command belong to no command:
-        // counting them would leave the counters off balance for it.
         if (!aspas) {
-            if (c == u'&') {
-                ++abertos;
-                ++fechados;
-                if (!iniciado)
-                    t.inicio = i;
-                iniciado = true;
-            } else if (iniciado && c == u'(') {
-                --abertos;
-            } else if (iniciado && c == u')') {
-                --fechados;
-            }
+            if (c == u'&' && !contagem.iniciado)
+                t.inicio = i;
+            contagem.ler(c);
         }
-        if (!iniciado)
+        if (!contagem.iniciado)
             continue;
-        if (abertos == 0 && fechados == 0 && !t.comando.isEmpty()) {
+        if (contagem.fechado() && !t.comando.isEmpty()) {
             // Only a ")" closes a command; balance reached at a "(" leaves
             // text that is no command.
             if (c != u')')
@@ -379,28 +390,18 @@ QStringList CLScript::getParams2(const QString& parametros)
     texto.remove(QLatin1String("\r\n"));
     QStringList lista;
     QString atual;
-    int abertos = 0;
-    int fechados = 0;
-    bool contando = false;
+    ContagemComando contagem;
     auto fechar = [&]() {
         const QString p = aparar(atual);
         if (p != QLatin1String(";"))
             lista.append(p);
         atual.clear();
-        abertos = fechados = 0;
-        contando = false;
+        contagem = {};
     };
     for (const QChar c : texto) {
-        if (c == u'&') {
-            ++abertos;
-            ++fechados;
-            contando = true;
-        } else if (contando && c == u'(') {
-            --abertos;
-        } else if (contando && c == u')') {
-            --fechados;
-        }
-        if (c == u';' && abertos == 0 && fechados == 0 && !atual.isEmpty()) {
+        contagem.ler(c);
+        // A ";" inside a nested command belongs to it.
+        if (c == u';' && contagem.fechado() && !atual.isEmpty()) {
             fechar();
             continue;
         }
