@@ -325,6 +325,57 @@ private slots:
         });
         QCOMPARE(TfrmSalvarFile::getFileSave(pastaPadrao, arquivo, QStringLiteral(".txt")), esperado);
     }
+
+    // The chooser opens where the last call from the same start folder
+    // ended; a typed full path of a file opens that file. Last in the class:
+    // they change where the next call opens.
+    void lembraAUltimaPasta()
+    {
+        quandoAbrir([](QWidget* w) {
+            auto* j = qobject_cast<TfrmFileSelect*>(w);
+            j->lvArquivos->itemDoubleClicked(item(j->lvArquivos, QStringLiteral("sub")), 0);
+            j->btnOk->click();
+        });
+        QCOMPARE(frmFileSelect()->getFileSelect(m_pasta, QStringLiteral("*.*"), QString(), false),
+                 m_pasta + QStringLiteral("/sub/"));
+        QString aberta;
+        quandoAbrir([&aberta](QWidget* w) {
+            auto* j = qobject_cast<TfrmFileSelect*>(w);
+            aberta = j->gPath;
+            j->btnCancelar->click();
+        });
+        frmFileSelect()->getFileSelect(m_pasta, QStringLiteral("*.*"), QString(), false);
+        QCOMPARE(aberta, m_pasta + QStringLiteral("/sub/"));
+        // Another start folder keeps its own.
+        quandoAbrir([&aberta](QWidget* w) {
+            auto* j = qobject_cast<TfrmFileSelect*>(w);
+            aberta = j->gPath;
+            j->btnCancelar->click();
+        });
+        frmFileSelect()->getFileSelect(m_tmp.path(), QStringLiteral("*.*"), QString(), false);
+        QCOMPARE(aberta, m_tmp.path() + QStringLiteral("/"));
+    }
+
+    void caminhoDeArquivoDigitado_data()
+    {
+        QTest::addColumn<bool>("multipla");
+        QTest::newRow("simples") << false;
+        QTest::newRow("múltipla") << true;
+    }
+    void caminhoDeArquivoDigitado()
+    {
+        QFETCH(bool, multipla);
+        const QString fora = m_tmp.path() + QStringLiteral("/fora.txt");
+        criar(fora);
+        quandoAbrir([fora](QWidget* w) {
+            auto* j = qobject_cast<TfrmFileSelect*>(w);
+            j->edtCaminho->setText(QStringLiteral(" ") + fora);
+            QTest::keyClick(j->edtCaminho, Qt::Key_Return);
+            if (j->isVisible())
+                j->btnCancelar->click();
+        });
+        QCOMPARE(frmFileSelect()->getFileSelect(m_pasta, QStringLiteral("*.*"), QString(), multipla), fora);
+    }
 };
 
 QTEST_MAIN(TstSeletorArquivos)

@@ -1,5 +1,7 @@
 #include "gui/table/tfrmfileselect.h"
 
+#include "base/texto.h"
+
 #include "base/acao.h"
 #include "base/mensagens.h"
 
@@ -290,11 +292,14 @@ QString TfrmFileSelect::getFileSelect(const QString& aPath, const QString& aExte
     edtFiltro->setText(aFiltro);
     SortedColumn = 1;
     Descending = true;
-    exibirArquivos(aPath, aExtension, aFiltro, multiselect);
+    const QString chave = QDir::cleanPath(aPath);
+    const QString ultima = m_ultimaPasta.value(chave);
+    exibirArquivos(!ultima.isEmpty() && QFileInfo(ultima).isDir() ? ultima : aPath, aExtension, aFiltro, multiselect);
     const int r = exec();
     hide();
     if (r != QDialog::Accepted)
         return {};
+    m_ultimaPasta.insert(chave, gPath);
     return resultado();
 }
 
@@ -360,10 +365,16 @@ void TfrmFileSelect::subirPasta()
 
 void TfrmFileSelect::caminhoDigitado()
 {
-    const QString p = edtCaminho->text();
-    if (!p.isEmpty() && QFileInfo(p).isDir())
+    const QString p = aparar(edtCaminho->text());
+    const QFileInfo info(p);
+    if (!p.isEmpty() && info.isDir()) {
         exibirArquivos(p, gExtension, gFiltro, gMultiSelect);
-    else
+    } else if (!p.isEmpty() && info.isFile()) {
+        // A file's full path, typed or pasted, opens that file.
+        exibirArquivos(info.absolutePath(), gExtension, gFiltro, gMultiSelect);
+        gArquivo = info.absoluteFilePath();
+        accept();
+    } else
         msgErro(QStringLiteral("Assim fica meio difícil... É necessário colocar um caminho de pasta válido"));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 
 class QComboBox;
 class QLineEdit;
@@ -58,6 +59,9 @@ private:
     void itemAtivado(QTreeWidgetItem* item);
     void selecaoMudou();
     QList<QTreeWidgetItem*> m_selecionados;
+    // The folder each start folder's last call ended in with "OK": the next
+    // call from there opens where the user last was.
+    QHash<QString, QString> m_ultimaPasta;
     bool m_listando = false;
 };
 
