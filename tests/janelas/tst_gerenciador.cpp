@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -562,6 +563,13 @@ private slots:
         QTRY_COMPARE(w->lbEditouGrid->text(), QStringLiteral("Sim"));
         QVERIFY(w->btnSalvarGrid->isEnabled());
         QCOMPARE(w->lbAlteracao->text(), QStringLiteral("2 células foram esvaziadas. Ctrl+Z as traz de volta."));
+        // A picture for a person to look at, when QUORVIN_CAPTURAS names a folder.
+        if (const QString pasta = qEnvironmentVariable("QUORVIN_CAPTURAS"); !pasta.isEmpty()) {
+            w->resize(1048, 600);
+            w->showStatus();
+            QTest::qWait(50);
+            w->grab().save(QDir(pasta).filePath(QStringLiteral("gerenciador-esvaziadas.png")));
+        }
         QVERIFY(w->btnDesfazer->isEnabled());
         w->gradeView->setFocus();
         QTest::keyClick(w->gradeView, Qt::Key_Z, Qt::ControlModifier);
