@@ -9,6 +9,7 @@
 #include "support/fakemensagens.h"
 #include "support/servidoratualizacao.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +23,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+namespace {
+// Saves a picture of a window when QUORVIN_CAPTURAS names a folder.
+void capturar(QWidget* w, const QString& nome)
+{
+    const QString pasta = qEnvironmentVariable("QUORVIN_CAPTURAS");
+    if (!pasta.isEmpty())
+        w->grab().save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
+}
+} // namespace
 
 // The update windows and the notice, against a local HTTPS server, with the
 // clock running fast (5 s of time-out are 100 ms here).
@@ -115,6 +126,7 @@ void TstAtualizacaoJanelas::avisoNaBarra()
         QVERIFY(f.pnAtualizacao->x() < f.btnOrganizar->x());
         QVERIFY(f.lbAtualizacao->text().contains(QStringLiteral("Tem atualização!!")));
         QCOMPARE(f.lbAtualizacao->cursor().shape(), Qt::PointingHandCursor);
+        capturar(f.pnOpcoes, QStringLiteral("barra-com-aviso"));
     } else {
         QTest::qWait(200);
         QVERIFY(f.pnAtualizacao->isHidden());
@@ -218,6 +230,7 @@ void TstAtualizacaoJanelas::updateNow()
     QCOMPARE(w->lbTitle->text(), QStringLiteral("Quorvin"));
     QCOMPARE(w->lbStatus->text(), QStringLiteral("Baixando atualização..."));
     QCOMPARE(w->pbTotal->value(), 1);
+    capturar(w, QStringLiteral("atualizacao-baixando"));
     QTRY_VERIFY(!w->baixando());
     QVERIFY(w->isHidden());
     const QString recusado = QStringLiteral("O arquivo da atualização foi recusado e apagado");
@@ -304,6 +317,7 @@ void TstAtualizacaoJanelas::notas()
     if (servidorNoAr) {
         QTRY_COMPARE(w->mmoDestaque->toPlainText(), QStringLiteral("Validação 2x mais rápida"));
         QTRY_COMPARE(w->mmoLog->toPlainText(), QStringLiteral("151: ajustes\n150: primeira"));
+        capturar(w, QStringLiteral("notas"));
     } else {
         QTest::qWait(300);
         QCOMPARE(w->mmoDestaque->toPlainText(), QString());
