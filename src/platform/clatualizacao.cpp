@@ -76,10 +76,20 @@ bool CLAtualizacao::lerBuild(const QByteArray& corpo, int* build)
 
 void CLAtualizacao::checkUpdates(std::function<void(bool)> pronto)
 {
-    m_cliente->obterTexto(url(kBuildAtual), kLimiteBuild, [pronto](bool ok, const QByteArray& corpo) {
-        int build = 0;
-        pronto(ok && lerBuild(corpo, &build) && build > kBuild);
+    depoisDoInicio([this, pronto] {
+        m_cliente->obterTexto(url(kBuildAtual), kLimiteBuild, [pronto](bool ok, const QByteArray& corpo) {
+            int build = 0;
+            pronto(ok && lerBuild(corpo, &build) && build > kBuild);
+        });
     });
+}
+
+void CLAtualizacao::depoisDoInicio(std::function<void()> pedido)
+{
+    // The network stack's first use (TLS back-end, proxy look-up) costs tens
+    // of milliseconds on this thread; the requests asked for during the
+    // start-up wait until the windows have painted.
+    QTimer::singleShot(msReais(kAtrasoInicioMs), this, std::move(pedido));
 }
 
 void CLAtualizacao::buildOk(std::function<void(bool)> pronto)
@@ -119,8 +129,10 @@ void CLAtualizacao::obterNotas(std::function<void(const QString&)> destaque, std
                 destino(texto);
         };
     };
-    m_cliente->obterTexto(url(kDestaque), kLimiteNotas, entregar(std::move(destaque)));
-    m_cliente->obterTexto(url(kLog), kLimiteNotas, entregar(std::move(log)));
+    depoisDoInicio([this, d = entregar(std::move(destaque)), l = entregar(std::move(log))] {
+        m_cliente->obterTexto(url(kDestaque), kLimiteNotas, d);
+        m_cliente->obterTexto(url(kLog), kLimiteNotas, l);
+    });
 }
 
 void CLAtualizacao::baixarArquivo(const QString& aURL, const QString& aDestino,

@@ -67,7 +67,10 @@ public:
     void definirAbridor(std::function<bool(const QString&)> abridor) { m_abridor = std::move(abridor); }
     bool abrir(const QString& alvo);
 
+    static constexpr int kAtrasoInicioMs = 1500;
+
 private:
+    void depoisDoInicio(std::function<void()> pedido);
     ClienteHttp* m_cliente;
     QTimer m_tmCheck;
     std::function<bool(const QString&)> m_abridor;
