@@ -1,5 +1,6 @@
 #include "gui/dialogos/tfrmnotasonline.h"
 
+#include "base/acao.h"
 #include "base/mensagens.h"
 #include "platform/clatualizacao.h"
 #include "platform/relogio.h"
@@ -106,14 +107,14 @@ TfrmNotasOnline::TfrmNotasOnline(QWidget* parent) : QWidget(parent, Qt::Window |
     tmFrente->setObjectName(QStringLiteral("tmFrente"));
     tmFrente->setSingleShot(true);
     tmFrente->setInterval(std::max(1, int(std::lround(2000 * relogio::escala()))));
-    connect(tmFrente, &QTimer::timeout, this, [this] {
+    conectarAcao(tmFrente, &QTimer::timeout, this, [this] {
         raise();
         activateWindow();
         btnOk->setFocus();
     });
     connect(btnOk, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnSuporte, &QPushButton::clicked, this, [] { atualizacao().abrir(servidor::enderecoSuporte()); });
-    connect(btnAjuda, &QToolButton::clicked, this, [] { msgAjuda(textoAjuda(), 0, 300); });
+    conectarAcao(btnSuporte, &QPushButton::clicked, this, [] { atualizacao().abrir(servidor::enderecoSuporte()); });
+    conectarAcao(btnAjuda, &QToolButton::clicked, this, [] { msgAjuda(textoAjuda(), 0, 300); });
 }
 
 void TfrmNotasOnline::showEvent(QShowEvent* e)

@@ -1,5 +1,6 @@
 #include "gui/dialogos/tfrmupdateapps.h"
 
+#include "base/acao.h"
 #include "base/mensagens.h"
 #include "platform/clatualizacao.h"
 
@@ -99,7 +100,7 @@ TfrmUpdateApps::TfrmUpdateApps(QWidget* parent) : QWidget(parent, Qt::Tool)
     rodape->addWidget(btnAcao);
     l->addLayout(rodape);
 
-    connect(btnAcao, &QPushButton::clicked, this, &TfrmUpdateApps::btnAcaoClick);
+    conectarAcao(btnAcao, &QPushButton::clicked, this, &TfrmUpdateApps::btnAcaoClick);
     if (QScreen* tela = QGuiApplication::primaryScreen())
         move(tela->availableGeometry().center() - rect().center());
 }

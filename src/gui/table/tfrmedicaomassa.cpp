@@ -145,7 +145,7 @@ TfrmEdicaoMassa::TfrmEdicaoMassa(QWidget* parent) : QWidget(parent, Qt::Tool | Q
                  {btnMaiusculas, QStringLiteral("maiúsculas")},
                  {btnNomeProprio, QStringLiteral("nomeproprio")}};
     for (const auto& caso : casos)
-        connect(caso.botao, &QPushButton::clicked, this, [this, emTudo, op = caso.operacao] {
+        conectarAcao(caso.botao, &QPushButton::clicked, this, [this, emTudo, op = caso.operacao] {
             executar([&](Grade& g, int c) { return utilAlterarCase(g, c, op, emTudo(), frmProgress()); });
         });
     conectarAcao(btnPrimeiroNome, &QPushButton::clicked, this, [this] {

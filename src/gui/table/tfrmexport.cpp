@@ -126,7 +126,7 @@ TfrmExport::TfrmExport(QWidget* parent) : QWidget(parent, Qt::Window)
 
     tmStatus = new QTimer(this);
     tmStatus->setInterval(1000);
-    connect(tmStatus, &QTimer::timeout, this, &TfrmExport::showStatus);
+    conectarAcao(tmStatus, &QTimer::timeout, this, &TfrmExport::showStatus);
     tmStatus->start();
     atualizarBotoes();
 }
