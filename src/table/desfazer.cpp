@@ -1,5 +1,7 @@
 #include "table/desfazer.h"
 
+#include "table/varint.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -43,39 +45,9 @@ inline quint32 get32(const char* p)
     memcpy(&v, p, 4);
     return v;
 }
-inline size_t tamVar(size_t v)
-{
-    size_t n = 1;
-    while (v >= 0x80) {
-        v >>= 7;
-        ++n;
-    }
-    return n;
-}
-inline char* putVar(char* p, size_t v)
-{
-    while (v >= 0x80) {
-        *p++ = char((v & 0x7F) | 0x80);
-        v >>= 7;
-    }
-    *p++ = char(v);
-    return p;
-}
-inline const char* getVar(const char* p, size_t& v)
-{
-    v = 0;
-    int desloc = 0;
-    for (;;) {
-        const auto b = static_cast<unsigned char>(*p++);
-        v |= size_t(b & 0x7F) << desloc;
-        if (!(b & 0x80))
-            return p;
-        desloc += 7;
-    }
-}
 inline char* putTexto(char* p, std::string_view s)
 {
-    p = putVar(p, s.size());
+    p = escreverVarint(p, s.size());
     if (!s.empty())
         memcpy(p, s.data(), s.size());
     return p + s.size();
@@ -83,22 +55,22 @@ inline char* putTexto(char* p, std::string_view s)
 inline const char* getTexto(const char* p, std::string_view& s)
 {
     size_t n;
-    p = getVar(p, n);
+    p = lerVarint(p, n);
     s = std::string_view(p, n);
     return p + n;
 }
 
 size_t tamanhoCampos(const std::vector<std::string_view>& campos)
 {
-    size_t t = tamVar(campos.size());
+    size_t t = tamanhoVarint(campos.size());
     for (const auto& c : campos)
-        t += tamVar(c.size()) + c.size();
+        t += tamanhoVarint(c.size()) + c.size();
     return t;
 }
 
 char* putCampos(char* p, const std::vector<std::string_view>& campos)
 {
-    p = putVar(p, campos.size());
+    p = escreverVarint(p, campos.size());
     for (const auto& c : campos)
         p = putTexto(p, c);
     return p;
@@ -107,7 +79,7 @@ char* putCampos(char* p, const std::vector<std::string_view>& campos)
 const char* getCampos(const char* p, std::vector<std::string_view>& campos)
 {
     size_t n;
-    p = getVar(p, n);
+    p = lerVarint(p, n);
     campos.resize(n);
     for (size_t i = 0; i < n; ++i)
         p = getTexto(p, campos[i]);
@@ -292,7 +264,7 @@ size_t Desfazer::custoCelulas(const Selecao& s) const
         custo += 32;
         for (int r = top; r <= bottom; ++r) {
             const size_t n = m_grade.celulaUtf8(c, r).size();
-            custo += tamVar(n) + n;
+            custo += tamanhoVarint(n) + n;
         }
     }
     return custo;
@@ -347,7 +319,7 @@ void Desfazer::fecharRegistro(char* inicio, char* fim)
 
 void Desfazer::registrarCelula(int col, int row, std::string_view antigo)
 {
-    const size_t tamanho = tamVar(antigo.size()) + antigo.size();
+    const size_t tamanho = tamanhoVarint(antigo.size()) + antigo.size();
     if (m_corrida && col == m_corridaCol && row == m_corridaFim) {
         Bloco& b = m_atual.blocos.back();
         if (b.capacidade - b.usado >= tamanho) {

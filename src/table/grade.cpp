@@ -1,44 +1,13 @@
 #include "table/grade.h"
 
+#include "table/varint.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr quint32 kTamanhoBloco = 4u << 20;
-
-inline size_t tamanhoVarint(size_t v)
-{
-    size_t n = 1;
-    while (v >= 0x80) {
-        v >>= 7;
-        ++n;
-    }
-    return n;
-}
-
-inline char* escreverVarint(char* p, size_t v)
-{
-    while (v >= 0x80) {
-        *p++ = char((v & 0x7F) | 0x80);
-        v >>= 7;
-    }
-    *p++ = char(v);
-    return p;
-}
-
-inline const char* lerVarint(const char* p, size_t& v)
-{
-    v = 0;
-    int desloc = 0;
-    for (;;) {
-        const auto b = static_cast<unsigned char>(*p++);
-        v |= size_t(b & 0x7F) << desloc;
-        if (!(b & 0x80))
-            return p;
-        desloc += 7;
-    }
-}
 
 inline bool emBranco(std::string_view s)
 {
