@@ -1,4 +1,5 @@
 #include "bench.h"
+#include "carregarlista.h"
 
 #include "base/progresso.h"
 #include "table/clneggrid.h"
@@ -12,13 +13,6 @@ namespace {
 
 // Each subcommand loads as "Abrir" does, runs the tool as its window runs it
 // (scope "Em tudo") and saves the table as a table file.
-bool carregar(CLNegGrid& neg, Grade& grade, const QString& entrada)
-{
-    neg.zerarGrid(grade);
-    neg.abrirCSVTurbo(grade, entrada, QString());
-    return !neg.gridVazio(grade);
-}
-
 bool coluna(const QString& texto, int* c)
 {
     bool ok = false;
@@ -39,7 +33,7 @@ RegistroBench repetidos({"repetidos", "ENTRADA COLUNA SAIDA  (elimina repetidos 
                              int removidos = 0;
                              {
                                  CronometroBench cronometro;
-                                 ok = carregar(neg, grade, args[0])
+                                 ok = carregarLista(neg, grade, args[0])
                                       && utilDeletarColunaRepetida(grade, c, true, frmProgress(), &removidos)
                                              == ResultadoMassa::Concluido
                                       && neg.salvarComo(grade, args[2], true);
@@ -61,7 +55,7 @@ RegistroBench exclusao({"exclusao", "ENTRADA COLUNA ARQUIVO SAIDA  (lista de exc
                             ResultadoExclusao r;
                             {
                                 CronometroBench cronometro;
-                                ok = carregar(neg, grade, args[0]);
+                                ok = carregarLista(neg, grade, args[0]);
                                 if (ok) {
                                     r = exclusaoAvancada(grade, c, {args[2]}, frmProgress());
                                     ok = neg.salvarComo(grade, args[3], true);
@@ -83,7 +77,7 @@ RegistroBench filtrar({"filtrar", "ENTRADA COLUNA OPERACAO VALOR SAIDA  (filtro 
                            bool ok;
                            {
                                CronometroBench cronometro;
-                               ok = carregar(neg, grade, args[0]) && c < grade.colCount();
+                               ok = carregarLista(neg, grade, args[0]) && c < grade.colCount();
                                if (ok) {
                                    const ResultadoFiltro f = executarFiltro(
                                        grade, {RegraFiltro{grade.celula(c, 0), args[2], args[3]}}, false, frmProgress());

@@ -1,4 +1,5 @@
 #include "bench.h"
+#include "carregarlista.h"
 
 #include "table/clneggrid.h"
 #include "gui/table/configggrid.h"
@@ -8,15 +9,6 @@
 #include <cstdio>
 
 namespace {
-
-// As "Abrir" loads a list: into the empty table, the delimiter taken from the
-// first line and the header rule applied.
-bool carregar(CLNegGrid& neg, Grade& grade, const QString& entrada)
-{
-    neg.zerarGrid(grade);
-    neg.abrirCSVTurbo(grade, entrada, QString());
-    return !neg.gridVazio(grade);
-}
 
 RegistroBench converter({"converter", "ENTRADA SAIDA  (abre como \"Abrir\" e salva como arquivo de tabela)",
                          [](const QStringList& args) {
@@ -29,7 +21,7 @@ RegistroBench converter({"converter", "ENTRADA SAIDA  (abre como \"Abrir\" e sal
                              bool ok;
                              {
                                  CronometroBench cronometro;
-                                 ok = carregar(neg, grade, args[0]) && neg.salvarComo(grade, args[1], true);
+                                 ok = carregarLista(neg, grade, args[0]) && neg.salvarComo(grade, args[1], true);
                              }
                              std::printf("%d linhas de dados\n", grade.rowCount() - 1);
                              return ok ? 0 : 1;
@@ -48,7 +40,7 @@ RegistroBench ordenar({"ordenar", "ENTRADA COLUNA SAIDA  (abre, ordena a coluna 
                            bool ok;
                            {
                                CronometroBench cronometro;
-                               ok = carregar(neg, grade, args[0]);
+                               ok = carregarLista(neg, grade, args[0]);
                                if (ok) {
                                    neg.SortStringGrid(grade, coluna, false);
                                    ok = neg.salvarComo(grade, args[2], true);
@@ -67,7 +59,7 @@ RegistroBench conferirOrdem({"conferir-ordem", "ARQUIVO COLUNA  (confere a ordem
                                  const int coluna = args[1].toInt();
                                  CLNegGrid neg;
                                  Grade grade;
-                                 carregar(neg, grade, args[0]);
+                                 carregarLista(neg, grade, args[0]);
                                  qint64 erros = 0;
                                  QStringList anterior = grade.linha(1);
                                  for (int r = 2; r < grade.rowCount(); ++r) {
@@ -97,7 +89,7 @@ RegistroBench ajustar({"ajustar", "ENTRADA  (abre e ajusta a largura das colunas
                            }
                            CLNegGrid neg;
                            Grade grade;
-                           if (!carregar(neg, grade, args[0]))
+                           if (!carregarLista(neg, grade, args[0]))
                                return 1;
                            GradeTabela tabela(&grade);
                            {
@@ -336,7 +328,7 @@ RegistroBench tabColar({"tabela-colar", "ENTRADA COLAR  (Ctrl+V das linhas de CO
                             {
                                 CLNegGrid neg;
                                 Grade g;
-                                carregar(neg, g, args[1]);
+                                carregarLista(neg, g, args[1]);
                                 neg.selecionarTudo(g);
                                 QApplication::clipboard()->setText(neg.copiarSelecionados(g, true));
                             }
