@@ -4,6 +4,7 @@
 #include "gui/table/tfrmexport.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
 #include "platform/pastas.h"
+#include "support/gradeteste.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 #include "support/leitorxlsx.h"
@@ -42,14 +43,6 @@ void preencher(Grade& g, const Linhas& linhas)
     g.setRowCount(int(linhas.size()));
     for (int r = 0; r < linhas.size(); ++r)
         g.setLinha(r, linhas[r]);
-}
-
-QStringList conteudo(const Grade& g)
-{
-    QStringList out;
-    for (int r = 0; r < g.rowCount(); ++r)
-        out << g.linha(r).join(QLatin1Char('|'));
-    return out;
 }
 
 QList<TfrmExport*> janelasAbertas()
@@ -142,13 +135,13 @@ private slots:
                                           {"Bia", "5511900000002", "Natal"},
                                           {"Caio", "5511900000003", "Belém"}});
         gerenciador.showStatus();
-        const QStringList fonte = conteudo(gerenciador.gridDados);
+        const QStringList fonte = textoLinhas(gerenciador.gridDados);
         QVERIFY(gerenciador.btnExportar->isEnabled());
 
         gerenciador.btnExportar->click();
         QCOMPARE(janelasAbertas().size(), 1);
         TfrmExport* tudo = janelasAbertas().first();
-        QCOMPARE(conteudo(tudo->gridDados), fonte);
+        QCOMPARE(textoLinhas(tudo->gridDados), fonte);
         QCOMPARE(tudo->windowTitle(), QStringLiteral("Exportação"));
         QVERIFY(QTest::qWaitForWindowExposed(tudo));
         capturar(tudo, QStringLiteral("exportacao"));
@@ -158,7 +151,7 @@ private slots:
         gerenciador.btnExportar->click();
         QCOMPARE(janelasAbertas().size(), 2);
         TfrmExport* bloco = janelasAbertas().first() == tudo ? janelasAbertas().last() : janelasAbertas().first();
-        QCOMPARE(conteudo(bloco->gridDados),
+        QCOMPARE(textoLinhas(bloco->gridDados),
                  (QStringList{"whatsapp|cidade", "5511900000002|Natal", QStringLiteral("5511900000003|Belém")}));
 
         // Each window works on its own copy; the source never changes.
@@ -166,10 +159,10 @@ private slots:
         bloco->lstColunas->item(0)->setCheckState(Qt::Checked);
         bloco->btnExcluirSelecionadas->click();
         clicarTitulo(*tudo, 0);
-        QCOMPARE(conteudo(bloco->gridDados), (QStringList{"cidade", "Natal", QStringLiteral("Belém")}));
+        QCOMPARE(textoLinhas(bloco->gridDados), (QStringList{"cidade", "Natal", QStringLiteral("Belém")}));
         QCOMPARE(tudo->gridDados.celula(0, 1), QStringLiteral("Caio"));
         QCOMPARE(tudo->gridDados.colCount(), 3);
-        QCOMPARE(conteudo(gerenciador.gridDados), fonte);
+        QCOMPARE(textoLinhas(gerenciador.gridDados), fonte);
 
         // Esc closes and frees one window; the other stays usable.
         QPointer<TfrmExport> fechada = bloco;
@@ -232,14 +225,14 @@ private slots:
         j->lstColunas->item(3)->setCheckState(Qt::Checked);
         j->btnExcluirSelecionadas->click();
         QCOMPARE(j->pgcPaginas->currentIndex(), 0);
-        QCOMPARE(conteudo(j->gridDados), (QStringList{"nome|whatsapp", "a|b"}));
+        QCOMPARE(textoLinhas(j->gridDados), (QStringList{"nome|whatsapp", "a|b"}));
 
         // All of them: one empty column stays, as the table needs one.
         j->btnExluirColuna->click();
         j->chkTodasColunas->setChecked(true);
         j->btnExcluirSelecionadas->click();
         QCOMPARE(j->gridDados.colCount(), 1);
-        QCOMPARE(conteudo(j->gridDados), (QStringList{"", ""}));
+        QCOMPARE(textoLinhas(j->gridDados), (QStringList{"", ""}));
     }
 
     void salvarEmTextoPerguntaOArquivoSoNaPrimeiraVez()
@@ -398,7 +391,7 @@ private slots:
         j->btnAbrir->click();
         QCOMPARE(m_msgs->textos(2).size(), 1);
         QVERIFY(m_msgs->textos(2).first().contains(QStringLiteral("apenas uma linha")));
-        QCOMPARE(conteudo(j->gridDados), (QStringList{"", ""}));
+        QCOMPARE(textoLinhas(j->gridDados), (QStringList{"", ""}));
     }
 
     void datasetNaOrdemDaGrade()
@@ -412,7 +405,7 @@ private slots:
         grade.setModel(&m);
         grade.horizontalHeader()->moveSection(2, 0);
         TfrmExport* j = TfrmExport::exportarDataset(&grade);
-        QCOMPARE(conteudo(j->gridDados),
+        QCOMPARE(textoLinhas(j->gridDados),
                  (QStringList{QStringLiteral("nome|Número|Cadastro"), "Ana|5511900000001|01/12/2026"}));
         QVERIFY(grade.updatesEnabled());
     }

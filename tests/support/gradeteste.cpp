@@ -21,3 +21,11 @@ void preencher(Grade& g, const QStringList& linhas)
         celulas.append(l.split(QLatin1Char('|')));
     preencherCelulas(g, celulas);
 }
+
+QStringList textoLinhas(const Grade& g)
+{
+    QStringList out;
+    for (int r = 0; r < g.rowCount(); ++r)
+        out << g.linha(r).join(QLatin1Char('|'));
+    return out;
+}

@@ -10,3 +10,5 @@
 void preencher(Grade& g, const QStringList& linhas);
 // The same from rows already split into cells.
 void preencherCelulas(Grade& g, const QList<QStringList>& linhas);
+// The table's rows, row 0 first, each written back as "a|b|c".
+QStringList textoLinhas(const Grade& g);

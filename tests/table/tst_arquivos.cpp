@@ -1,3 +1,4 @@
+#include "support/gradeteste.h"
 #include "support/acessocomum.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
@@ -17,14 +18,6 @@
 #include <optional>
 
 namespace {
-
-QStringList conteudo(const Grade& g)
-{
-    QStringList out;
-    for (int r = 0; r < g.rowCount(); ++r)
-        out << g.linha(r).join(QLatin1Char('|'));
-    return out;
-}
 
 QByteArray utf16(const QString& s, bool le)
 {
@@ -152,7 +145,7 @@ void TstArquivos::carregar()
     n.zerarGrid(g);
     g.setVisivel(true);
     QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), delimitador));
-    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(textoLinhas(g), esperado);
     QCOMPARE(msg.exibidas.size(), 0);
     QVERIFY(g.visivel());
     QVERIFY(!progresso.aberto);
@@ -252,7 +245,7 @@ void TstArquivos::carregarFalhas()
     if (mensagem.endsWith(": "))
         QVERIFY(msg.textos(2).first().endsWith(QFileInfo(caminho).fileName()));
     // A file that brings no rows leaves the table exactly as it was.
-    QCOMPARE(conteudo(g), (QStringList{"whatsapp", "antes"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"whatsapp", "antes"}));
     QVERIFY(g.visivel());
     QVERIFY(!progresso.aberto);
 }
@@ -266,7 +259,7 @@ void TstArquivos::carregarAnexaSemTitulos()
     const QString caminho = gravar("nome;whatsapp\r\nAna;5511\r\n");
     n.abrirCSVTurbo(g, caminho, QString());
     n.abrirCSVTurbo(g, caminho, QString());
-    QCOMPARE(conteudo(g), (QStringList{"nome|whatsapp||", "Ana|5511||", "nome|whatsapp||", "Ana|5511||"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|whatsapp||", "Ana|5511||", "nome|whatsapp||", "Ana|5511||"}));
 }
 
 void TstArquivos::carregarCancelado()
@@ -423,7 +416,7 @@ void TstArquivos::salvarIdaEVolta()
     n.zerarGrid(volta);
     n.abrirCSVTurbo(volta, caminho, QString());
     volta.setColCount(3);
-    QCOMPARE(conteudo(volta), conteudo(g));
+    QCOMPARE(textoLinhas(volta), textoLinhas(g));
 }
 
 void TstArquivos::salvarIdaEVoltaUltimoTituloVazio()
@@ -439,7 +432,7 @@ void TstArquivos::salvarIdaEVoltaUltimoTituloVazio()
     n.zerarGrid(volta);
     n.abrirCSVTurbo(volta, caminho, QString());
     QCOMPARE(volta.colCount(), 5);
-    QCOMPARE(conteudo(volta), conteudo(g));
+    QCOMPARE(textoLinhas(volta), textoLinhas(g));
 }
 
 void TstArquivos::salvarSobreExistente()
@@ -555,7 +548,7 @@ void TstArquivos::colar()
     for (int r = 0; r < antes.size(); ++r)
         g.setLinha(r, antes[r].split('|'));
     n.executarColar(g, texto);
-    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(textoLinhas(g), esperado);
     QVERIFY(g.visivel());
     QVERIFY(!progresso.aberto);
     QCOMPARE(msg.exibidas.size(), 0);
@@ -625,7 +618,7 @@ void TstArquivos::apagar()
         n.deletarLinhasSelecionados(g);
     else
         n.deletarConteudoSelecionado(g);
-    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(textoLinhas(g), esperado);
     QCOMPARE(g.row(), linhaAtual);
 }
 

@@ -12,15 +12,6 @@
 
 namespace {
 
-// A table from rows written as "a|b|c", row 0 first.
-QStringList conteudo(const Grade& g)
-{
-    QStringList out;
-    for (int r = 0; r < g.rowCount(); ++r)
-        out << g.linha(r).join(QLatin1Char('|'));
-    return out;
-}
-
 } // namespace
 
 class TstCLNegGrid : public QObject {
@@ -154,7 +145,7 @@ void TstCLNegGrid::registroAdicionar()
     n.zerarGrid(g);
     QVERIFY(n.gridVazio(g));
     QVERIFY(n.registroAdicionar(g, {"whatsapp=5511AB", "nome=Ana", "nome=Ana Maria"}, "whatsapp"));
-    QCOMPARE(conteudo(g), (QStringList{"whatsapp|nome", "5511AB|Ana Maria"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"whatsapp|nome", "5511AB|Ana Maria"}));
     QVERIFY(!n.registroAdicionar(g, {"nome=Outra", "whatsapp=5511ab"}, "WhatsApp"));
     QCOMPARE(g.rowCount(), 2);
     // A key equal to the column's title is not a repeat.
@@ -205,7 +196,7 @@ void TstCLNegGrid::registroChave()
     Grade g;
     preencher(g, tabela);
     QCOMPARE(n.registroAdicionar(g, registro, chave), aceito);
-    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(textoLinhas(g), esperado);
 }
 
 void TstCLNegGrid::titulosRepetidos()
@@ -220,7 +211,7 @@ void TstCLNegGrid::titulosRepetidos()
     QCOMPARE(n.valorLocalizar(g, "bia", "NOME"), -1);
     QCOMPARE(n.ColunaCriarSeNaoExistir(g, "NOME", 100), 1);
     n.colunaSetValue(g, 2, "Nome", "Davi");
-    QCOMPARE(conteudo(g), (QStringList{"x|nome|NOME", "1|Ana|Bia", "2|Davi|Ana"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"x|nome|NOME", "1|Ana|Bia", "2|Davi|Ana"}));
     QVERIFY(n.colunaMoverPeloNome(g, "NOME", 0));
     QCOMPARE(g.linha(0), (QStringList{"nome", "x", "NOME"}));
 }
@@ -263,7 +254,7 @@ void TstCLNegGrid::indicesEstrutura()
     else
         n.colunaExcluir(g, de);
     QCOMPARE(r, feito);
-    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(textoLinhas(g), esperado);
 }
 
 void TstCLNegGrid::tabelaInteira()
@@ -272,10 +263,10 @@ void TstCLNegGrid::tabelaInteira()
     Grade g;
     preencher(g, {"a|b|c", "1|2|3", "4|5|6"});
     n.zerarGrid(g);
-    QCOMPARE(conteudo(g), (QStringList{"whatsapp", ""}));
+    QCOMPARE(textoLinhas(g), (QStringList{"whatsapp", ""}));
     g.setColCount(3);
     g.setRowCount(3);
-    QCOMPARE(conteudo(g), (QStringList{"whatsapp||", "||", "||"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"whatsapp||", "||", "||"}));
 
     preencher(g, {"| |x", "1|2|3"});
     n.NomearColunasVazias(g);
@@ -283,10 +274,10 @@ void TstCLNegGrid::tabelaInteira()
 
     preencher(g, {"a|b", "nome|whatsapp"});
     n.setColunaPrimeiraLinha(g);
-    QCOMPARE(conteudo(g), (QStringList{"nome|whatsapp", "|"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|whatsapp", "|"}));
     preencher(g, {"a|b", "nome|whatsapp", "Ana|1"});
     n.setColunaPrimeiraLinha(g);
-    QCOMPARE(conteudo(g), (QStringList{"nome|whatsapp", "Ana|1"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|whatsapp", "Ana|1"}));
     QCOMPARE(g.row(), 1);
 
     preencher(g, {" | |\t", "||", " ||"});
@@ -294,11 +285,11 @@ void TstCLNegGrid::tabelaInteira()
     QCOMPARE(g.colCount(), 1);
     preencher(g, {"|a||b|", "|||1|"});
     n.eliminarColunasEmBranco(g);
-    QCOMPARE(conteudo(g), (QStringList{"a|b", "|1"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"a|b", "|1"}));
 
     preencher(g, {"so", "1"});
     n.colunaExcluir(g, 0);
-    QCOMPARE(conteudo(g), (QStringList{"", ""}));
+    QCOMPARE(textoLinhas(g), (QStringList{"", ""}));
 
     preencher(g, {"a|b|c", "1|2|3", "4|5|6"});
     n.selecionarTudo(g);
@@ -331,12 +322,12 @@ void TstCLNegGrid::ordenar()
     preencher(g, {"v|resto", "Bruno|a", "ana|z", "9|a", "Ana|b", "10|%x%", "ana|b2"});
     n.SortStringGrid(g, 0, false);
     const QStringList asc{"v|resto", "10|%x%", "9|a", "Ana|b", "ana|b2", "ana|z", "Bruno|a"};
-    QCOMPARE(conteudo(g), asc);
+    QCOMPARE(textoLinhas(g), asc);
     n.SortStringGrid(g, 0, true);
     QStringList desc{asc.first()};
     for (qsizetype i = asc.size() - 1; i >= 1; --i)
         desc << asc[i];
-    QCOMPARE(conteudo(g), desc);
+    QCOMPARE(textoLinhas(g), desc);
     QVERIFY(!progresso.aberto);
 }
 
@@ -484,7 +475,7 @@ void TstCLNegGrid::ordenarTextoAcentuado()
     Grade g;
     preencher(g, {"nome", "Érica", "eva", "Ana", "Ângela", "andré"});
     n.SortStringGrid(g, 0, false);
-    QCOMPARE(conteudo(g), (QStringList{"nome", "Ana", "andré", "Ângela", "Érica", "eva"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome", "Ana", "andré", "Ângela", "Érica", "eva"}));
 }
 
 void TstCLNegGrid::ordenarChaveSoDeControles()
@@ -496,7 +487,7 @@ void TstCLNegGrid::ordenarChaveSoDeControles()
     Grade g;
     preencher(g, {"nome|chave", "a|\x01", "b|", "c|\x1f\x01", "d|"});
     n.SortStringGrid(g, 1, false);
-    QCOMPARE(conteudo(g), (QStringList{"nome|chave", "b|", "d|", "a|\x01", "c|\x1f\x01"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|chave", "b|", "d|", "a|\x01", "c|\x1f\x01"}));
 }
 
 void TstCLNegGrid::ajustarLarguras()

@@ -1,3 +1,4 @@
+#include "support/gradeteste.h"
 #include "support/fakeprogresso.h"
 #include "support/leitorxlsx.h"
 #include "table/clnegoffice.h"
@@ -16,20 +17,13 @@ namespace {
 
 using Linhas = QList<QStringList>;
 
-void preencher(Grade& g, const Linhas& linhas)
+// Exactly as many rows and columns as given (the first row sets the width).
+void preencherTal(Grade& g, const Linhas& linhas)
 {
     g.setColCount(int(linhas.first().size()));
     g.setRowCount(int(linhas.size()));
     for (int r = 0; r < linhas.size(); ++r)
         g.setLinha(r, linhas[r]);
-}
-
-QStringList conteudo(const Grade& g)
-{
-    QStringList out;
-    for (int r = 0; r < g.rowCount(); ++r)
-        out << g.linha(r).join(QLatin1Char('|'));
-    return out;
 }
 
 // The table the export edge cases talk about: 3 data rows, 2 columns, a
@@ -113,7 +107,7 @@ void TstExportacao::texto()
     QFETCH(Linhas, linhas);
     QFETCH(QByteArray, esperado);
     Grade g;
-    preencher(g, linhas);
+    preencherTal(g, linhas);
     FakeProgresso progresso;
     ArquivoExportacao saida;
     QVERIFY(montarTexto(g, progresso, &saida));
@@ -154,7 +148,7 @@ void TstExportacao::html()
     QFETCH(Linhas, linhas);
     QFETCH(QByteArray, esperado);
     Grade g;
-    preencher(g, linhas);
+    preencherTal(g, linhas);
     FakeProgresso progresso;
     ArquivoExportacao saida;
     QVERIFY(montarHtml(g, progresso, &saida));
@@ -164,7 +158,7 @@ void TstExportacao::html()
 void TstExportacao::tabuladoTrocaQuebrasPorTab()
 {
     Grade g;
-    preencher(g, {{"a", "b", "c"}, {"1\r\n2", "3\n4", ""}, {"x", "y", "z"}});
+    preencherTal(g, {{"a", "b", "c"}, {"1\r\n2", "3\n4", ""}, {"x", "y", "z"}});
     FakeProgresso progresso;
     QString texto;
     QVERIFY(montarTabulado(g, progresso, &texto));
@@ -228,7 +222,7 @@ void TstExportacao::loadDados()
     Grade g(3, 5);
     g.setCelula(2, 4, QStringLiteral("velho"));
     ::loadDados(g, dados, separador, colunas);
-    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(textoLinhas(g), esperado);
 }
 
 void TstExportacao::abrirTexto_data()
@@ -263,7 +257,7 @@ void TstExportacao::abrirTexto()
     QString erro;
     QCOMPARE(::abrirTexto(g, caminho, &erro), ok);
     QCOMPARE(erro.isEmpty(), ok);
-    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(textoLinhas(g), esperado);
 }
 
 void TstExportacao::inserirValorReusaColunaSemTituloEAjusteTiraLinhaFinal()
@@ -275,9 +269,9 @@ void TstExportacao::inserirValorReusaColunaSemTituloEAjusteTiraLinhaFinal()
     inserirValor(g, QStringLiteral(" NÚMERO "), QStringLiteral("56"), 2);
     QCOMPARE(g.colCount(), 2);
     QCOMPARE(temColuna(g, QStringLiteral("  número")), 0);
-    QCOMPARE(conteudo(g), (QStringList{QStringLiteral("Número|nome"), "55|Ana", "56|", "|"}));
+    QCOMPARE(textoLinhas(g), (QStringList{QStringLiteral("Número|nome"), "55|Ana", "56|", "|"}));
     ajustarLarguras(g);
-    QCOMPARE(conteudo(g), (QStringList{QStringLiteral("Número|nome"), "55|Ana", "56|"}));
+    QCOMPARE(textoLinhas(g), (QStringList{QStringLiteral("Número|nome"), "55|Ana", "56|"}));
     QVERIFY(g.largura(0) >= 60 && g.largura(0) <= 410);
     // Never below one data row, however many blank rows end the table.
     Grade vazia(1, 4);
@@ -291,15 +285,15 @@ void TstExportacao::inserirValorReusaColunaSemTituloEAjusteTiraLinhaFinal()
 void TstExportacao::copiarGradeSelecaoOuTudo()
 {
     Grade origem;
-    preencher(origem, {{"a", "b", "c"}, {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}});
+    preencherTal(origem, {{"a", "b", "c"}, {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}});
     origem.setSelecao(Selecao{1, 2, 2, 3});
-    const QStringList antes = conteudo(origem);
+    const QStringList antes = textoLinhas(origem);
     Grade destino(5, 9);
     copiarGrade(origem, true, destino);
-    QCOMPARE(conteudo(destino), (QStringList{"b|c", "5|6", "8|9"}));
+    QCOMPARE(textoLinhas(destino), (QStringList{"b|c", "5|6", "8|9"}));
     copiarGrade(origem, false, destino);
-    QCOMPARE(conteudo(destino), antes);
-    QCOMPARE(conteudo(origem), antes);
+    QCOMPARE(textoLinhas(destino), antes);
+    QCOMPARE(textoLinhas(origem), antes);
 }
 
 void TstExportacao::copiarModeloNaOrdemDasColunasEDatasCurtas()
@@ -312,7 +306,7 @@ void TstExportacao::copiarModeloNaOrdemDasColunasEDatasCurtas()
     m.setData(m.index(1, 0), QStringLiteral("5511900000000"));
     Grade g;
     copiarModelo(m, {2, 0, 1}, g);
-    QCOMPARE(conteudo(g), (QStringList{QStringLiteral("nome|Número|Cadastro"), "Ana|5511987654321|07/03/2026",
+    QCOMPARE(textoLinhas(g), (QStringList{QStringLiteral("nome|Número|Cadastro"), "Ana|5511987654321|07/03/2026",
                                        "|5511900000000|"}));
 }
 
@@ -324,7 +318,7 @@ void TstExportacao::planilhaCelulasFormatacaoETexto()
                         {"<&>", "0011", "-5"},
                         {"", "1.5E+3", "texto bem mais comprido que os outros desta coluna"}};
     Grade g;
-    preencher(g, linhas);
+    preencherTal(g, linhas);
     const QString arquivo = m_tmp.filePath(QStringLiteral("contatos.xlsx"));
     FakeProgresso progresso;
     const CLNegOffice::Resultado r = CLNegOffice().exportGridToExcel(g, arquivo, progresso);
@@ -363,7 +357,7 @@ void TstExportacao::planilhaCelulasFormatacaoETexto()
 void TstExportacao::planilhaContinuaEmOutrasPlanilhas()
 {
     Grade g;
-    preencher(g, {{"n", "t"}, {"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}, {"5", "e"}});
+    preencherTal(g, {{"n", "t"}, {"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}, {"5", "e"}});
     const QString arquivo = m_tmp.filePath(QStringLiteral("partes.xlsx"));
     FakeProgresso progresso;
     const CLNegOffice::Resultado r = CLNegOffice().exportGridToExcel(g, arquivo, progresso, 3);
@@ -414,7 +408,7 @@ void TstExportacao::planilhaCanceladaNaoGravaNemTocaNoAntigo()
 void TstExportacao::planilhaCortaCelulaLonga()
 {
     Grade g;
-    preencher(g, {{"obs"}, {QString(40000, QLatin1Char('x'))}, {QStringLiteral("ok")}});
+    preencherTal(g, {{"obs"}, {QString(40000, QLatin1Char('x'))}, {QStringLiteral("ok")}});
     const QString arquivo = m_tmp.filePath(QStringLiteral("longa.xlsx"));
     FakeProgresso progresso;
     const CLNegOffice::Resultado r = CLNegOffice().exportGridToExcel(g, arquivo, progresso);

@@ -17,15 +17,6 @@
 
 namespace {
 
-// A table from rows written as "a|b|c", row 0 first.
-QStringList conteudo(const Grade& g)
-{
-    QStringList out;
-    for (int r = 0; r < g.rowCount(); ++r)
-        out << g.linha(r).join(QLatin1Char('|'));
-    return out;
-}
-
 QStringList coluna(const Grade& g, int c)
 {
     QStringList out;
@@ -147,7 +138,7 @@ void TstFerramentas::filtroModos()
     Grade g;
     preencher(g, {"nome|whatsapp|cidade", "Maria|5511999990001|Rio", "Ana|5521999990002|RIO",
                   "maria|5511988880003| rio ", "Bruno|5521999990004|Rio"});
-    const QStringList antes = conteudo(g);
+    const QStringList antes = textoLinhas(g);
     QList<RegraFiltro> rs;
     for (const QString& r : regras) {
         const QStringList p = r.split(QLatin1Char('|'));
@@ -156,7 +147,7 @@ void TstFerramentas::filtroModos()
     const ResultadoFiltro res = executarFiltro(g, rs, todas, prog);
     QCOMPARE(res.situacao, ResultadoFiltro::Situacao::Concluido);
     QCOMPARE(QList<int>(res.linhas.begin(), res.linhas.end()), linhas);
-    QCOMPARE(conteudo(g), antes);
+    QCOMPARE(textoLinhas(g), antes);
     QVERIFY(g.visivel());
     QCOMPARE(prog.inicios.first().operacao, QStringLiteral("Filtrando dados..."));
     QCOMPARE(prog.inicios.first().legendas[0], QStringLiteral("Total de registros: 4"));
@@ -190,9 +181,9 @@ void TstFerramentas::filtroCampoInexistenteECancelamento()
     QCOMPARE(textoResultadoFiltro(p, {1, 2}), QStringLiteral("x;;\r\n1;2;\r\n"));
     Grade destino;
     copiarLinhas(p, {2}, destino);
-    QCOMPARE(conteudo(destino), (QStringList{"a|b", "1|2"}));
+    QCOMPARE(textoLinhas(destino), (QStringList{"a|b", "1|2"}));
     copiarLinhas(p, {}, destino);
-    QCOMPARE(conteudo(destino), (QStringList{"a|b", "|"}));
+    QCOMPARE(textoLinhas(destino), (QStringList{"a|b", "|"}));
 }
 
 void TstFerramentas::valorFiltrar()
@@ -203,12 +194,12 @@ void TstFerramentas::valorFiltrar()
     preencher(g, {"categoria|função", "Funções gerais|Colar", "Utilitários|Fundir colunas", "UTILITÁRIOS|Trocar"});
     CLNegGrid neg;
     neg.valorFiltrar(g, d, QStringLiteral("utilitários"), QString());
-    QCOMPARE(conteudo(d), (QStringList{"categoria|função", "Utilitários|Fundir colunas", "UTILITÁRIOS|Trocar"}));
+    QCOMPARE(textoLinhas(d), (QStringList{"categoria|função", "Utilitários|Fundir colunas", "UTILITÁRIOS|Trocar"}));
     QCOMPARE(d.row(), 2);
     neg.valorFiltrar(g, d, QStringLiteral("colar"), QStringLiteral("função"));
-    QCOMPARE(conteudo(d), (QStringList{"categoria|função", "Funções gerais|Colar"}));
+    QCOMPARE(textoLinhas(d), (QStringList{"categoria|função", "Funções gerais|Colar"}));
     neg.valorFiltrar(g, d, QString(), QString());
-    QCOMPARE(conteudo(d), (QStringList{"categoria|função", "|"}));
+    QCOMPARE(textoLinhas(d), (QStringList{"categoria|função", "|"}));
     QVERIFY(msgs.exibidas.isEmpty());
 }
 
@@ -349,7 +340,7 @@ void TstFerramentas::repetidos()
     int repetidos = -1;
     QCOMPARE(utilDeletarColunaRepetida(g, 1, emTudo, prog, &repetidos), ResultadoMassa::Concluido);
     QCOMPARE(repetidos, quantos);
-    QCOMPARE(conteudo(g).mid(1), esperado);
+    QCOMPARE(textoLinhas(g).mid(1), esperado);
     QCOMPARE(prog.concluido, QStringLiteral("Fim da operação"));
     QCOMPARE(prog.legendas[2], QStringLiteral("Repetidos: ") + (quantos ? QString::number(quantos) : QString()));
 }
@@ -373,10 +364,10 @@ void TstFerramentas::excluirVazias()
     int n = 0;
     QCOMPARE(utilExcluirLinhasVazias(g, 1, true, prog, &n), ResultadoMassa::Concluido);
     QCOMPARE(n, 2);
-    QCOMPARE(conteudo(g), (QStringList{"n|k", "1|x", "4|y"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"n|k", "1|x", "4|y"}));
     preencher(g, {"n|k", "1|", "2|"});
     QCOMPARE(utilExcluirLinhasVazias(g, 1, true, prog, &n), ResultadoMassa::Concluido);
-    QCOMPARE(conteudo(g), (QStringList{"n|k", "|"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"n|k", "|"}));
 }
 
 void TstFerramentas::fusao_data()
@@ -410,7 +401,7 @@ void TstFerramentas::fusao()
     prog.cancelarNoPasso = 1;
     preencher(d, {"a|b", "|1", "|2"});
     QCOMPARE(fundirColunas(d, 1, 0, ModoFusao::Juntar, true, prog), ResultadoFusao::Cancelado);
-    QCOMPARE(conteudo(d), (QStringList{"a|b", "1|1", "|2"}));
+    QCOMPARE(textoLinhas(d), (QStringList{"a|b", "1|1", "|2"}));
 }
 
 void TstFerramentas::exclusao_data()
@@ -452,10 +443,10 @@ void TstFerramentas::exclusao()
     QCOMPARE(r.arquivos, 1);
     QCOMPARE(r.eliminados, eliminados);
     if (nome.endsWith(".pdf")) {
-        QCOMPARE(conteudo(g).size(), 6); // untouched
+        QCOMPARE(textoLinhas(g).size(), 6); // untouched
         return;
     }
-    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(textoLinhas(g), esperado);
     QCOMPARE(msgs.textos(3).size(), aviso ? 1 : 0);
     if (aviso)
         QVERIFY(msgs.textos(3).first().endsWith(
@@ -531,7 +522,7 @@ void TstFerramentas::listaFuncoes()
     Grade lida;
     carregarFuncoes(lida, &aviso);
     QVERIFY(aviso.isEmpty());
-    QCOMPARE(conteudo(lida), conteudo(g));
+    QCOMPARE(textoLinhas(lida), textoLinhas(g));
 
     // A file that is not a function list gives the defaults and a word.
     escrever(arquivoFuncoes(), QByteArray("a;b\n") + QByteArray(200000, 'x') + "\n");

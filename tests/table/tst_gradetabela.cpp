@@ -19,14 +19,6 @@
 
 namespace {
 
-QStringList conteudo(const Grade& g)
-{
-    QStringList out;
-    for (int r = 0; r < g.rowCount(); ++r)
-        out << g.linha(r).join('|');
-    return out;
-}
-
 // Centre of a column's title in the header's viewport.
 QPoint titulo(GradeTabela& t, int col)
 {
@@ -178,16 +170,16 @@ void TstGradeTabela::teclasPadrao()
     g.setSelecao({1, 1, 1, 2});
     t.sincronizar();
     QTest::keyClick(&t, Qt::Key_Delete);
-    QCOMPARE(conteudo(g), (QStringList{"a|b|", "1||", "3||", "||"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"a|b|", "1||", "3||", "||"}));
     g.setSelecao({1, 2, 1, 2});
     t.sincronizar();
     QTest::keyClick(&t, Qt::Key_Delete, Qt::ShiftModifier);
-    QCOMPARE(conteudo(g), (QStringList{"a|b|", "1||", "||"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"a|b|", "1||", "||"}));
 
     QGuiApplication::clipboard()->setText(QStringLiteral("x;y\nz;w"));
     QTest::keyClick(&t, Qt::Key_V, Qt::ControlModifier);
     // Pasting ends by removing the blank columns.
-    QCOMPARE(conteudo(g), (QStringList{"a|b", "1|", "|", "x|y", "z|w"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"a|b", "1|", "|", "x|y", "z|w"}));
     QCOMPARE(t.modelo()->rowCount(), 4);
     QVERIFY(!neg.gEditou);
     QCOMPARE(msg.exibidas.size(), 0);
@@ -219,7 +211,7 @@ void TstGradeTabela::colarComEditorAberto()
     QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
     QVERIFY(!g.editorMode());
     QVERIFY(!t.editorAberto());
-    QCOMPARE(conteudo(g), (QStringList{"a|b", "1|uma linha", "p|q", "r|s"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"a|b", "1|uma linha", "p|q", "r|s"}));
 }
 
 void TstGradeTabela::regrasComEditorAberto_data()
@@ -274,7 +266,7 @@ void TstGradeTabela::regrasComEditorAberto()
     QTest::qWait(20);
     QVERIFY(!t.editorAberto());
     QVERIFY(!g.editorMode());
-    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(textoLinhas(g), esperado);
     // The next key reaches the rules again: Delete empties the selected cell.
     t.setFocus();
     g.setSelecao({1, 1, 1, 1});
@@ -301,7 +293,7 @@ void TstGradeTabela::editorSobreviveAMudancasDaGrade()
     QCOMPARE(editor->text(), QStringLiteral("bzz"));
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY(!g.editorMode());
-    QCOMPARE(conteudo(g), (QStringList{"nome|n", "bzz|2", "c|9", "d|4"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "bzz|2", "c|9", "d|4"}));
 
     QTest::keyClick(&t, Qt::Key_F2);
     editor = qobject_cast<QLineEdit*>(t.editorAberto());
@@ -326,22 +318,22 @@ void TstGradeTabela::cliqueNoTitulo()
     QWidget* cabecalho = t.horizontalHeader()->viewport();
 
     QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 1));
-    QCOMPARE(conteudo(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
     QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 1));
-    QCOMPARE(conteudo(g), (QStringList{"nome|n", "a|3", "b|2", "c|1"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "a|3", "b|2", "c|1"}));
     // Column 0 starts as "already sorted ascending": its first click is descending.
     QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 0));
     QCOMPARE(neg.gSortedColumn, 0);
     QVERIFY(!neg.gDesc);
-    QCOMPARE(conteudo(g), (QStringList{"nome|n", "a|3", "b|2", "c|1"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "a|3", "b|2", "c|1"}));
     QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 0));
     QVERIFY(neg.gDesc);
-    QCOMPARE(conteudo(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
 
     // Pressed and released at different points: a drag, no sort.
     QTest::mousePress(cabecalho, Qt::LeftButton, {}, titulo(t, 1));
     QTest::mouseRelease(cabecalho, Qt::LeftButton, {}, titulo(t, 1) + QPoint(6, 0));
-    QCOMPARE(conteudo(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
 
     msg.responder(QStringLiteral("telefone"));
     QTest::mouseClick(cabecalho, Qt::RightButton, {}, titulo(t, 1));
@@ -413,7 +405,7 @@ void TstGradeTabela::arrastoEntreTituloECelulas()
                       Qt::NoModifier);
     QApplication::sendEvent(alvo, &mover);
     QTest::mouseRelease(alvo, Qt::LeftButton, {}, ate);
-    QCOMPARE(conteudo(g), esperado);
+    QCOMPARE(textoLinhas(g), esperado);
     if (doTitulo) {
         const Selecao s = g.selecao();
         QCOMPARE(QList<int>({s.left, s.top, s.right, s.bottom}), selecao);
