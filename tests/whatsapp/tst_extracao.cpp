@@ -64,6 +64,15 @@ QString valor(const Grade& g, const CLNegGrid& neg, const QString& coluna, int l
     return neg.colunaByNameGetValue(g, coluna, linha);
 }
 
+// An emptied table with its progress fake, as each extraction receives it.
+struct DestinoVazio {
+    FakeProgresso prog;
+    Grade g;
+    CLNegGrid neg;
+    DestinoExtracao d{g, neg, prog, kHoje};
+    DestinoVazio() { neg.zerarGrid(g); }
+};
+
 } // namespace
 
 class TstExtracao : public QObject {
@@ -96,11 +105,8 @@ private slots:
 void TstExtracao::recentesLinhas()
 {
     FakeMensagens msgs;
-    FakeProgresso prog;
-    Grade g;
-    CLNegGrid neg;
-    neg.zerarGrid(g);
-    DestinoExtracao d{g, neg, prog, kHoje};
+    DestinoVazio vazio;
+    auto& [prog, g, neg, d] = vazio;
     // The third block runs to the end of the source, trailing markup included.
     const QString fonte = QStringLiteral("<html>") + conversa(QStringLiteral("Ana")) + conversa(QStringLiteral("Bia"))
                           + conversa(QStringLiteral("Caio"), QStringLiteral("Ontem"), QStringLiteral("Até"))
@@ -149,11 +155,8 @@ void TstExtracao::recentesTituloNomeOuNumero()
     QFETCH(QString, titulo);
     QFETCH(QString, nome);
     QFETCH(QString, whatsapp);
-    FakeProgresso prog;
-    Grade g;
-    CLNegGrid neg;
-    neg.zerarGrid(g);
-    DestinoExtracao d{g, neg, prog, kHoje};
+    DestinoVazio vazio;
+    auto& [prog, g, neg, d] = vazio;
     QCOMPARE(extrairConversasRecentes(conversa(titulo), d, true).adicionados, 1);
     QCOMPARE(valor(g, neg, "nome", 1), nome);
     QCOMPARE(valor(g, neg, "whatsapp", 1), whatsapp);
@@ -179,11 +182,8 @@ void TstExtracao::recentesDataEPrevia()
     QFETCH(QString, previa);
     QFETCH(QString, dataGuardada);
     QFETCH(QString, previaGuardada);
-    FakeProgresso prog;
-    Grade g;
-    CLNegGrid neg;
-    neg.zerarGrid(g);
-    DestinoExtracao d{g, neg, prog, kHoje};
+    DestinoVazio vazio;
+    auto& [prog, g, neg, d] = vazio;
     extrairConversasRecentes(conversa(QStringLiteral("Ana"), data, previa), d, true);
     QCOMPARE(valor(g, neg, "data últ. conversa", 1), dataGuardada);
     QCOMPARE(valor(g, neg, "última conversa", 1), previaGuardada);
@@ -220,11 +220,8 @@ void TstExtracao::recentesSemMarcadores()
 {
     QFETCH(QString, fonte);
     FakeMensagens msgs;
-    FakeProgresso prog;
-    Grade g;
-    CLNegGrid neg;
-    neg.zerarGrid(g);
-    DestinoExtracao d{g, neg, prog, kHoje};
+    DestinoVazio vazio;
+    auto& [prog, g, neg, d] = vazio;
     const ResultadoExtracao r = extrairConversasRecentes(fonte, d, false);
     QCOMPARE(r.adicionados, 0);
     QCOMPARE(r.encontrados, fonte.contains("_3OvU8") ? 1 : 0);
@@ -237,11 +234,8 @@ void TstExtracao::recentesSemMarcadores()
 void TstExtracao::recentesCancelada()
 {
     FakeMensagens msgs;
-    FakeProgresso prog;
-    Grade g;
-    CLNegGrid neg;
-    neg.zerarGrid(g);
-    DestinoExtracao d{g, neg, prog, kHoje};
+    DestinoVazio vazio;
+    auto& [prog, g, neg, d] = vazio;
     QString fonte;
     for (int i = 0; i < 10; ++i)
         fonte += conversa(QStringLiteral("Contato %1").arg(i));
@@ -268,11 +262,8 @@ void TstExtracao::grupoParticipantes()
 {
     QFETCH(bool, business);
     FakeMensagens msgs;
-    FakeProgresso prog;
-    Grade g;
-    CLNegGrid neg;
-    neg.zerarGrid(g);
-    DestinoExtracao d{g, neg, prog, kHoje};
+    DestinoVazio vazio;
+    auto& [prog, g, neg, d] = vazio;
     const QString fonte = painelGrupo(
         QStringLiteral("Vendas"),
         participante("+55 11 98765-4321", "~Paulo", "Disponível", business) + participante("Ana", "", "<b>Oi</b>", business)
@@ -336,11 +327,8 @@ void TstExtracao::contasDiferemEmDoisMarcadores()
 
 void TstExtracao::grupoLinhaSemContatoEncerra()
 {
-    FakeProgresso prog;
-    Grade g;
-    CLNegGrid neg;
-    neg.zerarGrid(g);
-    DestinoExtracao d{g, neg, prog, kHoje};
+    DestinoVazio vazio;
+    auto& [prog, g, neg, d] = vazio;
     const QString semContato = QStringLiteral("<div class=\"_3OvU8\"><div role=\"gridcell\"><span>?</span></div></div>");
     const QString fonte = painelGrupo("G", participante("Ana", "", "", false) + semContato
                                                + participante("Bia", "", "", false));
@@ -382,11 +370,8 @@ void TstExtracao::listagem()
 void TstExtracao::brutaTodaAPagina()
 {
     FakeMensagens msgs;
-    FakeProgresso prog;
-    Grade g;
-    CLNegGrid neg;
-    neg.zerarGrid(g);
-    DestinoExtracao d{g, neg, prog, kHoje};
+    DestinoVazio vazio;
+    auto& [prog, g, neg, d] = vazio;
     const QString fonte = QStringLiteral("<p>+55 11 98765-4321</p><p>+55 (11) 98765-4321</p><p>5511987654321 e "
                                          "+55 21 99876-5432</p>");
     const ResultadoExtracao r = extrairNumerosBrutos(fonte, false, QStringLiteral("Vendas"), d);
@@ -425,11 +410,8 @@ void TstExtracao::brutaSomenteGrupo()
     QFETCH(QString, fonte);
     QFETCH(QStringList, numeros);
     FakeMensagens msgs;
-    FakeProgresso prog;
-    Grade g;
-    CLNegGrid neg;
-    neg.zerarGrid(g);
-    DestinoExtracao d{g, neg, prog, kHoje};
+    DestinoVazio vazio;
+    auto& [prog, g, neg, d] = vazio;
     const ResultadoExtracao r = extrairNumerosBrutos(fonte, true, QStringLiteral("G"), d);
     QStringList achados;
     for (int row = 1; row < g.rowCount(); ++row)
@@ -446,11 +428,8 @@ void TstExtracao::brutaSomenteGrupo()
 void TstExtracao::brutaCancelada()
 {
     FakeMensagens msgs;
-    FakeProgresso prog;
-    Grade g;
-    CLNegGrid neg;
-    neg.zerarGrid(g);
-    DestinoExtracao d{g, neg, prog, kHoje};
+    DestinoVazio vazio;
+    auto& [prog, g, neg, d] = vazio;
     QString fonte;
     for (int i = 0; i < 6; ++i)
         fonte += QStringLiteral("<p>+55 11 98765-432%1</p>").arg(i);
