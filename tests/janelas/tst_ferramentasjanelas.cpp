@@ -29,14 +29,6 @@
 
 namespace {
 
-QStringList coluna(const Grade& g, int c)
-{
-    QStringList out;
-    for (int r = 1; r < g.rowCount(); ++r)
-        out << g.celula(c, r);
-    return out;
-}
-
 template <typename T>
 T* janelaAberta()
 {
@@ -109,16 +101,16 @@ private slots:
         janela->edtComeco->setText(QStringLiteral("55"));
         janela->chkComeco->setChecked(true);
         janela->btnComeco->click();
-        QCOMPARE(coluna(w->gridDados, 1), (QStringList{"5511999990001", "5511999990002", "5511999990001"}));
+        QCOMPARE(celulasColuna(w->gridDados, 1), (QStringList{"5511999990001", "5511999990002", "5511999990001"}));
         QVERIFY(w->gEditou);
         // One press is one undo step of the contact manager's table.
         QCOMPARE(w->gDesfazer.nomeProximo(), QStringLiteral("Aplicar"));
         w->btnDesfazerClick();
-        QCOMPARE(coluna(w->gridDados, 1), (QStringList{"11999990001", "5511999990002", "11999990001 "}));
+        QCOMPARE(celulasColuna(w->gridDados, 1), (QStringList{"11999990001", "5511999990002", "11999990001 "}));
         janela->btnComeco->click();
         janela->cmbColuna->setCurrentIndex(0);
         janela->btnNomeProprio->click();
-        QCOMPARE(coluna(w->gridDados, 0), (QStringList{"Ana Souza", "Bia", "Ana Souza"}));
+        QCOMPARE(celulasColuna(w->gridDados, 0), (QStringList{"Ana Souza", "Bia", "Ana Souza"}));
         janela->cmbColuna->setCurrentIndex(-1);
         janela->btnDefinir->click();
         QCOMPARE(m_msgs->textos(2).size(), 1);
@@ -134,7 +126,7 @@ private slots:
         m_msgs->responder(1);
         execFuncion(*w, QStringLiteral("categoria=Utilitários\r\nfunção=Eliminar repetidos\r\n"));
         QCOMPARE(m_msgs->ultimoPrompt, QStringLiteral("Coluna base para exclusão de repetidos:"));
-        QCOMPARE(coluna(w->gridDados, 0), (QStringList{"ana souza", "Bia"}));
+        QCOMPARE(celulasColuna(w->gridDados, 0), (QStringList{"ana souza", "Bia"}));
         QVERIFY(w->gEditou);
         QVERIFY(w->gridDados.visivel());
         janelaAberta<TfrmEdicaoMassa>()->close();
@@ -154,7 +146,7 @@ private slots:
         janela->btnExecutar->click();
         QCOMPARE(m_msgs->textos(1), QStringList{QStringLiteral("A fusão foi efetuada")});
         QCOMPARE(w->gridDados.colCount(), 1);
-        QCOMPARE(coluna(w->gridDados, 0),
+        QCOMPARE(celulasColuna(w->gridDados, 0),
                  (QStringList{"ana souza 11999990001", "Bia 5511999990002", "ANA SOUZA 11999990001"}));
         QVERIFY(w->gEditou);
         QTRY_VERIFY(!janelaAberta<TfrmFundirColunas>());
@@ -179,7 +171,7 @@ private slots:
         QCOMPARE(m_msgs->textos(2), QStringList{QStringLiteral("É preciso selecionar uma coluna para realizar essa operação")});
         QCOMPARE(m_msgs->textos(1),
                  QStringList{QStringLiteral("Resultado: \\n\\nTotal de arquivos consultados: 1\\nItens eliminados da lista: 2")});
-        QCOMPARE(coluna(w->gridDados, 1), QStringList{"5511999990002"});
+        QCOMPARE(celulasColuna(w->gridDados, 1), QStringList{"5511999990002"});
         QVERIFY(w->gEditou);
     }
 
@@ -212,7 +204,7 @@ private slots:
         QVERIFY(resultado);
         QCOMPARE(resultado->gridDados.rowCount(), 2);
         QCOMPARE(resultado->gridDados.linha(1), (QStringList{"Bia", "5511999990002"}));
-        QCOMPARE(coluna(w->gridDados, 1).size(), 3); // the data table is not changed
+        QCOMPARE(celulasColuna(w->gridDados, 1).size(), 3); // the data table is not changed
         QVERIFY(!frmFiltro()->isVisible());
         // Its "Utilitários" is the mass edit, on the export window's own copy.
         QVERIFY(resultado->btnUtilitarios->isEnabled());
@@ -322,7 +314,7 @@ private slots:
         m_msgs->responder(0);
         botao("btnDuplicarColuna")->click();
         QCOMPARE(w->gridDados.celula(2, 0), QStringLiteral("nome (cópia)"));
-        QCOMPARE(coluna(w->gridDados, 2), coluna(w->gridDados, 0));
+        QCOMPARE(celulasColuna(w->gridDados, 2), celulasColuna(w->gridDados, 0));
         w->gridDados.setSelecao(Selecao{0, 1, 2, 2});
         botao("btnTrocarPosicao")->click();
         QCOMPARE(m_msgs->textos(2).size(), 1);

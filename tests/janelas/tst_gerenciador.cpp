@@ -1,3 +1,4 @@
+#include "support/arquivoteste.h"
 #include "support/gradeteste.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
@@ -45,15 +46,6 @@ void closeEditors()
 } // namespace
 
 namespace {
-
-QString escrever(const QString& caminho, const QByteArray& conteudo)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(conteudo);
-    return caminho;
-}
 
 QString ler(const QString& caminho)
 {
@@ -130,7 +122,7 @@ private slots:
 
     void abrirUmArquivoNaTabelaEditada()
     {
-        const QString arq = escrever(m_tmp.filePath(QStringLiteral("um.txt")), "Bia;5511900000002\r\nCaio;5511900000003\r\n");
+        const QString arq = escreverArquivo(m_tmp.filePath(QStringLiteral("um.txt")), "Bia;5511900000002\r\nCaio;5511900000003\r\n");
         w->gEditou = true;
         m_msgs->responder(6);
         m_msgs->responder(arq);
@@ -159,8 +151,8 @@ private slots:
 
     void abrirVariosArquivos()
     {
-        const QString a = escrever(m_tmp.filePath(QStringLiteral("a.txt")), "Bia;1\r\n");
-        const QString b = escrever(m_tmp.filePath(QStringLiteral("b.txt")), "Caio;2\r\n");
+        const QString a = escreverArquivo(m_tmp.filePath(QStringLiteral("a.txt")), "Bia;1\r\n");
+        const QString b = escreverArquivo(m_tmp.filePath(QStringLiteral("b.txt")), "Caio;2\r\n");
         w->gGridFile = QStringLiteral("/x/velho.txt");
         m_msgs->responder(a + QStringLiteral("\r\n") + b);
         w->btnAbrir->click();
@@ -182,7 +174,7 @@ private slots:
     // A file with nothing to load leaves the list unedited.
     void abrirArquivoVazio()
     {
-        const QString a = escrever(m_tmp.filePath(QStringLiteral("vazio.txt")), "");
+        const QString a = escreverArquivo(m_tmp.filePath(QStringLiteral("vazio.txt")), "");
         m_msgs->responder(a);
         w->btnAbrir->click();
         QCOMPARE(m_msgs->textos(2), QStringList{QStringLiteral("O arquivo vazio.txt está vazio")});
@@ -229,7 +221,7 @@ private slots:
         const QString destino = m_tmp.filePath(QStringLiteral("salva_%1.txt").arg(QTest::currentDataTag()).replace(' ', '_'));
         QFile::remove(destino);
         if (existe)
-            escrever(destino, "antigo");
+            escreverArquivo(destino, "antigo");
         w->gEditou = true;
         w->showStatus();
         QVERIFY(w->btnSalvarGrid->isEnabled());
@@ -637,7 +629,7 @@ private slots:
         } else if (mudanca == "primeira linha") {
             w->popGrid->actions().first()->trigger();
         } else if (mudanca == "abrir anexando") {
-            const QString arq = escrever(m_tmp.filePath(QStringLiteral("anexo.txt")), "Gil;7\r\nHugo;8\r\n");
+            const QString arq = escreverArquivo(m_tmp.filePath(QStringLiteral("anexo.txt")), "Gil;7\r\nHugo;8\r\n");
             w->abrirArquivos({arq});
         } else if (mudanca == "nova linha") {
             g.setCelulaAtual(0, g.rowCount() - 1);

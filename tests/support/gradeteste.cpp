@@ -29,3 +29,11 @@ QStringList textoLinhas(const Grade& g)
         out << g.linha(r).join(QLatin1Char('|'));
     return out;
 }
+
+QStringList celulasColuna(const Grade& g, int c)
+{
+    QStringList out;
+    for (int r = 1; r < g.rowCount(); ++r)
+        out << g.celula(c, r);
+    return out;
+}

@@ -12,3 +12,5 @@ void preencher(Grade& g, const QStringList& linhas);
 void preencherCelulas(Grade& g, const QList<QStringList>& linhas);
 // The table's rows, row 0 first, each written back as "a|b|c".
 QStringList textoLinhas(const Grade& g);
+// Column c's data cells, row 1 on.
+QStringList celulasColuna(const Grade& g, int c);

@@ -1,3 +1,4 @@
+#include "support/arquivoteste.h"
 #include "support/gradeteste.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
@@ -14,27 +15,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QStringList coluna(const Grade& g, int c)
-{
-    QStringList out;
-    for (int r = 1; r < g.rowCount(); ++r)
-        out << g.celula(c, r);
-    return out;
-}
-
-QString escrever(const QString& caminho, const QByteArray& bytes)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(bytes);
-    return caminho;
-}
-
-} // namespace
 
 class TstFerramentas : public QObject {
     Q_OBJECT
@@ -249,8 +229,8 @@ void TstFerramentas::edicaoMassa()
     else if (operacao == "definir")
         r = utilDefinirColuna(g, 1, a, emTudo, prog);
     QCOMPARE(r, ResultadoMassa::Concluido);
-    QCOMPARE(coluna(g, 1), esperado);
-    QCOMPARE(coluna(g, 0), (QStringList{"a", "b", "c", "d", "e"}));
+    QCOMPARE(celulasColuna(g, 1), esperado);
+    QCOMPARE(celulasColuna(g, 0), (QStringList{"a", "b", "c", "d", "e"}));
     QCOMPARE(prog.concluido, QStringLiteral("Fim da operação"));
     QCOMPARE(prog.inicios.first().legendas[0], QStringLiteral("Total de linhas: 5"));
 }
@@ -261,14 +241,14 @@ void TstFerramentas::edicaoMassaSemColunaECancelamento()
     Grade g;
     preencher(g, {"nome", "ana", "bia", "cris"});
     QCOMPARE(utilDefinirColuna(g, -1, "x", true, prog), ResultadoMassa::SemColuna);
-    QCOMPARE(coluna(g, 0), (QStringList{"ana", "bia", "cris"}));
+    QCOMPARE(celulasColuna(g, 0), (QStringList{"ana", "bia", "cris"}));
     prog.cancelarNoPasso = 2;
     QCOMPARE(utilAlterarCase(g, 0, QStringLiteral("maiúsculas"), true, prog), ResultadoMassa::Interrompido);
-    QCOMPARE(coluna(g, 0), (QStringList{"ANA", "BIA", "cris"}));
+    QCOMPARE(celulasColuna(g, 0), (QStringList{"ANA", "BIA", "cris"}));
     QVERIFY(!prog.aberto);
     prog.cancelarNoPasso = 0;
     QCOMPARE(utilAlterarCase(g, 0, QStringLiteral("minúsculas"), true, prog), ResultadoMassa::Concluido);
-    QCOMPARE(coluna(g, 0), (QStringList{"ana", "bia", "cris"}));
+    QCOMPARE(celulasColuna(g, 0), (QStringList{"ana", "bia", "cris"}));
     QCOMPARE(prog.inicios.last().operacao, QStringLiteral("Alterando nome..."));
 }
 
@@ -292,7 +272,7 @@ void TstFerramentas::nomeProprio()
     Grade g;
     preencher(g, {"nome", entrada, ""});
     QCOMPARE(utilAlterarCase(g, 0, QStringLiteral("nomeproprio"), true, prog), ResultadoMassa::Concluido);
-    QCOMPARE(coluna(g, 0), (QStringList{esperado, ""}));
+    QCOMPARE(celulasColuna(g, 0), (QStringList{esperado, ""}));
 }
 
 void TstFerramentas::primeiroNome_data()
@@ -314,7 +294,7 @@ void TstFerramentas::primeiroNome()
     preencher(g, {"nome|x", entrada + "|1", "ana souza|2"});
     g.setSelecao(Selecao{0, 1, 0, 1}); // ignored: every row
     QCOMPARE(utilPrimeiroNome(g, 0, prog), ResultadoMassa::Concluido);
-    QCOMPARE(coluna(g, 0), (QStringList{esperado, "Ana"}));
+    QCOMPARE(celulasColuna(g, 0), (QStringList{esperado, "Ana"}));
     QCOMPARE(prog.legendas[1], QStringLiteral("Ajustados: 2"));
 }
 
@@ -352,7 +332,7 @@ void TstFerramentas::repetidosCancelado()
     preencher(g, {"k", "a", "a", "a", "b"});
     prog.cancelarNoPasso = 3;
     QCOMPARE(utilDeletarColunaRepetida(g, 0, true, prog), ResultadoMassa::Interrompido);
-    QCOMPARE(coluna(g, 0), (QStringList{"a", "a", "a", "b"}));
+    QCOMPARE(celulasColuna(g, 0), (QStringList{"a", "a", "a", "b"}));
     QVERIFY(!prog.aberto);
 }
 
@@ -388,7 +368,7 @@ void TstFerramentas::fusao()
     Grade g;
     preencher(g, {"nome|sobrenome", "Maria|Silva", "|Souza", "Ana|", " Bia | Lima "});
     QCOMPARE(fundirColunas(g, 1, 0, ModoFusao(modo), false, prog), ResultadoFusao::Concluido);
-    QCOMPARE(coluna(g, 0), esperado);
+    QCOMPARE(celulasColuna(g, 0), esperado);
     QCOMPARE(g.celula(0, 0), QStringLiteral("nome"));
     QCOMPARE(fundirColunas(g, 1, 0, ModoFusao(modo), true, prog), ResultadoFusao::Concluido);
     QCOMPARE(g.colCount(), 1);
@@ -397,7 +377,7 @@ void TstFerramentas::fusao()
     Grade d;
     preencher(d, {"a", "x", ""});
     QCOMPARE(fundirColunas(d, 0, 0, ModoFusao::Juntar, false, prog), ResultadoFusao::Concluido);
-    QCOMPARE(coluna(d, 0), (QStringList{"x x", ""}));
+    QCOMPARE(celulasColuna(d, 0), (QStringList{"x x", ""}));
     prog.cancelarNoPasso = 1;
     preencher(d, {"a|b", "|1", "|2"});
     QCOMPARE(fundirColunas(d, 1, 0, ModoFusao::Juntar, true, prog), ResultadoFusao::Cancelado);
@@ -438,7 +418,7 @@ void TstFerramentas::exclusao()
     // Unsorted, with quotes and blanks as a pasted list may hold them.
     preencher(g, {"nome|whatsapp", "dani|31977776666", "\"Caio\"|21988887777", " ana |11999990000",
                   "Bia|5511999990000", "caio|21988887777 "});
-    const QString caminho = escrever(m_tmp.filePath(nome), arquivo);
+    const QString caminho = escreverArquivo(m_tmp.filePath(nome), arquivo);
     const ResultadoExclusao r = exclusaoAvancada(g, 1, {caminho}, prog);
     QCOMPARE(r.arquivos, 1);
     QCOMPARE(r.eliminados, eliminados);
@@ -462,7 +442,7 @@ void TstFerramentas::exclusaoMultiColunaGrande()
     QByteArray texto;
     for (int i = 0; i < 20000; ++i)
         texto += QByteArray::number(5500000000LL + i * 7) + ";nome" + QByteArray::number(i) + "\n";
-    const QString caminho = escrever(m_tmp.filePath("grande.txt"), texto);
+    const QString caminho = escreverArquivo(m_tmp.filePath("grande.txt"), texto);
     Grade g;
     QStringList linhas{"whatsapp"};
     for (int i = 0; i < 300; ++i)
@@ -483,18 +463,18 @@ void TstFerramentas::utilitarios()
     preencher(g, {"nome|whatsapp|", "ana|1|x", "bia|2|y", "cris|3|z"});
     QCOMPARE(duplicarColuna(g, 2), 3);
     QCOMPARE(g.celula(3, 0), QStringLiteral("Coluna 3 (cópia)"));
-    QCOMPARE(coluna(g, 3), (QStringList{"x", "y", "z"}));
+    QCOMPARE(celulasColuna(g, 3), (QStringList{"x", "y", "z"}));
     QCOMPARE(duplicarColuna(g, 0), 4);
     g.setCelula(0, 2, "BIA");
     QCOMPARE(duplicarColuna(g, 0), 4); // the same copy, overwritten
-    QCOMPARE(coluna(g, 4), (QStringList{"ana", "BIA", "cris"}));
+    QCOMPARE(celulasColuna(g, 4), (QStringList{"ana", "BIA", "cris"}));
 
     g.setSelecao(Selecao{1, 1, 3, 3});
     QCOMPARE(trocarPosicao(g, prog), ResultadoTroca::SelecaoInvalida);
     g.setSelecao(Selecao{1, 1, 2, 3});
     QCOMPARE(trocarPosicao(g, prog), ResultadoTroca::Concluido);
-    QCOMPARE(coluna(g, 1), (QStringList{"x", "y", "z"}));
-    QCOMPARE(coluna(g, 2), (QStringList{"1", "2", "3"}));
+    QCOMPARE(celulasColuna(g, 1), (QStringList{"x", "y", "z"}));
+    QCOMPARE(celulasColuna(g, 2), (QStringList{"1", "2", "3"}));
     QCOMPARE(prog.inicios.last().valorMax, 2);
 }
 
@@ -525,11 +505,11 @@ void TstFerramentas::listaFuncoes()
     QCOMPARE(textoLinhas(lida), textoLinhas(g));
 
     // A file that is not a function list gives the defaults and a word.
-    escrever(arquivoFuncoes(), QByteArray("a;b\n") + QByteArray(200000, 'x') + "\n");
+    escreverArquivo(arquivoFuncoes(), QByteArray("a;b\n") + QByteArray(200000, 'x') + "\n");
     carregarFuncoes(lida, &aviso);
     QVERIFY(!aviso.isEmpty());
     QCOMPARE(lida.rowCount() - 1, 17);
-    escrever(arquivoFuncoes(), QByteArray(2 << 20, ';'));
+    escreverArquivo(arquivoFuncoes(), QByteArray(2 << 20, ';'));
     aviso.clear();
     carregarFuncoes(lida, &aviso);
     QVERIFY(!aviso.isEmpty());
