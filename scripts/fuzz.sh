@@ -16,7 +16,7 @@ if ! command -v clang++ >/dev/null; then
   exit 0
 fi
 cmake -S "$raiz" -B "$raiz/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DQUORVIN_FUZZ=ON >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_COMPILER=clang++ -DQUORVIN_FUZZ=ON >/dev/null
 cmake --build "$raiz/build-fuzz" -j"$jobs" --target quorvin_fuzz
 
 export LSAN_OPTIONS="${LSAN_OPTIONS:-}:suppressions=$raiz/tests/sanitizers/lsan.supp"

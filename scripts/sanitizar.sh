@@ -6,8 +6,10 @@
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${SANITIZAR_JOBS:-$(nproc)}"
+# -O1 -g1: a third less compile time than -O2 -g, and the reports still
+# name functions and lines.
 cmake -S "$raiz" -B "$raiz/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUORVIN_SANITIZE=address,undefined >/dev/null
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DQUORVIN_SANITIZE=address,undefined >/dev/null
 cd "$raiz/build-asan"
 # Only what the run needs: the test programs of the two labels.
 mapfile -t alvos < <(ctest -N -L 'core|gui' | awk '/Test +#/ {print $3}')
