@@ -8,6 +8,7 @@
 #include "gui/table/gradetabela.h"
 #include "gui/table/povoacolunas.h"
 #include "platform/pastas.h"
+#include "table/avancarlinha.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -36,11 +37,7 @@ public:
     {
         if (editor || (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter))
             return false;
-        Grade& g = m_janela.gridRegras;
-        if (g.row() == g.rowCount() - 1)
-            m_janela.gNegGrid.novalinha(g, true);
-        else
-            g.setRow(g.row() + 1);
+        avancarLinha(m_janela.gridRegras, m_janela.gNegGrid);
         tabela.sincronizar();
         return true;
     }

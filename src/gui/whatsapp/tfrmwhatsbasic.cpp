@@ -8,6 +8,7 @@
 #include "gui/table/configggrid.h"
 #include "gui/table/gradetabela.h"
 #include "gui/table/tfrmedit.h"
+#include "table/avancarlinha.h"
 #include "base/texto.h"
 #include "whatsapp/telefones.h"
 
@@ -226,10 +227,7 @@ private:
             return true;
         }
         if (enter && !editor) {
-            if (g.row() == g.rowCount() - 1)
-                m_janela.gNegGrid.novalinha(g, true);
-            else
-                g.setRow(g.row() + 1);
+            avancarLinha(g, m_janela.gNegGrid);
             tabela.sincronizar();
             return true;
         }
