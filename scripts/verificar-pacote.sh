@@ -51,7 +51,8 @@ trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/var/lib/dpkg/info" "$tmp/var/lib/dpkg/updates"
 touch "$tmp/var/lib/dpkg/status"
 # Its dependencies are not in that empty database: dpkg notes them and goes on.
-dpkg --root="$tmp" --force-not-root --force-depends --force-script-chrootless --log=/dev/null \
+# dpkg looks for ldconfig and start-stop-daemon, which an ordinary user's PATH lacks.
+PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$tmp" --force-not-root --force-depends --force-script-chrootless --log=/dev/null \
      -i "$pacote" >"$tmp/dpkg.txt" 2>&1 || { cat "$tmp/dpkg.txt" >&2; falhar "dpkg -i falhou"; }
 conferir_lista "$(dpkg --root="$tmp" -L quorvin)"
 [ -x "$tmp/usr/bin/quorvin" ] || falhar "/usr/bin/quorvin não é executável"
