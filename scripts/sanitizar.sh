@@ -11,17 +11,21 @@ jobs="${SANITIZAR_JOBS:-$(nproc)}"
 cmake -S "$raiz" -B "$raiz/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DQUORVIN_SANITIZE=address,undefined >/dev/null
 cd "$raiz/build-asan"
-# Only what the run needs: the test programs of the two labels.
-mapfile -t alvos < <(ctest -N -L 'core|gui' | awk '/Test +#/ {print $3}')
+# Only what the run needs: the test programs of the two labels. Tests that
+# are scripts rather than programs of their own (the package check) stay
+# out: they would only rebuild the rest under the sanitizers.
+mapfile -t programas < <(ninja -t targets all | sed -n 's/^\(tst_[^:]*\): phony$/\1/p')
+mapfile -t alvos < <(ctest -N -L 'core|gui' | awk '/Test +#/ {print $3}' | grep -Fxf <(printf '%s\n' "${programas[@]}"))
 cmake --build . -j"$jobs" --target "${alvos[@]}"
+so="^($(IFS='|'; echo "${alvos[*]}"))\$"
 
 supp="$raiz/tests/sanitizers"
 export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest -L core --output-on-failure -j"$jobs"
+ctest -L core -R "$so" --output-on-failure -j"$jobs"
 # The widget tests draw nothing with OpenGL. Without this, Qt WebEngine's
 # start-up makes a GL context and Mesa's driver, unloaded before the leak
 # report and so left unnamed in it, reports the 128 bytes it keeps.
 export QT_XCB_GL_INTEGRATION=none
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L gui --output-on-failure
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L gui -R "$so" --output-on-failure
