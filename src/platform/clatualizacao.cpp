@@ -32,6 +32,8 @@ const char* const kNomePacote = "quorvin-setup.deb";
 #endif
 const char* const kDestaque = "/dev-log/quorvin_dev_destaque.txt";
 const char* const kLog = "/dev-log/quorvin_dev_log.txt";
+const char* const kMarcadores = "/quorvin/download/marcadores.txt";
+const char* const kAssinaturaMarcadores = "/quorvin/download/marcadores.txt.sig";
 
 CLAtualizacao* g_atualizacao = nullptr;
 
@@ -132,6 +134,22 @@ void CLAtualizacao::obterNotas(std::function<void(const QString&)> destaque, std
     depoisDoInicio([this, d = entregar(std::move(destaque)), l = entregar(std::move(log))] {
         m_cliente->obterTexto(url(kDestaque), kLimiteNotas, d);
         m_cliente->obterTexto(url(kLog), kLimiteNotas, l);
+    });
+}
+
+void CLAtualizacao::obterMarcadores(std::function<void(const QByteArray&, const QByteArray&)> pronto)
+{
+    depoisDoInicio([this, pronto] {
+        m_cliente->obterTexto(url(kMarcadores), kLimiteMarcadores, [this, pronto](bool ok, const QByteArray& texto) {
+            // No file on the server (or no server): the signature is not asked.
+            if (!ok || texto.isEmpty())
+                return;
+            m_cliente->obterTexto(url(kAssinaturaMarcadores), kLimiteAssinatura,
+                                  [pronto, texto](bool ok, const QByteArray& assinatura) {
+                                      if (ok && !assinatura.isEmpty() && pronto)
+                                          pronto(texto, assinatura);
+                                  });
+        });
     });
 }
 

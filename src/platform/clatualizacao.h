@@ -23,6 +23,9 @@ public:
     static constexpr qint64 kLimiteBuild = 4 * 1024;
     static constexpr qint64 kLimiteNotas = 512 * 1024;
     static constexpr qint64 kLimitePacote = 512LL * 1024 * 1024;
+    // A markers file is a few kilobytes of name=value lines.
+    static constexpr qint64 kLimiteMarcadores = 256 * 1024;
+    static constexpr qint64 kLimiteAssinatura = 1024;
 
     // "150", " 151\r\n": decimal digits between blanks; anything else is
     // no number (false).
@@ -41,6 +44,12 @@ public:
 
     // The two notes files; each callback runs only for a non-empty answer.
     void obterNotas(std::function<void(const QString&)> destaque, std::function<void(const QString&)> log);
+
+    // The markers file of WhatsApp Web and its signature, asked after the
+    // start-up like the build check. pronto runs only when both arrived
+    // (non-empty, within their caps); checking them is the caller's part.
+    // Without an answer nothing happens.
+    void obterMarcadores(std::function<void(const QByteArray& texto, const QByteArray& assinatura)> pronto);
 
     // A GET of aURL written into aDestino (replaced only by a complete body).
     void baixarArquivo(const QString& aURL, const QString& aDestino, std::function<void(qint64, qint64)> progresso,

@@ -36,6 +36,8 @@ private slots:
     void assinatura();
     void pacote_data();
     void pacote();
+    void obterMarcadores_data();
+    void obterMarcadores();
 
 private:
     QByteArray assinar(const QByteArray& dados, const QString& chave);
@@ -422,6 +424,56 @@ void TstAtualizacao::pacote()
         QVERIFY(!erro.isEmpty());
         QVERIFY(!QFile::exists(CLAtualizacao::caminhoAssinatura()));
     }
+}
+
+void TstAtualizacao::obterMarcadores_data()
+{
+    QTest::addColumn<QString>("texto");      // what the server answers for each file
+    QTest::addColumn<QString>("assinatura");
+    QTest::addColumn<bool>("entregue");
+    QTest::newRow("os dois") << "versao=2023010100\n" << "sig" << true;
+    QTest::newRow("sem arquivo") << "404" << "sig" << false;
+    QTest::newRow("sem assinatura") << "versao=2023010100\n" << "404" << false;
+    QTest::newRow("arquivo vazio") << "" << "sig" << false;
+    QTest::newRow("arquivo acima do limite") << "300k" << "sig" << false;
+    QTest::newRow("sem resposta") << "mudo" << "sig" << false;
+}
+
+// The fetch only: both files arrive together or nothing arrives; the
+// signature is not even asked for when the file is missing.
+void TstAtualizacao::obterMarcadores()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, assinatura);
+    QFETCH(bool, entregue);
+    const QByteArray arquivo = "/quorvin/download/marcadores.txt";
+    const QByteArray sig = "/quorvin/download/marcadores.txt.sig";
+    if (texto == QLatin1String("300k"))
+        m_servidor.definir(arquivo, QByteArray(300 * 1024, 'm'));
+    else
+        respostaDoServidor(arquivo, texto);
+    respostaDoServidor(sig, assinatura);
+    const qsizetype antes = m_servidor.pedidos().count(QString::fromLatin1(sig));
+    const qsizetype antesArquivo = m_servidor.pedidos().count(QString::fromLatin1(arquivo));
+    int chamadas = 0;
+    QByteArray recebido;
+    QByteArray recebidaAssinatura;
+    atualizacao().obterMarcadores([&](const QByteArray& t, const QByteArray& a) {
+        ++chamadas;
+        recebido = t;
+        recebidaAssinatura = a;
+    });
+    if (entregue) {
+        QTRY_COMPARE(chamadas, 1);
+        QCOMPARE(recebido, texto.toLatin1());
+        QCOMPARE(recebidaAssinatura, assinatura.toLatin1());
+    } else {
+        QTRY_COMPARE(m_servidor.pedidos().count(QString::fromLatin1(arquivo)), antesArquivo + 1);
+        QTest::qWait(400);
+        QCOMPARE(chamadas, 0);
+    }
+    const bool pediuAssinatura = m_servidor.pedidos().count(QString::fromLatin1(sig)) > antes;
+    QCOMPARE(pediuAssinatura, texto == QLatin1String("versao=2023010100\n"));
 }
 
 QTEST_GUILESS_MAIN(TstAtualizacao)
