@@ -17,6 +17,7 @@
 #include "gui/whatsapp/paginanumeros.h"
 #include "whatsapp/sessaowhatsapp.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "whatsapp/marcadores.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -50,6 +51,8 @@ void criarModuloDados()
         msgErro(QStringLiteral("Não foi possível abrir a base de dados: ") + QString::fromUtf8(e.what()));
         std::exit(1);
     }
+    // Before the update check, which compares its markers with these.
+    marcadores::carregar();
     iniciarModuloAtualizacao();
 }
 void prepararJanelaPrincipal(TForm1& principal) { ligarAtualizacaoAJanelaPrincipal(principal); }

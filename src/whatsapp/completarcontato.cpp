@@ -61,16 +61,16 @@ bool whatsappCompletarContato2(ContextoCompletar& ctx, bool forcar)
     pausarSegundos(1);
     const QStringList linhas = navegador()->getTexto().split(QLatin1Char('\n'));
     const QString titulo = aparar(linhas.value(0));
-    if (titulo == PaginaWhatsapp::kDadosDoGrupo) {
+    if (titulo == PaginaWhatsapp::dadosDoGrupo()) {
         ctx.neg.colunaSetValue(ctx.grid, linha, QStringLiteral("tipo"), QStringLiteral("grupo"));
         return false;
     }
-    if (titulo != PaginaWhatsapp::kDadosDoContato)
+    if (titulo != PaginaWhatsapp::dadosDoContato())
         return false;
 
     const QString a = aparar(linhas.value(1));
     QString b = aparar(linhas.value(2));
-    if (b == PaginaWhatsapp::kRecado)
+    if (b == PaginaWhatsapp::recado())
         b.clear();
     QString nome;
     QString numero;

@@ -28,13 +28,13 @@ bool exigirNomeExtracao(const QString& nome)
 
 std::optional<QString> secaoParticipantes(const QString& fonte)
 {
-    const qsizetype i = fonte.indexOf(PaginaWhatsapp::kParticipantes);
+    const qsizetype i = fonte.indexOf(PaginaWhatsapp::participantes());
     if (i < 0)
         return std::nullopt;
-    QString texto = fonte.mid(i + PaginaWhatsapp::kParticipantes.size() + 1);
-    qsizetype fim = texto.indexOf(PaginaWhatsapp::kSairDoGrupo);
+    QString texto = fonte.mid(i + PaginaWhatsapp::participantes().size() + 1);
+    qsizetype fim = texto.indexOf(PaginaWhatsapp::sairDoGrupo());
     if (fim < 0)
-        fim = texto.indexOf(PaginaWhatsapp::kApagarGrupo);
+        fim = texto.indexOf(PaginaWhatsapp::apagarGrupo());
     if (fim >= 0)
         texto.truncate(fim);
     else

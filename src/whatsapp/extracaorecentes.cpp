@@ -41,7 +41,7 @@ ResultadoExtracao extrairConversasRecentes(const QString& fonte, DestinoExtracao
     const QString ultimaFim = m.valor(u"ultima_conversa_fim");
     const QString dataMarca = m.valor(u"data_conversa");
     const QString dataFim = m.valor(u"data_conversa_fim");
-    const QString imagem = QStringLiteral("<img crossorigin");
+    const QString imagem = m.valor(u"imagem");
 
     Progresso& progresso = destino.progresso;
     Grade& grid = destino.grid;

@@ -6,7 +6,7 @@
 // What the workflows rely on in WhatsApp Web, in one place: its addresses,
 // the page texts they recognise and the settings keys (category "whatsapp")
 // that locate its controls on the screen. The markup markers of the
-// extractions live with the extractions.
+// extractions and the page texts come from the markers in use.
 namespace PaginaWhatsapp {
 
 // Addresses.
@@ -18,27 +18,30 @@ QString enderecoConversaDireta(const QString& digitos);
 // True when the address's host (any capitals) is WhatsApp Web's.
 bool estaNoWhatsapp(const QString& endereco);
 
-// Page texts, case-sensitive unless noted.
+// Page texts, case-sensitive unless noted. They are markers (table
+// "pagina" of the markers file, marcadores.h), so a change of wording is
+// followed by an update of that file; each is read from the set in use.
 // Page text after a direct-chat address: number refused.
-inline constexpr QStringView kTelefoneCompartilhado = u"telefone compartilhado";
-// Page text after a direct-chat address: not connected.
-inline constexpr QStringView kParaUsarIngles = u"To use WhatsApp";
-inline constexpr QStringView kParaUsar = u"Para usar o WhatsApp";
+QString telefoneCompartilhado();
+// Page text after a direct-chat address: not connected (also the page
+// source of an unconnected validation).
+QString paraUsarIngles();
+QString paraUsar();
 // Page text after a search, ignoring case: the result list is shown.
-inline constexpr QStringView kConversas = u"CONVERSAS";
+QString conversas();
 // Page source: the number has no WhatsApp.
-inline constexpr QStringView kUrlInvalido = u"url é inválido.";
+QString urlInvalido();
 // Page source: not connected.
-inline constexpr QStringView kTentandoConectar = u"Tentando conectar";
-inline constexpr QStringView kAbraOWhatsapp = u"Abra o WhatsApp no seu celular";
+QString tentandoConectar();
+QString abraOWhatsapp();
 // Page source: start and end of a group's participant section.
-inline constexpr QStringView kParticipantes = u" participantes";
-inline constexpr QStringView kSairDoGrupo = u"Sair do grupo";
-inline constexpr QStringView kApagarGrupo = u"Apagar grupo";
+QString participantes();
+QString sairDoGrupo();
+QString apagarGrupo();
 // Lines of the page text: the info panel's kinds and the about header.
-inline constexpr QStringView kDadosDoGrupo = u"Dados do grupo";
-inline constexpr QStringView kDadosDoContato = u"Dados do contato";
-inline constexpr QStringView kRecado = u"Recado";
+QString dadosDoGrupo();
+QString dadosDoContato();
+QString recado();
 
 // Settings keys: the category, the click points, and the one text.
 inline constexpr QStringView kCategoria = u"whatsapp";

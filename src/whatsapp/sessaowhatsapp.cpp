@@ -107,8 +107,8 @@ bool irParaContatoWhatsapp(const Grade& grid, const CLNegGrid& neg)
         navegador()->navegar(PaginaWhatsapp::enderecoConversaDireta(numeroConversaDireta(numero)), true);
         pausarSegundos(0.5);
         const QString texto = navegador()->getTexto();
-        return !(aparar(texto).isEmpty() || texto.contains(PaginaWhatsapp::kTelefoneCompartilhado)
-                 || texto.contains(PaginaWhatsapp::kParaUsarIngles) || texto.contains(PaginaWhatsapp::kParaUsar));
+        return !(aparar(texto).isEmpty() || texto.contains(PaginaWhatsapp::telefoneCompartilhado())
+                 || texto.contains(PaginaWhatsapp::paraUsarIngles()) || texto.contains(PaginaWhatsapp::paraUsar()));
     }
 
     clicarPontoWhatsapp(PaginaWhatsapp::kCampoPesquisa);
@@ -122,7 +122,7 @@ bool irParaContatoWhatsapp(const Grade& grid, const CLNegGrid& neg)
     pausarSegundos(1);
     navegador()->momentoStart();
     for (;;) {
-        if (navegadorTemTexto(PaginaWhatsapp::kConversas.toString(), true)) {
+        if (navegadorTemTexto(PaginaWhatsapp::conversas(), true)) {
             clicarPontoWhatsapp(PaginaWhatsapp::kPrimeiroResultado);
             pausarSegundos(1);
             script.execFunction(QStringLiteral("&TeclarEsc()."));

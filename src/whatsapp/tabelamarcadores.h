@@ -4,11 +4,13 @@
 #include <QStringList>
 #include <QStringView>
 
-// The fixed markup texts of one extraction, held as name=value lines and
-// looked up by name. WhatsApp Web changes its markup now and then: keeping
-// each extraction's texts in one table keeps such a change to one place.
+// The markup texts of one extraction, held as name=value lines and looked
+// up by name. WhatsApp Web changes its markup now and then: each
+// extraction's texts come from one table of the markers file (marcadores.h),
+// so such a change is repaired by a new file, not a new build.
 class TabelaMarcadores {
 public:
+    TabelaMarcadores() = default;
     explicit TabelaMarcadores(QStringList linhas) : m_linhas(std::move(linhas)) {}
 
     // The value of the first line named nome (the text after its first "=");
@@ -20,6 +22,7 @@ private:
     QStringList m_linhas;
 };
 
+// The tables of the markers in use (marcadores::atuais()).
 // The chat list ("Extrair contatos recentes").
 TabelaMarcadores marcadoresRecentes();
 

@@ -38,8 +38,8 @@ int tempoLimiteSegundos()
 
 bool desconectado(const QString& fonte)
 {
-    return fonte.contains(PaginaWhatsapp::kTentandoConectar) || fonte.contains(PaginaWhatsapp::kAbraOWhatsapp) ||
-           fonte.contains(PaginaWhatsapp::kParaUsarIngles);
+    return fonte.contains(PaginaWhatsapp::tentandoConectar()) || fonte.contains(PaginaWhatsapp::abraOWhatsapp()) ||
+           fonte.contains(PaginaWhatsapp::paraUsarIngles());
 }
 
 } // namespace
@@ -103,7 +103,7 @@ ResultadoValidacao validarNumeroAtual(TdtmPrincipal& dtm, int linha)
         // Until the new page is in, the source may be the last number's chat.
         if (!navegador()->carregando()) {
             const QString fonte = navegador()->getFonte(0, 0);
-            if (fonte.contains(PaginaWhatsapp::kUrlInvalido)) {
+            if (fonte.contains(PaginaWhatsapp::urlInvalido())) {
                 valido = QStringLiteral("não");
                 break;
             }

@@ -1,0 +1,375 @@
+#include "whatsapp/marcadores.h"
+
+#include "platform/assinatura.h"
+#include "platform/pastas.h"
+#include "platform/servidor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+// The markers of WhatsApp Web's 2022 markup. In the texts a value runs to
+// the end of its line, quotes and spaces included (" participantes" starts
+// with one).
+constexpr char kTextoPadrao[] = R"(# Marcadores do WhatsApp Web: os textos que as extrações procuram no
+# código-fonte da página e os textos da página que os fluxos reconhecem.
+versao=2022010100
+
+# Conversas recentes: uma linha por conversa.
+[recentes]
+bloco=<div class="_3OvU8">
+contato=<span dir="auto" title="
+contato_fim="
+ultima_conversa=class="Hy9nV" title="
+ultima_conversa_fim="
+data_conversa=<div class="_1i_wG">
+data_conversa_fim=</div>
+imagem=<img crossorigin
+
+# Participantes de um grupo, conta normal.
+[grupo_normal]
+group_name_start=dir="ltr" style="margin: 0px;">
+group_name_end=</div>
+block_tag=<div class="_3OvU8"><div role="gridcell"
+body_start=participantes</h1>
+body_end=</html>
+contact_start=<div class="zoWT4"><span dir="auto" title="
+contact_end="
+name_start=<span dir="auto" class="emoji-texttt i0jNr">
+name_end=</span>
+slogan_start=class="_1qB8f"><span dir="auto" title="
+slogan_end="
+
+# Participantes de um grupo, conta Business.
+[grupo_business]
+group_name_start=dir="ltr" style="margin: 0px;">
+group_name_end=</div>
+block_tag=<div class="_3OvU8"><div role="gridcell"
+body_start=participantes</h1>
+body_end=</html>
+contact_start=<span class="_3q9s6"><span dir="auto" title="
+contact_end="
+name_start=<span dir="auto" class="emoji-texttt i0jNr">
+name_end=</span>
+slogan_start="_1qB8f"><span dir="auto" title="
+slogan_end="
+
+# Lista de conversas filtrada em grupos ou listas de transmissão.
+[listagem_grupos]
+nome_grupo=<div class="_3q9s6"><span dir="auto" title="
+nome_grupo_end="
+
+# Textos da página.
+[pagina]
+telefone_compartilhado=telefone compartilhado
+para_usar_ingles=To use WhatsApp
+para_usar=Para usar o WhatsApp
+conversas=CONVERSAS
+url_invalido=url é inválido.
+tentando_conectar=Tentando conectar
+abra_o_whatsapp=Abra o WhatsApp no seu celular
+participantes= participantes
+sair_do_grupo=Sair do grupo
+apagar_grupo=Apagar grupo
+dados_do_grupo=Dados do grupo
+dados_do_contato=Dados do contato
+recado=Recado
+)";
+
+QString linhaErro(int numero, const QString& motivo)
+{
+    return QStringLiteral("linha %1: %2").arg(numero).arg(motivo);
+}
+
+// Parses texto over base: the tables and names of base are the ones that
+// exist, and the file's values replace theirs. An empty base takes every
+// table and name of the file (the built-in set is read that way).
+bool analisarSobre(const QByteArray& texto, const Marcadores& base, Marcadores* saida, QString* erro)
+{
+    auto falhar = [erro](const QString& motivo) {
+        if (erro)
+            *erro = motivo;
+        return false;
+    };
+    if (texto.size() > marcadores::kLimiteBytes)
+        return falhar(QStringLiteral("o arquivo de marcadores passa de 256 KiB"));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString conteudo = utf8(texto);
+    if (utf8.hasError())
+        return falhar(QStringLiteral("o arquivo de marcadores não está em UTF-8"));
+
+    const bool aberto = base.tabelas.isEmpty();
+    // Per table, name -> value, in the order first seen.
+    QMap<QString, QList<QPair<QString, QString>>> lidas;
+    qint64 versao = 0;
+    QString tabelaAtual;
+    const QList<QStringView> linhas = QStringView(conteudo).split(u'\n');
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const int numero = int(i) + 1;
+        QStringView linha = linhas[i];
+        if (linha.endsWith(u'\r'))
+            linha.chop(1);
+        if (linha.trimmed().isEmpty() || linha.startsWith(u'#'))
+            continue;
+        if (linha.startsWith(u'[') && linha.endsWith(u']') && linha.size() > 2) {
+            if (versao == 0)
+                return falhar(QStringLiteral("falta a linha versao= antes da primeira tabela"));
+            tabelaAtual = linha.sliced(1, linha.size() - 2).toString();
+            lidas[tabelaAtual];
+            continue;
+        }
+        const qsizetype igual = linha.indexOf(u'=');
+        if (igual <= 0)
+            return falhar(linhaErro(numero, QStringLiteral("não é [tabela] nem nome=valor")));
+        const QStringView nome = linha.first(igual);
+        const QStringView valor = linha.sliced(igual + 1);
+        if (tabelaAtual.isEmpty()) {
+            if (nome != u"versao")
+                return falhar(linhaErro(numero, QStringLiteral("nome=valor antes de qualquer [tabela]")));
+            if (versao != 0)
+                return falhar(linhaErro(numero, QStringLiteral("a versão aparece mais de uma vez")));
+            bool ok = false;
+            const qint64 v = valor.toLongLong(&ok);
+            const bool soDigitos = !valor.isEmpty() && std::all_of(valor.begin(), valor.end(), [](QChar c) {
+                return c >= u'0' && c <= u'9';
+            });
+            if (!ok || !soDigitos || v <= 0)
+                return falhar(linhaErro(numero, QStringLiteral("versão inválida (use um número inteiro maior que zero)")));
+            versao = v;
+            continue;
+        }
+        if (valor.isEmpty())
+            return falhar(linhaErro(numero, QStringLiteral("o valor de \"%1\" está vazio").arg(nome)));
+        auto& pares = lidas[tabelaAtual];
+        const QString n = nome.toString();
+        auto it = std::find_if(pares.begin(), pares.end(), [&n](const auto& p) { return p.first == n; });
+        // A name given twice: the later line counts.
+        if (it != pares.end())
+            it->second = valor.toString();
+        else
+            pares.append({n, valor.toString()});
+    }
+    if (versao == 0)
+        return falhar(QStringLiteral("falta a linha versao= antes da primeira tabela"));
+
+    Marcadores m;
+    m.versao = versao;
+    if (aberto) {
+        for (auto t = lidas.cbegin(); t != lidas.cend(); ++t) {
+            QStringList l;
+            for (const auto& [nome, valor] : *t)
+                l.append(nome + u'=' + valor);
+            m.tabelas.insert(t.key(), TabelaMarcadores(l));
+        }
+    } else {
+        for (auto t = base.tabelas.cbegin(); t != base.tabelas.cend(); ++t) {
+            const auto pares = lidas.value(t.key());
+            QStringList l;
+            for (const QString& linha : t->linhas()) {
+                const QString nome = linha.section(u'=', 0, 0);
+                auto it = std::find_if(pares.begin(), pares.end(), [&nome](const auto& p) { return p.first == nome; });
+                l.append(it == pares.end() ? linha : nome + u'=' + it->second);
+            }
+            m.tabelas.insert(t.key(), TabelaMarcadores(l));
+        }
+    }
+    if (saida)
+        *saida = std::move(m);
+    return true;
+}
+
+struct Estado {
+    Marcadores atuais = marcadores::padrao();
+    QString nota;
+    bool doArquivo = false;
+    QString caminho;
+};
+
+Estado& estado()
+{
+    static Estado e;
+    return e;
+}
+
+// Reads at most one byte past the size limit, so that analisar refuses a
+// file that is too large instead of reading it whole.
+bool lerLimitado(const QString& arquivo, QByteArray* dados)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *dados = f.read(marcadores::kLimiteBytes + 1);
+    return f.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+TabelaMarcadores Marcadores::tabela(const QString& nome) const { return tabelas.value(nome); }
+
+QString Marcadores::valor(const QString& tabela, QStringView nome) const
+{
+    const auto it = tabelas.constFind(tabela);
+    return it == tabelas.cend() ? QString() : it->valor(nome);
+}
+
+namespace marcadores {
+
+QByteArray textoPadrao() { return QByteArray(kTextoPadrao, qsizetype(sizeof(kTextoPadrao) - 1)); }
+
+const Marcadores& padrao()
+{
+    static const Marcadores m = [] {
+        Marcadores p;
+        QString erro;
+        // The built-in text is part of the build; a unit test parses it.
+        analisarSobre(textoPadrao(), Marcadores(), &p, &erro);
+        return p;
+    }();
+    return m;
+}
+
+bool analisar(const QByteArray& texto, Marcadores* saida, QString* erro)
+{
+    return analisarSobre(texto, padrao(), saida, erro);
+}
+
+const Marcadores& atuais() { return estado().atuais; }
+
+QString caminho()
+{
+    const QString& c = estado().caminho;
+    return c.isEmpty() ? caminhoPrograma(QStringLiteral("marcadores.txt")) : c;
+}
+
+void definirCaminho(const QString& c) { estado().caminho = c; }
+
+QString nota() { return estado().nota; }
+
+QString origem() { return estado().doArquivo ? caminho() : QStringLiteral("padrão"); }
+
+void usar(const Marcadores& m)
+{
+    Estado& e = estado();
+    e.atuais = m;
+    e.nota.clear();
+    e.doArquivo = false;
+}
+
+void carregar()
+{
+    Estado& e = estado();
+    e.atuais = padrao();
+    e.nota.clear();
+    e.doArquivo = false;
+    const QString arquivo = caminho();
+    if (!QFileInfo::exists(arquivo))
+        return;
+    auto anotar = [&e, &arquivo](const QString& motivo) {
+        e.nota = QStringLiteral("O arquivo de marcadores %1 não foi usado: %2. Os marcadores padrão estão em uso.")
+                     .arg(QDir::toNativeSeparators(arquivo), motivo);
+    };
+    QByteArray dados;
+    if (!lerLimitado(arquivo, &dados)) {
+        anotar(QStringLiteral("o arquivo não pôde ser lido"));
+        return;
+    }
+    Marcadores m;
+    QString erro;
+    if (!analisar(dados, &m, &erro)) {
+        anotar(erro);
+        return;
+    }
+    // A newer build ships newer markers than an update it once received.
+    if (m.versao < padrao().versao) {
+        anotar(QStringLiteral("a versão %1 é mais antiga que a dos marcadores padrão (%2)")
+                   .arg(m.versao)
+                   .arg(padrao().versao));
+        return;
+    }
+    e.atuais = std::move(m);
+    e.doArquivo = true;
+}
+
+bool instalarAssinado(const QByteArray& texto, const QByteArray& assinatura, QString* erro)
+{
+    auto falhar = [erro](const QString& motivo) {
+        if (erro)
+            *erro = motivo;
+        return false;
+    };
+    if (texto.size() > kLimiteBytes)
+        return falhar(QStringLiteral("o arquivo de marcadores passa de 256 KiB"));
+    if (!assinaturaValida(texto, assinatura, servidor::chavePublica()))
+        return falhar(QStringLiteral("a assinatura dos marcadores não confere"));
+    Marcadores m;
+    QString motivo;
+    if (!analisar(texto, &m, &motivo))
+        return falhar(motivo);
+    if (m.versao < padrao().versao)
+        return falhar(QStringLiteral("a versão %1 é mais antiga que a dos marcadores padrão (%2)")
+                          .arg(m.versao)
+                          .arg(padrao().versao));
+
+    const QString arquivo = caminho();
+    const QString anterior = arquivo + QStringLiteral(".anterior");
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    QSaveFile novo(arquivo);
+    if (!novo.open(QIODevice::WriteOnly) || novo.write(texto) != texto.size())
+        return falhar(QStringLiteral("o arquivo %1 não pôde ser gravado").arg(QDir::toNativeSeparators(arquivo)));
+    if (QFileInfo::exists(arquivo)) {
+        QFile::remove(anterior);
+        if (!QFile::copy(arquivo, anterior)) {
+            novo.cancelWriting();
+            return falhar(QStringLiteral("a cópia %1 não pôde ser gravada").arg(QDir::toNativeSeparators(anterior)));
+        }
+    }
+    if (!novo.commit())
+        return falhar(QStringLiteral("o arquivo %1 não pôde ser gravado").arg(QDir::toNativeSeparators(arquivo)));
+    Estado& e = estado();
+    e.atuais = std::move(m);
+    e.nota.clear();
+    e.doArquivo = true;
+    return true;
+}
+
+bool importar(const QString& arquivo, const QString& arquivoAssinatura, QString* erro)
+{
+    auto falhar = [erro](const QString& motivo) {
+        if (erro)
+            *erro = motivo;
+        return false;
+    };
+    const QString sig = arquivoAssinatura.isEmpty() ? arquivo + QStringLiteral(".sig") : arquivoAssinatura;
+    QByteArray texto;
+    if (!lerLimitado(arquivo, &texto))
+        return falhar(QStringLiteral("o arquivo %1 não pôde ser lido").arg(QDir::toNativeSeparators(arquivo)));
+    QByteArray assinatura;
+    if (!QFileInfo::exists(sig) || !lerLimitado(sig, &assinatura))
+        return falhar(QStringLiteral("a assinatura %1 não foi encontrada").arg(QDir::toNativeSeparators(sig)));
+    return instalarAssinado(texto, assinatura, erro);
+}
+
+bool restaurarPadrao(QString* erro)
+{
+    const QString arquivo = caminho();
+    if (QFileInfo::exists(arquivo)) {
+        const QString anterior = arquivo + QStringLiteral(".anterior");
+        QFile::remove(anterior);
+        if (!QFile::rename(arquivo, anterior)) {
+            if (erro)
+                *erro = QStringLiteral("o arquivo %1 não pôde ser removido").arg(QDir::toNativeSeparators(arquivo));
+            return false;
+        }
+    }
+    Estado& e = estado();
+    e.atuais = padrao();
+    e.nota.clear();
+    e.doArquivo = false;
+    return true;
+}
+
+} // namespace marcadores
