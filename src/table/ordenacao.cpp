@@ -249,17 +249,23 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
             out.push_back('\0');
         return true;
     }
-    thread_local std::string acentos;
-    acentos.clear();
-    bool comAcento = false;
+    // Written through pointers into room for the longest key: at most one
+    // letter byte and one accent byte per byte of text, and the separator.
     const auto* s = reinterpret_cast<const unsigned char*>(texto.data());
     const size_t n = texto.size();
+    out.resize(inicio + 2 * n + 1);
+    char* p = out.data() + inicio;
+    // The accents part goes to the end of the room, and is moved down after
+    // the letters when some letter has an accent.
+    char* const acentos = p + n + 1;
+    char* a = acentos;
+    bool comAcento = false;
     for (size_t i = 0; i < n; ++i) {
         const unsigned char c = s[i];
         if (c < 0x80) {
             if (const unsigned char r = t.primaria[c]) {
-                out.push_back(static_cast<char>(r));
-                acentos.push_back('\x01');
+                *p++ = static_cast<char>(r);
+                *a++ = '\x01';
             }
             continue;
         }
@@ -267,9 +273,9 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
         if (c == 0xC3 && i + 1 < n && (s[i + 1] & 0xC0) == 0x80) {
             const unsigned idx = s[i + 1] & 0x3F;
             if (t.base[idx]) {
-                out.push_back(static_cast<char>(t.primaria[t.base[idx]]));
-                acentos.push_back('\x01');
-                acentos.push_back(static_cast<char>(t.acento[idx]));
+                *p++ = static_cast<char>(t.primaria[t.base[idx]]);
+                *a++ = '\x01';
+                *a++ = static_cast<char>(t.acento[idx]);
                 comAcento = true;
                 ++i;
                 continue;
@@ -301,19 +307,22 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
         if (codigo == kIgnorado)
             continue;
         if (codigo > 0xFF)
-            out.push_back(static_cast<char>(codigo >> 8));
-        out.push_back(static_cast<char>(codigo & 0xFF));
-        acentos.push_back('\x01');
+            *p++ = static_cast<char>(codigo >> 8);
+        *p++ = static_cast<char>(codigo & 0xFF);
+        *a++ = '\x01';
     }
     // Without any accent the accents part would be all "no accent", one per
     // letter: it adds nothing, since equal letters mean equal length. A text
     // of ignored characters alone still comes after the empty text.
     if (comAcento) {
-        out.push_back('\0');
-        out.append(acentos);
-    } else if (n > 0 && out.size() == inicio) {
-        out.push_back('\0');
+        *p++ = '\0';
+        // The letters never reach the accents' room: p <= acentos here.
+        memmove(p, acentos, size_t(a - acentos));
+        p += a - acentos;
+    } else if (n > 0 && p == out.data() + inicio) {
+        *p++ = '\0';
     }
+    out.resize(size_t(p - out.data()));
     return true;
 }
 
