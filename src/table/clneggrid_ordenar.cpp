@@ -9,6 +9,10 @@
 #include <atomic>
 #include <numeric>
 
+#include <QtEndian>
+
+#include <cstring>
+
 namespace {
 
 // Rows whose keys tie: ordered by their whole rows, column by column from
@@ -86,6 +90,325 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
     }
 }
 
+// Progress of stages 1 and 2, read by the user-interface thread.
+struct Andamento {
+    std::atomic<size_t> feitas1{0};   // rows keyed
+    std::atomic<size_t> unidades2{0}; // pieces of stage 2 done
+    size_t totalUnidades2 = 1;
+};
+
+// The order when every cell of the column has a byte key. Each row is
+// sorted on the first 20 bytes of its key alone (24 bytes a row, the keys
+// themselves are not kept); the rows whose prefixes tie get their whole
+// keys built afterwards, run by run. Returns false, having done nothing
+// lasting, when some cell has no byte key.
+constexpr quint32 kMesmoPrefixo = 0x80000000u; // in ordem: same prefix as the row before
+
+struct EntradaPrefixo {
+    quint64 p0, p1;
+    quint32 p2;
+    quint32 indice;
+};
+
+inline bool menorPrefixo(const EntradaPrefixo& a, const EntradaPrefixo& b)
+{
+    if (a.p0 != b.p0)
+        return a.p0 < b.p0;
+    if (a.p1 != b.p1)
+        return a.p1 < b.p1;
+    if (a.p2 != b.p2)
+        return a.p2 < b.p2;
+    return a.indice < b.indice;
+}
+
+inline bool mesmoPrefixo(const EntradaPrefixo& a, const EntradaPrefixo& b)
+{
+    return a.p0 == b.p0 && a.p1 == b.p1 && a.p2 == b.p2;
+}
+
+// Sorted pieces [limites[p], limites[p + 1]) of e merged into ordem (row
+// indices, kMesmoPrefixo marked). The output is cut into segments at sampled
+// entries, and each segment merges its part of every piece on its own.
+void fundirPedacos(const std::vector<EntradaPrefixo>& e, const std::vector<size_t>& limites, std::vector<int>& ordem)
+{
+    const size_t pedacos = limites.size() - 1;
+    const size_t n = e.size();
+    auto marcar = [&](size_t j, const EntradaPrefixo* anterior, const EntradaPrefixo& x) {
+        ordem[j] = int(x.indice | (anterior && mesmoPrefixo(*anterior, x) ? kMesmoPrefixo : 0));
+    };
+    if (pedacos == 1) {
+        for (size_t j = 0; j < n; ++j)
+            marcar(j, j ? &e[j - 1] : nullptr, e[j]);
+        return;
+    }
+    const size_t segmentos = pedacos * 4;
+    std::vector<EntradaPrefixo> amostras;
+    for (size_t p = 0; p < pedacos; ++p) {
+        const size_t len = limites[p + 1] - limites[p];
+        for (size_t k = 1; len && k < segmentos; ++k)
+            amostras.push_back(e[limites[p] + len * k / segmentos]);
+    }
+    std::sort(amostras.begin(), amostras.end(), menorPrefixo);
+    // cortes[k * pedacos + p]: where segment k starts in piece p.
+    std::vector<size_t> cortes((segmentos + 1) * pedacos);
+    for (size_t p = 0; p < pedacos; ++p) {
+        cortes[p] = limites[p];
+        cortes[segmentos * pedacos + p] = limites[p + 1];
+        for (size_t k = 1; k < segmentos; ++k) {
+            const EntradaPrefixo& corte = amostras[amostras.size() * k / segmentos];
+            cortes[k * pedacos + p] = size_t(std::lower_bound(e.begin() + qsizetype(limites[p]),
+                                                              e.begin() + qsizetype(limites[p + 1]), corte, menorPrefixo)
+                                             - e.begin());
+        }
+    }
+    std::vector<const EntradaPrefixo*> primeiro(segmentos, nullptr), ultimo(segmentos, nullptr);
+    std::vector<size_t> saida(segmentos);
+    paraleloPorItem(segmentos, 1, [&](size_t k) {
+        size_t o = 0;
+        for (size_t p = 0; p < pedacos; ++p)
+            o += cortes[k * pedacos + p] - limites[p];
+        saida[k] = o;
+        // A heap of the pieces' next entries, least on top.
+        std::vector<std::pair<size_t, size_t>> heap;
+        for (size_t p = 0; p < pedacos; ++p)
+            if (cortes[k * pedacos + p] < cortes[(k + 1) * pedacos + p])
+                heap.emplace_back(cortes[k * pedacos + p], cortes[(k + 1) * pedacos + p]);
+        auto depois = [&](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
+            return menorPrefixo(e[b.first], e[a.first]);
+        };
+        std::make_heap(heap.begin(), heap.end(), depois);
+        const EntradaPrefixo* anterior = nullptr;
+        while (!heap.empty()) {
+            const EntradaPrefixo& x = e[heap.front().first];
+            if (!primeiro[k])
+                primeiro[k] = &x;
+            marcar(o++, anterior, x);
+            anterior = &x;
+            std::pop_heap(heap.begin(), heap.end(), depois);
+            if (++heap.back().first < heap.back().second)
+                std::push_heap(heap.begin(), heap.end(), depois);
+            else
+                heap.pop_back();
+        }
+        ultimo[k] = anterior;
+    });
+    const EntradaPrefixo* anterior = nullptr;
+    for (size_t k = 0; k < segmentos; ++k) {
+        if (!primeiro[k])
+            continue;
+        if (anterior && mesmoPrefixo(*anterior, *primeiro[k]))
+            ordem[saida[k]] = int(quint32(ordem[saida[k]]) | kMesmoPrefixo);
+        anterior = ultimo[k];
+    }
+}
+
+bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<int>& ordem, Andamento& andamento)
+{
+    std::vector<EntradaPrefixo> entradas(linhas);
+    std::atomic<bool> semChave{false};
+    paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t) {
+        thread_local std::string chave;
+        for (size_t i = ini; i < fim && !semChave.load(std::memory_order_relaxed); ++i) {
+            chave.clear();
+            if (!ChavesOrdenacao::chaveRapida(grid.celulaUtf8(col, int(i) + 1), chave)) {
+                semChave = true;
+                break;
+            }
+            unsigned char bytes[20] = {};
+            memcpy(bytes, chave.data(), std::min(chave.size(), sizeof bytes));
+            EntradaPrefixo& e = entradas[i];
+            e.p0 = qFromBigEndian<quint64>(bytes);
+            e.p1 = qFromBigEndian<quint64>(bytes + 8);
+            e.p2 = qFromBigEndian<quint32>(bytes + 16);
+            e.indice = quint32(i);
+            if ((i - ini) % 4096 == 4095)
+                andamento.feitas1 += 4096;
+        }
+    });
+    if (semChave)
+        return false;
+    andamento.feitas1 = linhas;
+
+    const size_t pedacos = faixasParalelas(linhas, 20000);
+    std::vector<size_t> limites(pedacos + 1);
+    for (size_t p = 0; p <= pedacos; ++p)
+        limites[p] = linhas * p / pedacos;
+    paraleloPorItem(pedacos, 1, [&](size_t p) {
+        std::sort(entradas.begin() + qsizetype(limites[p]), entradas.begin() + qsizetype(limites[p + 1]), menorPrefixo);
+        ++andamento.unidades2;
+    });
+    ordem.assign(linhas, 0);
+    fundirPedacos(entradas, limites, ordem);
+    entradas = {};
+    andamento.unidades2 += pedacos;
+
+    // Runs of tied prefixes: whole keys decide, then equal keys are ordered
+    // by their whole rows. A run's rows come in row order.
+    std::vector<std::pair<size_t, size_t>> corridas;
+    for (size_t a = 0; a < linhas;) {
+        size_t b = a + 1;
+        while (b < linhas && (quint32(ordem[b]) & kMesmoPrefixo))
+            ++b;
+        if (b - a > 1)
+            corridas.emplace_back(a, b);
+        a = b;
+    }
+    paraleloPorItem(corridas.size(), 256, [&](size_t k) {
+        thread_local std::string arena;
+        thread_local std::vector<size_t> inicio;
+        thread_local std::vector<int> pos, linhasDaCorrida;
+        const auto [a, b] = corridas[k];
+        const size_t m = b - a;
+        arena.clear();
+        inicio.clear();
+        linhasDaCorrida.resize(m);
+        for (size_t t = 0; t < m; ++t) {
+            const int linha = int(quint32(ordem[a + t]) & ~kMesmoPrefixo);
+            linhasDaCorrida[t] = linha;
+            inicio.push_back(arena.size());
+            ChavesOrdenacao::chaveRapida(grid.celulaUtf8(col, linha + 1), arena);
+        }
+        inicio.push_back(arena.size());
+        auto chave = [&](int t) {
+            return std::string_view(arena.data() + inicio[size_t(t)], inicio[size_t(t) + 1] - inicio[size_t(t)]);
+        };
+        pos.resize(m);
+        std::iota(pos.begin(), pos.end(), 0);
+        bool iguais = true;
+        for (size_t t = 1; t < m && iguais; ++t)
+            iguais = chave(int(t)) == chave(0);
+        if (!iguais)
+            std::stable_sort(pos.begin(), pos.end(), [&](int x, int y) { return chave(x) < chave(y); });
+        for (size_t t = 0; t < m; ++t)
+            ordem[a + t] = linhasDaCorrida[size_t(pos[t])];
+        for (size_t g = 0; g < m;) {
+            size_t h = g + 1;
+            while (h < m && chave(pos[h]) == chave(pos[g]))
+                ++h;
+            if (h - g > 1)
+                ordenarEmpates(grid, ordem.data() + a + g, ordem.data() + a + h, 0);
+            g = h;
+        }
+    });
+    return true;
+}
+
+// The order when some cell has no byte key: those are compared by the
+// collator, against every other key.
+void ordenarComColador(const Grade& grid, int ThatCol, size_t linhas, std::vector<int>& ordenadas, Andamento& andamento)
+{
+    // One key per data row. The views point into the grid's own storage,
+    // which nothing changes until the rows are written back.
+    struct Entrada {
+        quint64 prefixo[ChavesOrdenacao::kPalavras];
+        int indice;
+        bool curta; // the whole byte key is in the prefix
+        bool lenta; // no byte key: the collator compares it
+    };
+    std::vector<std::string_view> celulas(linhas);
+    ChavesOrdenacao chaves;
+    std::vector<Entrada> entradas(linhas);
+    // <0, 0, >0 on the keys alone.
+    auto compararChaves = [&](const Entrada& a, const Entrada& b) {
+        if (!a.lenta && !b.lenta) {
+            for (int k = 0; k < ChavesOrdenacao::kPalavras; ++k)
+                if (a.prefixo[k] != b.prefixo[k])
+                    return a.prefixo[k] < b.prefixo[k] ? -1 : 1;
+            if (a.curta && b.curta)
+                return 0;
+        }
+        return chaves.comparar(a.indice, b.indice);
+    };
+    // Equal keys keep the rows' order, so the result is the same whatever
+    // pieces the work is cut into.
+    auto menor = [&](const Entrada& a, const Entrada& b) {
+        const int r = compararChaves(a, b);
+        return r != 0 ? r < 0 : a.indice < b.indice;
+    };
+    const size_t pedacos = faixasParalelas(linhas, 20000);
+
+    paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t) {
+        std::vector<std::string_view> campos;
+        for (size_t i = ini; i < fim; ++i) {
+            grid.camposUtf8(int(i) + 1, campos);
+            if (ThatCol >= 0 && ThatCol < int(campos.size()))
+                celulas[i] = campos[size_t(ThatCol)];
+            if ((i - ini) % 4096 == 4095)
+                andamento.feitas1 += 4096;
+        }
+    });
+    chaves.montar(celulas, true);
+    paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t) {
+        for (size_t i = ini; i < fim; ++i) {
+            Entrada& e = entradas[i];
+            chaves.prefixos(int(i), e.prefixo);
+            e.indice = int(i);
+            e.curta = chaves.cabeNoPrefixo(int(i));
+            e.lenta = !chaves.rapida(int(i));
+        }
+    });
+    andamento.feitas1 = linhas;
+
+    // One sort by key: pieces sorted on their own, then merged in
+    // pairs, round after round.
+    std::vector<size_t> limites(pedacos + 1);
+    for (size_t p = 0; p <= pedacos; ++p)
+        limites[p] = linhas * p / pedacos;
+    paraleloPorItem(pedacos, 1, [&](size_t p) {
+        std::sort(entradas.begin() + qsizetype(limites[p]), entradas.begin() + qsizetype(limites[p + 1]), menor);
+        ++andamento.unidades2;
+    });
+    if (pedacos > 1) {
+        std::vector<Entrada> outra(linhas);
+        while (limites.size() > 2) {
+            std::vector<size_t> novos;
+            const size_t pares = (limites.size() - 1) / 2;
+            paraleloPorItem(pares, 1, [&](size_t k) {
+                const size_t a = limites[2 * k], m = limites[2 * k + 1], b = limites[2 * k + 2];
+                std::merge(entradas.begin() + qsizetype(a), entradas.begin() + qsizetype(m),
+                           entradas.begin() + qsizetype(m), entradas.begin() + qsizetype(b),
+                           outra.begin() + qsizetype(a), menor);
+            });
+            for (size_t k = 0; k < pares; ++k)
+                novos.push_back(limites[2 * k]);
+            if ((limites.size() - 1) % 2) {
+                const size_t a = limites[limites.size() - 2], b = limites.back();
+                std::copy(entradas.begin() + qsizetype(a), entradas.begin() + qsizetype(b),
+                          outra.begin() + qsizetype(a));
+                novos.push_back(a);
+            }
+            novos.push_back(linhas);
+            entradas.swap(outra);
+            limites.swap(novos);
+            andamento.unidades2 += pares;
+        }
+    }
+
+    // Equal keys ordered by their whole rows; groups are independent.
+    std::vector<std::pair<size_t, size_t>> grupos;
+    for (size_t ini = 0; ini < entradas.size();) {
+        size_t fim = ini + 1;
+        while (fim < entradas.size() && compararChaves(entradas[ini], entradas[fim]) == 0)
+            ++fim;
+        if (fim - ini > 1)
+            grupos.emplace_back(ini, fim);
+        ini = fim;
+    }
+    paraleloPorItem(grupos.size(), 256, [&](size_t k) {
+        thread_local std::vector<int> grupo;
+        const auto [ini, fim] = grupos[k];
+        grupo.clear();
+        for (size_t j = ini; j < fim; ++j)
+            grupo.push_back(entradas[j].indice);
+        ordenarEmpates(grid, grupo.data(), grupo.data() + grupo.size(), 0);
+        for (size_t j = ini; j < fim; ++j)
+            entradas[j].indice = grupo[j - ini];
+    });
+    ordenadas.resize(entradas.size());
+    for (size_t i = 0; i < entradas.size(); ++i)
+        ordenadas[i] = entradas[i].indice;
+}
+
 } // namespace
 
 void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc)
@@ -125,154 +448,46 @@ void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc, Progresso& p
     // Stages 1 and 2 are pure work on the rows, spread over the cores on a
     // worker thread; meanwhile this thread steps the progress (one step per
     // ten rows of each stage, as they are done) and so keeps running events.
-    std::atomic<size_t> feitas1{0};   // rows keyed
-    std::atomic<size_t> unidades2{0}; // pieces of stage 2 done
-    size_t totalUnidades2 = 1;
+    Andamento andamento;
+    andamento.totalUnidades2 = 2 * faixasParalelas(linhas, 20000) + 1;
     int passos1 = 0, passos2 = 0;
     const int meta = n / 10;
     auto passar = [&] {
-        const int alvo1 = int(size_t(meta) * feitas1.load() / std::max<size_t>(linhas, 1));
+        const int alvo1 = int(size_t(meta) * std::min(andamento.feitas1.load(), linhas) / std::max<size_t>(linhas, 1));
         for (; passos1 < alvo1; ++passos1)
             progresso.stepProgress(QStringLiteral("Etapa 1/3"));
         if (passos1 < meta)
             return;
-        const int alvo2 = int(size_t(meta) * unidades2.load() / totalUnidades2);
+        const int alvo2 = int(size_t(meta) * andamento.unidades2.load() / andamento.totalUnidades2);
         for (; passos2 < alvo2; ++passos2)
             progresso.stepProgress(QStringLiteral("Etapa 2/3"));
     };
 
-    // One key per data row. The views point into the grid's own storage,
-    // which nothing changes until the rows are written back.
-    struct Entrada {
-        quint64 prefixo[ChavesOrdenacao::kPalavras];
-        int indice;
-        bool curta; // the whole byte key is in the prefix
-        bool lenta; // no byte key: the collator compares it
-    };
-    std::vector<std::string_view> celulas(linhas);
-    ChavesOrdenacao chaves;
-    std::vector<Entrada> entradas(linhas);
-    // <0, 0, >0 on the keys alone.
-    auto compararChaves = [&](const Entrada& a, const Entrada& b) {
-        if (!a.lenta && !b.lenta) {
-            for (int k = 0; k < ChavesOrdenacao::kPalavras; ++k)
-                if (a.prefixo[k] != b.prefixo[k])
-                    return a.prefixo[k] < b.prefixo[k] ? -1 : 1;
-            if (a.curta && b.curta)
-                return 0;
-        }
-        return chaves.comparar(a.indice, b.indice);
-    };
-    // Equal keys keep the rows' order, so the result is the same whatever
-    // pieces the work is cut into.
-    auto menor = [&](const Entrada& a, const Entrada& b) {
-        const int r = compararChaves(a, b);
-        return r != 0 ? r < 0 : a.indice < b.indice;
-    };
-    const size_t pedacos = faixasParalelas(linhas, 20000);
-    totalUnidades2 = 2 * pedacos + 1;
-
+    std::vector<int> ordenadas;
     executarEmSegundoPlano(
         [&] {
-            paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t) {
-                std::vector<std::string_view> campos;
-                for (size_t i = ini; i < fim; ++i) {
-                    grid.camposUtf8(int(i) + 1, campos);
-                    if (ThatCol >= 0 && ThatCol < int(campos.size()))
-                        celulas[i] = campos[size_t(ThatCol)];
-                    if ((i - ini) % 4096 == 4095)
-                        feitas1 += 4096;
-                }
-            });
-            chaves.montar(celulas, true);
-            paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t) {
-                for (size_t i = ini; i < fim; ++i) {
-                    Entrada& e = entradas[i];
-                    chaves.prefixos(int(i), e.prefixo);
-                    e.indice = int(i);
-                    e.curta = chaves.cabeNoPrefixo(int(i));
-                    e.lenta = !chaves.rapida(int(i));
-                }
-            });
-            feitas1 = linhas;
-
-            // One sort by key: pieces sorted on their own, then merged in
-            // pairs, round after round.
-            std::vector<size_t> limites(pedacos + 1);
-            for (size_t p = 0; p <= pedacos; ++p)
-                limites[p] = linhas * p / pedacos;
-            paraleloPorItem(pedacos, 1, [&](size_t p) {
-                std::sort(entradas.begin() + qsizetype(limites[p]), entradas.begin() + qsizetype(limites[p + 1]), menor);
-                ++unidades2;
-            });
-            if (pedacos > 1) {
-                std::vector<Entrada> outra(linhas);
-                while (limites.size() > 2) {
-                    std::vector<size_t> novos;
-                    const size_t pares = (limites.size() - 1) / 2;
-                    paraleloPorItem(pares, 1, [&](size_t k) {
-                        const size_t a = limites[2 * k], m = limites[2 * k + 1], b = limites[2 * k + 2];
-                        std::merge(entradas.begin() + qsizetype(a), entradas.begin() + qsizetype(m),
-                                   entradas.begin() + qsizetype(m), entradas.begin() + qsizetype(b),
-                                   outra.begin() + qsizetype(a), menor);
-                    });
-                    for (size_t k = 0; k < pares; ++k)
-                        novos.push_back(limites[2 * k]);
-                    if ((limites.size() - 1) % 2) {
-                        const size_t a = limites[limites.size() - 2], b = limites.back();
-                        std::copy(entradas.begin() + qsizetype(a), entradas.begin() + qsizetype(b),
-                                  outra.begin() + qsizetype(a));
-                        novos.push_back(a);
-                    }
-                    novos.push_back(linhas);
-                    entradas.swap(outra);
-                    limites.swap(novos);
-                    unidades2 += pares;
-                }
+            if (!ordenarPorPrefixos(grid, ThatCol, linhas, ordenadas, andamento)) {
+                andamento.feitas1 = 0;
+                ordenarComColador(grid, ThatCol, linhas, ordenadas, andamento);
             }
-
-            // Equal keys ordered by their whole rows; groups are independent.
-            std::vector<std::pair<size_t, size_t>> grupos;
-            for (size_t ini = 0; ini < entradas.size();) {
-                size_t fim = ini + 1;
-                while (fim < entradas.size() && compararChaves(entradas[ini], entradas[fim]) == 0)
-                    ++fim;
-                if (fim - ini > 1)
-                    grupos.emplace_back(ini, fim);
-                ini = fim;
-            }
-            paraleloPorItem(grupos.size(), 256, [&](size_t k) {
-                thread_local std::vector<int> grupo;
-                const auto [ini, fim] = grupos[k];
-                grupo.clear();
-                for (size_t j = ini; j < fim; ++j)
-                    grupo.push_back(entradas[j].indice);
-                ordenarEmpates(grid, grupo.data(), grupo.data() + grupo.size(), 0);
-                for (size_t j = ini; j < fim; ++j)
-                    entradas[j].indice = grupo[j - ini];
-            });
-            unidades2 = totalUnidades2;
+            andamento.unidades2 = andamento.totalUnidades2;
         },
         passar);
-    feitas1 = linhas;
-    unidades2 = totalUnidades2;
+    andamento.feitas1 = linhas;
+    andamento.unidades2 = andamento.totalUnidades2;
     passar();
-    std::vector<int> ordenadas(entradas.size());
-    for (size_t i = 0; i < entradas.size(); ++i)
-        ordenadas[i] = entradas[i].indice;
-    entradas = {};
 
     // Stage 3: rows written back whole; descending is the exact reverse.
-    std::vector<int> ordem(ordenadas.size());
+    if (desc)
+        std::reverse(ordenadas.begin(), ordenadas.end());
     const QString deTotal = QStringLiteral(" de ") + QString::number(total);
     for (int i = 0; i < n; ++i) {
         const int linha = desc ? total - 1 - i : i + 1;
-        ordem[size_t(linha - 1)] = ordenadas[size_t(i)];
         if (linha % 100 == 0)
             progresso.stepProgress(QStringLiteral("Etapa 3/3 ") + QString::number(linha) + deTotal);
     }
     if (n > 0)
-        grid.reordenarLinhas(1, ordem);
+        grid.reordenarLinhas(1, ordenadas);
     progresso.fechar();
     grid.repintar();
 }

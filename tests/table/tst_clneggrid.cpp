@@ -37,6 +37,7 @@ private slots:
     void ordenarProgresso();
     void ordenarNaoReentra();
     void ordenarEmpatesGrandes();
+    void ordenarPrefixosLongosEmPedacos();
     void chavesRapidasIguaisAoColador();
     void ordenarMisturandoChavesLentas();
     void ordenarTextoAcentuado();
@@ -399,6 +400,43 @@ void TstCLNegGrid::ordenarEmpatesGrandes()
     for (int r = 1; r <= 40; ++r)
         for (int c = 0; c < 3; ++c)
             QCOMPARE(compararIgnorandoCaixa(g.celula(c, r), esperado[r - 1][c]), 0);
+}
+
+void TstCLNegGrid::ordenarPrefixosLongosEmPedacos()
+{
+    // Enough rows for the sort to be cut into pieces and merged; names that
+    // agree on far more than the bytes compared first, differing only in
+    // case, accents, an apostrophe or an emoji at the end, and duplicates
+    // settled by the other column. Expected: the collator's order, then the
+    // whole rows', then the rows' own order.
+    QRandomGenerator rng(17);
+    const QStringList inicios{"Maria Aparecida dos Santos Oliveira", "maria aparecida dos santos oliveira",
+                              "Maria Aparecida dos Sântos Oliveira", "José Carlos da Silva Júnior", "", "Ana"};
+    const QStringList finais{"", " Filho", " D’Ávila", "a", " 😊", "A", " ’"};
+    const QStringList outros{"", "1", "b", "B", "é"};
+    const int linhas = 45000;
+    Grade g(2, linhas + 1);
+    g.setLinha(0, {"nome", "outro"});
+    QList<QStringList> esperado;
+    for (int r = 1; r <= linhas; ++r) {
+        const QStringList l{inicios[int(rng.bounded(inicios.size()))] + finais[int(rng.bounded(finais.size()))],
+                            outros[int(rng.bounded(outros.size()))]};
+        g.setLinha(r, l);
+        esperado << l;
+    }
+    std::stable_sort(esperado.begin(), esperado.end(), [](const QStringList& a, const QStringList& b) {
+        int r = compararIgnorandoCaixa(a[0], b[0]);
+        for (int c = 0; r == 0 && c < 2; ++c)
+            r = compararIgnorandoCaixa(a[c], b[c]);
+        return r < 0;
+    });
+    CLNegGrid n;
+    n.SortStringGrid(g, 0, false);
+    int diferentes = 0;
+    for (int r = 1; r <= linhas; ++r)
+        if (g.linha(r) != esperado[r - 1] && ++diferentes <= 3)
+            qWarning() << r << g.linha(r) << esperado[r - 1];
+    QCOMPARE(diferentes, 0);
 }
 
 void TstCLNegGrid::chavesRapidasIguaisAoColador()
