@@ -1,6 +1,7 @@
 #include "table/clneggrid.h"
 
 #include "base/mensagens.h"
+#include "base/paralelo.h"
 #include "base/progresso.h"
 #include "platform/pastas.h"
 #include "table/leitortexto.h"
@@ -15,7 +16,14 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <atomic>
 #include <cstring>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -71,6 +79,200 @@ bool temPalavraDeTitulo(const QString& textoLinha)
         if (minusc.contains(p))
             return true;
     return false;
+}
+
+// ------------------------------------------------------------ saving
+
+// A table file line: every cell quoted unless empty, ";" between cells, CR LF
+// at the end. The loader does not count a trailing empty field of the first
+// line: a last title left empty gets one more ";", or its column (and the
+// data in it) would be lost when the file is opened again.
+bool ultimoTituloVazio(const std::vector<std::string_view>& campos, int colunas)
+{
+    return colunas > 1 && (int(campos.size()) < colunas || campos[size_t(colunas - 1)].empty());
+}
+
+size_t tamanhoLinhaArquivo(const std::vector<std::string_view>& campos, int colunas, bool titulo)
+{
+    size_t tamanho = size_t(colunas - 1) + 2;
+    for (int c = 0; c < colunas && c < int(campos.size()); ++c)
+        if (!campos[size_t(c)].empty())
+            tamanho += campos[size_t(c)].size() + 2;
+    if (titulo && ultimoTituloVazio(campos, colunas))
+        ++tamanho;
+    return tamanho;
+}
+
+char* formatarLinhaArquivo(char* p, const std::vector<std::string_view>& campos, int colunas, bool titulo)
+{
+    for (int c = 0; c < colunas; ++c) {
+        if (c > 0)
+            *p++ = ';';
+        if (c < int(campos.size()) && !campos[size_t(c)].empty()) {
+            *p++ = '"';
+            memcpy(p, campos[size_t(c)].data(), campos[size_t(c)].size());
+            p += campos[size_t(c)].size();
+            *p++ = '"';
+        }
+    }
+    if (titulo && ultimoTituloVazio(campos, colunas))
+        *p++ = ';';
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+// Plain writes, one range after the other: where the file cannot be mapped.
+bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& construidas,
+                       const std::atomic<bool>& parar)
+{
+    // The buffer starts small and doubles at each write up to its full
+    // size, so a short list does not pay for a big one.
+    constexpr size_t kPedaco = 4 << 20;
+    std::vector<char> buffer(64 << 10);
+    memcpy(buffer.data(), kBom, 3);
+    size_t usado = 3;
+    bool falhou = false;
+    auto despejar = [&] {
+        if (!falhou && usado > 0)
+            falhou = saida.write(buffer.data(), qint64(usado)) != qint64(usado);
+        usado = 0;
+    };
+    std::vector<std::string_view> campos;
+    const int colunas = grid.colCount();
+    for (int r = 0; r < grid.rowCount() && !parar; ++r) {
+        grid.preCarregar(r + 32);
+        grid.camposUtf8(r, campos);
+        const size_t tamanho = tamanhoLinhaArquivo(campos, colunas, r == 0);
+        if (usado + tamanho > buffer.size()) {
+            despejar();
+            if (buffer.size() < kPedaco)
+                buffer.resize(std::min(kPedaco, buffer.size() * 2));
+            if (tamanho > buffer.size())
+                buffer.resize(tamanho);
+        }
+        usado = size_t(formatarLinhaArquivo(buffer.data() + usado, campos, colunas, r == 0) - buffer.data());
+        if (r % 1024 == 1023)
+            construidas += 1024;
+    }
+    despejar();
+    construidas = grid.rowCount();
+    return !falhou;
+}
+
+#ifdef Q_OS_LINUX
+// Copies into a file through a small moving window of shared memory: page
+// faults, unlike write(2) on one file, run on all cores at once. Only the
+// window is mapped at any time, so the copy adds little to the process.
+class JanelaArquivo {
+public:
+    JanelaArquivo(int fd, size_t pos) : m_fd(fd), m_pos(pos) {}
+    ~JanelaArquivo()
+    {
+        if (m_mapa)
+            munmap(m_mapa, m_fimMapa - m_iniMapa);
+    }
+    bool escrever(const char* p, size_t n)
+    {
+        while (n > 0) {
+            if (!m_mapa || m_pos >= m_fimMapa) {
+                if (m_mapa)
+                    munmap(m_mapa, m_fimMapa - m_iniMapa);
+                static const size_t pagina = size_t(sysconf(_SC_PAGESIZE));
+                m_iniMapa = m_pos / pagina * pagina;
+                m_fimMapa = m_iniMapa + kJanela;
+                void* m = mmap(nullptr, kJanela, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, off_t(m_iniMapa));
+                if (m == MAP_FAILED) {
+                    m_mapa = nullptr;
+                    return false;
+                }
+                m_mapa = static_cast<char*>(m);
+            }
+            const size_t k = std::min(n, m_fimMapa - m_pos);
+            memcpy(m_mapa + (m_pos - m_iniMapa), p, k);
+            m_pos += k;
+            p += k;
+            n -= k;
+        }
+        return true;
+    }
+
+private:
+    static constexpr size_t kJanela = 2 << 20;
+    int m_fd;
+    size_t m_pos;
+    char* m_mapa = nullptr;
+    size_t m_iniMapa = 0;
+    size_t m_fimMapa = 0;
+};
+#endif
+
+// Writes the whole table as a table file into saida (opened, empty): false
+// when writing failed. Row ranges are measured, then built and copied into
+// their places in the file in parallel.
+bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& construidas,
+                  const std::atomic<bool>& parar)
+{
+    const size_t linhas = size_t(grid.rowCount());
+    const int colunas = grid.colCount();
+#ifdef Q_OS_LINUX
+    constexpr size_t kMinimo = 20000;
+    const size_t faixas = faixasParalelas(linhas, kMinimo);
+    const int fd = saida.handle();
+    if (faixas > 1 && fd >= 0) {
+        std::vector<size_t> bytes(faixas + 1, 0);
+        paraleloEmFaixas(linhas, kMinimo, [&](size_t ini, size_t fim, size_t f) {
+            std::vector<std::string_view> campos;
+            size_t total = 0;
+            for (size_t r = ini; r < fim; ++r) {
+                grid.camposUtf8(int(r), campos);
+                total += tamanhoLinhaArquivo(campos, colunas, r == 0);
+            }
+            bytes[f + 1] = total;
+        });
+        bytes[1] += 3; // the byte-order mark opens the first range
+        for (size_t f = 1; f <= faixas; ++f)
+            bytes[f] += bytes[f - 1];
+        // The room is taken first: a full disk is an error here, not a
+        // fault while copying into the mapping.
+        if (posix_fallocate(fd, 0, off_t(bytes[faixas])) == 0) {
+            std::atomic<bool> falhou{false};
+            paraleloEmFaixas(linhas, kMinimo, [&](size_t ini, size_t fim, size_t f) {
+                JanelaArquivo janela(fd, bytes[f]);
+                if (f == 0 && !janela.escrever(kBom, 3))
+                    falhou = true;
+                std::vector<std::string_view> campos;
+                std::vector<char> local(256 << 10);
+                size_t usado = 0;
+                for (size_t r = ini; r < fim && !parar && !falhou; ++r) {
+                    grid.camposUtf8(int(r), campos);
+                    const size_t tamanho = tamanhoLinhaArquivo(campos, colunas, r == 0);
+                    if (usado + tamanho > local.size()) {
+                        if (!janela.escrever(local.data(), usado))
+                            falhou = true;
+                        usado = 0;
+                        if (tamanho > local.size())
+                            local.resize(tamanho);
+                    }
+                    usado = size_t(formatarLinhaArquivo(local.data() + usado, campos, colunas, r == 0) - local.data());
+                    if ((r - ini) % 1024 == 1023)
+                        construidas += 1024;
+                }
+                if (!janela.escrever(local.data(), usado))
+                    falhou = true;
+            });
+            construidas = int(linhas);
+            return !falhou;
+        }
+        // No room could be taken (a file system without it, or a full
+        // disk): plain writes say which.
+        if (ftruncate(fd, 0) != 0)
+            return false;
+    }
+#endif
+    return gravarEmSequencia(grid, saida, construidas, parar);
 }
 
 } // namespace
@@ -187,9 +389,9 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
         return resultado;
     };
 
-    // The lines go to a temporary file beside the target in pieces; only the
-    // final commit replaces the old file, so a cancel, a "no" or a failure
-    // leaves it untouched.
+    // The lines go to a temporary file beside the target; only the final
+    // commit replaces the old file, so a cancel, a "no" or a failure leaves
+    // it untouched.
     const QFileInfo alvo(arquivo);
     const bool existia = alvo.exists();
     // The new file replaces the old one by a rename, which the folder alone
@@ -208,70 +410,45 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
     };
     if (arquivo.isEmpty() || alvo.isDir() || somenteLeitura || !saida.open(QIODevice::WriteOnly))
         return falhar();
-    // The buffer starts small and doubles at each write up to its full
-    // size, so a short list does not pay for a big one.
-    constexpr size_t kPedaco = 4 << 20;
-    std::vector<char> buffer(64 << 10);
-    size_t usado = 0;
-    memcpy(buffer.data(), "\xEF\xBB\xBF", 3);
-    usado = 3;
+
+    // The lines are built and written on a worker thread, row ranges in
+    // parallel, while this thread steps the progress as they get done (one
+    // step per hundred rows, the cancel looked at after each).
+    const int linhas = grid.rowCount();
+    std::atomic<int> construidas{0};
+    std::atomic<bool> parar{false};
     bool falhou = false;
-    auto despejar = [&] {
-        if (!falhou && usado > 0)
-            falhou = saida.write(buffer.data(), qint64(usado)) != qint64(usado);
-        usado = 0;
-    };
-    std::vector<std::string_view> campos;
-    const int colunas = grid.colCount();
-    for (int r = 0; r < grid.rowCount(); ++r) {
-        if (r % 100 == 0)
+    int passos = 0;
+    bool cancelado = false;
+    auto passar = [&] {
+        const int feitas = construidas.load();
+        while (!cancelado && passos * 100 < std::min(feitas, linhas)) {
+            const int r = passos * 100;
             progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(r));
-        grid.preCarregar(r + 32);
-        grid.camposUtf8(r, campos);
-        size_t tamanho = size_t(colunas) + 2;
-        for (const auto& v : campos)
-            tamanho += v.size() + 2;
-        if (usado + tamanho > buffer.size()) {
-            despejar();
-            if (buffer.size() < kPedaco)
-                buffer.resize(std::min(kPedaco, buffer.size() * 2));
-            if (tamanho > buffer.size())
-                buffer.resize(tamanho);
-        }
-        char* p = buffer.data() + usado;
-        for (int c = 0; c < colunas; ++c) {
-            if (c > 0)
-                *p++ = ';';
-            if (c < int(campos.size()) && !campos[size_t(c)].empty()) {
-                *p++ = '"';
-                memcpy(p, campos[size_t(c)].data(), campos[size_t(c)].size());
-                p += campos[size_t(c)].size();
-                *p++ = '"';
+            ++passos;
+            if (r > 0)
+                progresso.setLegenda(3, QStringLiteral("Copiados: ") + formatarContagem(r));
+            if (progresso.cancelou()) {
+                cancelado = true;
+                parar = true;
             }
         }
-        // The loader does not count a trailing empty field of the first line:
-        // a last title left empty gets one more ";", or its column (and the
-        // data in it) would be lost when the file is opened again.
-        if (r == 0 && colunas > 1 && (int(campos.size()) < colunas || campos[size_t(colunas - 1)].empty()))
-            *p++ = ';';
-        *p++ = '\r';
-        *p++ = '\n';
-        usado = size_t(p - buffer.data());
-        const int construidas = r + 1;
-        if (construidas % 100 == 0)
-            progresso.setLegenda(3, QStringLiteral("Copiados: ") + formatarContagem(construidas));
-        if (progresso.cancelou()) {
-            saida.cancelWriting();
-            msgInfo(QStringLiteral("Procedimento cancelado"));
-            return terminar(false);
-        }
+    };
+    executarEmSegundoPlano([&] { falhou = !gravarLinhas(grid, saida, construidas, parar); }, passar);
+    passar();
+    // The last rows were built after the last step; their cancel check.
+    if (!cancelado && progresso.cancelou())
+        cancelado = true;
+    if (cancelado) {
+        saida.cancelWriting();
+        msgInfo(QStringLiteral("Procedimento cancelado"));
+        return terminar(false);
     }
-    progresso.setLegenda(3, QStringLiteral("Copiados: ") + formatarContagem(grid.rowCount()));
+    progresso.setLegenda(3, QStringLiteral("Copiados: ") + formatarContagem(linhas));
     if (!silent && existia && msgPergunta(QStringLiteral("O arquivo já existe. Deseja sobrepor?")) != 6) {
         saida.cancelWriting();
         return terminar(false);
     }
-    despejar();
     if (falhou || !saida.commit())
         return falhar();
     return terminar(true);

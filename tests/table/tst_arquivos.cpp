@@ -56,6 +56,8 @@ private slots:
     void salvarFormato();
     void salvarIdaEVolta();
     void salvarIdaEVoltaUltimoTituloVazio();
+    void salvarGrande_data();
+    void salvarGrande();
     void salvarSobreExistente();
     void salvarCanceladoOuFalho();
     void salvarSobreSomenteLeitura();
@@ -433,6 +435,64 @@ void TstArquivos::salvarIdaEVoltaUltimoTituloVazio()
     n.abrirCSVTurbo(volta, caminho, QString());
     QCOMPARE(volta.colCount(), 5);
     QCOMPARE(textoLinhas(volta), textoLinhas(g));
+}
+
+// Big tables are built in row ranges at once: the file is the same, byte
+// for byte, as the one line after the other, and a cancel still writes
+// nothing.
+void TstArquivos::salvarGrande_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("cancelarNoPasso");
+    QTest::newRow("100 mil") << 100000 << 0;
+    QTest::newRow("100 mil, cancelado no meio") << 100000 << 500;
+}
+
+void TstArquivos::salvarGrande()
+{
+    QFETCH(int, linhas);
+    QFETCH(int, cancelarNoPasso);
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    progresso.cancelarNoPasso = cancelarNoPasso;
+    CLNegGrid n;
+    Grade g(4, linhas + 1);
+    g.setLinha(0, {"nome", "whatsapp", "", ""});
+    QByteArray esperado("\xEF\xBB\xBF\"nome\";\"whatsapp\";;;\r\n");
+    for (int r = 1; r <= linhas; ++r) {
+        // Empty cells, quotes, accents and now and then a long cell.
+        const QString nome = r % 7 == 0 ? QString() : QStringLiteral("Jos\u00e9 \"%1\"").arg(r);
+        const QString longo = r % 5000 == 0 ? QString(70000, QLatin1Char('x')) : QString();
+        g.setLinha(r, {nome, QString::number(5511000000LL + r), longo, r % 3 ? QString() : QStringLiteral("z")});
+        QByteArray linha;
+        if (!nome.isEmpty())
+            linha += '"' + nome.toUtf8() + '"';
+        linha += ";\"" + QByteArray::number(5511000000LL + r) + "\";";
+        if (!longo.isEmpty())
+            linha += '"' + longo.toUtf8() + '"';
+        linha += ';';
+        if (r % 3 == 0)
+            linha += "\"z\"";
+        esperado += linha + "\r\n";
+    }
+    const QString caminho = gravar("antigo", "grande.txt");
+    const bool salvou = n.salvarComo(g, caminho, true);
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    if (cancelarNoPasso) {
+        QVERIFY(!salvou);
+        QCOMPARE(msg.textos(1), QStringList{"Procedimento cancelado"});
+        QCOMPARE(f.readAll(), QByteArray("antigo"));
+    } else {
+        QVERIFY(salvou);
+        const QByteArray lido = f.readAll();
+        QCOMPARE(lido.size(), esperado.size());
+        QVERIFY(lido == esperado);
+        QCOMPARE(progresso.legendas[1], QStringLiteral("Processados: 100.000"));
+        QCOMPARE(progresso.legendas[2], QStringLiteral("Copiados: 100.001"));
+    }
+    QVERIFY(!progresso.aberto);
+    QVERIFY(g.visivel());
 }
 
 void TstArquivos::salvarSobreExistente()
