@@ -9,8 +9,14 @@
 #include "storage/dadosconfig.h"
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
+#include "whatsapp/marcadores.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -130,12 +136,18 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent, Qt::Window)
     rodape->addWidget(btnRestaurar);
     rodape->addStretch(1);
     rodape->addWidget(btnOk);
+    auto* paginaConfig = new QWidget;
+    auto* layoutConfig = new QVBoxLayout(paginaConfig);
+    layoutConfig->addLayout(barra);
+    layoutConfig->addWidget(pnFiltro);
+    layoutConfig->addWidget(dbgConfig, 1);
+    layoutConfig->addLayout(rodape);
+    pgcConfig = new QTabWidget;
+    pgcConfig->addTab(paginaConfig, QStringLiteral("Pontos e textos"));
+    pgcConfig->addTab(criarPaginaMarcadores(), QStringLiteral("Marcadores do WhatsApp Web"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lbNomeConfig);
-    layout->addLayout(barra);
-    layout->addWidget(pnFiltro);
-    layout->addWidget(dbgConfig, 1);
-    layout->addLayout(rodape);
+    layout->addWidget(pgcConfig, 1);
 
     conectarAcao(btnFiltrar, &QPushButton::clicked, this,
             [this] { filtrarConfigs(cmbCategorias->currentText(), edtFiltro->text()); });
@@ -256,6 +268,142 @@ void TfrmConfig::exibirPonto(const QString& valor)
     nav->moverMarcador(ponto);
 }
 
+QWidget* TfrmConfig::criarPaginaMarcadores()
+{
+    auto* pagina = new QWidget;
+    auto* explicacao = new QLabel(QStringLiteral(
+        "Os textos que as extrações procuram na página do WhatsApp Web. Quando o WhatsApp Web muda, o Quorvin "
+        "recebe marcadores novos na verificação de atualizações, ou o suporte envia um arquivo assinado para "
+        "importar aqui."));
+    explicacao->setWordWrap(true);
+    lbVersaoMarcadores = new QLabel;
+    lbVersaoMarcadores->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbOrigemMarcadores = new QLabel;
+    lbOrigemMarcadores->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbOrigemMarcadores->setWordWrap(true);
+    lbNotaMarcadores = new QLabel;
+    lbNotaMarcadores->setWordWrap(true);
+    lbNotaMarcadores->setStyleSheet(
+        QStringLiteral("QLabel { background-color: #fff3b0; border: 1px solid #e0c860; padding: 6px; }"));
+    lbNotaMarcadores->hide();
+
+    tbMarcadores = new QTableWidget(0, 3);
+    tbMarcadores->setHorizontalHeaderLabels(
+        {QStringLiteral("Tabela"), QStringLiteral("Nome"), QStringLiteral("Valor")});
+    tbMarcadores->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbMarcadores->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tbMarcadores->verticalHeader()->hide();
+    tbMarcadores->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tbMarcadores->verticalHeader()->setDefaultSectionSize(24);
+    tbMarcadores->horizontalHeader()->setStretchLastSection(true);
+    tbMarcadores->setColumnWidth(0, 140);
+    tbMarcadores->setColumnWidth(1, 220);
+    tbMarcadores->setWordWrap(false);
+
+    btnImportarMarcadores = new QPushButton(QStringLiteral("Importar marcadores..."));
+    btnRestaurarMarcadores = new QPushButton(QStringLiteral("Restaurar marcadores padrão"));
+    conectarAcao(btnImportarMarcadores, &QPushButton::clicked, this, &TfrmConfig::importarMarcadores);
+    conectarAcao(btnRestaurarMarcadores, &QPushButton::clicked, this, &TfrmConfig::restaurarMarcadores);
+
+    auto* dados = new QHBoxLayout;
+    dados->addWidget(lbVersaoMarcadores);
+    dados->addSpacing(24);
+    dados->addWidget(lbOrigemMarcadores, 1);
+    auto* rodape = new QHBoxLayout;
+    rodape->addWidget(btnImportarMarcadores);
+    rodape->addWidget(btnRestaurarMarcadores);
+    rodape->addStretch(1);
+    auto* layout = new QVBoxLayout(pagina);
+    layout->addWidget(explicacao);
+    layout->addLayout(dados);
+    layout->addWidget(lbNotaMarcadores);
+    layout->addWidget(tbMarcadores, 1);
+    layout->addLayout(rodape);
+    exibirMarcadores();
+    return pagina;
+}
+
+void TfrmConfig::exibirMarcadores()
+{
+    const Marcadores& m = marcadores::atuais();
+    lbVersaoMarcadores->setText(QStringLiteral("Versão: <b>%1</b>").arg(m.versao));
+    const QString origem = marcadores::origem();
+    lbOrigemMarcadores->setText(origem == QStringLiteral("padrão")
+                                    ? QStringLiteral("Origem: marcadores padrão do programa")
+                                    : QStringLiteral("Origem: %1").arg(QDir::toNativeSeparators(origem).toHtmlEscaped()));
+    const QString nota = marcadores::nota();
+    lbNotaMarcadores->setText(nota);
+    lbNotaMarcadores->setVisible(!nota.isEmpty());
+
+    tbMarcadores->setRowCount(0);
+    // In the file's order: the extractions first, the page texts last.
+    QStringList ordem{QStringLiteral("recentes"), QStringLiteral("grupo_normal"), QStringLiteral("grupo_business"),
+                      QStringLiteral("listagem_grupos"), QStringLiteral("pagina")};
+    for (const QString& nome : m.tabelas.keys())
+        if (!ordem.contains(nome))
+            ordem << nome;
+    for (const QString& nome : std::as_const(ordem)) {
+        const auto t = m.tabelas.constFind(nome);
+        if (t == m.tabelas.cend())
+            continue;
+        for (const QString& linha : t->linhas()) {
+            const qsizetype igual = linha.indexOf(QLatin1Char('='));
+            if (igual <= 0)
+                continue;
+            const int r = tbMarcadores->rowCount();
+            tbMarcadores->insertRow(r);
+            const QString valor = linha.mid(igual + 1);
+            auto* celula = new QTableWidgetItem(valor);
+            // Values are markup; the whole text is a hover away.
+            celula->setToolTip(valor.toHtmlEscaped());
+            tbMarcadores->setItem(r, 0, new QTableWidgetItem(t.key()));
+            tbMarcadores->setItem(r, 1, new QTableWidgetItem(linha.left(igual)));
+            tbMarcadores->setItem(r, 2, celula);
+        }
+    }
+}
+
+void TfrmConfig::importarMarcadores()
+{
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
+        pasta = QDir::homePath();
+    const QString arquivo = mensagens().getFileSelect(pasta, QStringLiteral(".txt"), QString(), false);
+    if (arquivo.isEmpty())
+        return;
+    QString assinatura = arquivo + QStringLiteral(".sig");
+    if (!QFileInfo::exists(assinatura)) {
+        msgInfo(QStringLiteral("A assinatura \"%1\" não está ao lado do arquivo. Escolha a seguir o arquivo de "
+                               "assinatura (.sig) enviado junto com os marcadores.")
+                    .arg(QFileInfo(assinatura).fileName()));
+        assinatura = mensagens().getFileSelect(QFileInfo(arquivo).absolutePath(), QStringLiteral(".sig"), QString(),
+                                               false);
+        if (assinatura.isEmpty())
+            return;
+    }
+    QString erro;
+    const bool ok = marcadores::importar(arquivo, assinatura, &erro);
+    exibirMarcadores();
+    if (ok)
+        msgInfo(QStringLiteral("Marcadores importados: versão %1.").arg(marcadores::atuais().versao));
+    else
+        msgErro(QStringLiteral("Os marcadores não foram importados: %1. Os marcadores em uso não mudaram.").arg(erro));
+}
+
+void TfrmConfig::restaurarMarcadores()
+{
+    if (msgPergunta(QStringLiteral("Restaurar os marcadores padrão do programa? O arquivo de marcadores em uso fica "
+                                   "guardado como cópia (\".anterior\").")) != 6)
+        return;
+    QString erro;
+    const bool ok = marcadores::restaurarPadrao(&erro);
+    exibirMarcadores();
+    if (ok)
+        msgInfo(QStringLiteral("Marcadores padrão restaurados: versão %1.").arg(marcadores::atuais().versao));
+    else
+        msgErro(QStringLiteral("Os marcadores padrão não foram restaurados: %1.").arg(erro));
+}
+
 void TfrmConfig::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
@@ -263,6 +411,7 @@ void TfrmConfig::showEvent(QShowEvent* e)
     // task bar) are no new showing: re-reading would drop a row in edit.
     if (e->spontaneous())
         return;
+    exibirMarcadores();
     try {
         m_dados->abrirConfig();
         loadCategorias();

@@ -7,13 +7,16 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableView;
+class QTableWidget;
 class QToolButton;
 
 // "Configurações": the settings table in a grid with its navigator, the
 // category and name filter, the click-point display on the browser's
-// marker, "Salvar e fechar" and "Restaurar padrão". Created once at
-// start-up (importing the snapshot), hidden on close.
+// marker, "Salvar e fechar" and "Restaurar padrão"; on a second page the
+// WhatsApp Web markers in use, read-only, with their import and restore.
+// Created once at start-up (importing the snapshot), hidden on close.
 class TfrmConfig : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +31,10 @@ public:
     void desfazerFiltros();
     // Shows the click point of a valor on the browser's marker.
     void exibirPonto(const QString& valor);
+    // Refills the markers page from the set in use.
+    void exibirMarcadores();
+    void importarMarcadores();
+    void restaurarMarcadores();
 
     // Controls, by their own names.
     QLabel* lbNomeConfig = nullptr;
@@ -39,6 +46,13 @@ public:
     QPushButton* btnOk = nullptr;
     QPushButton* btnRestaurar = nullptr;
     QWidget* DBNavigator1 = nullptr;
+    QTabWidget* pgcConfig = nullptr;
+    QLabel* lbVersaoMarcadores = nullptr;
+    QLabel* lbOrigemMarcadores = nullptr;
+    QLabel* lbNotaMarcadores = nullptr;
+    QTableWidget* tbMarcadores = nullptr;
+    QPushButton* btnImportarMarcadores = nullptr;
+    QPushButton* btnRestaurarMarcadores = nullptr;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -52,6 +66,7 @@ private:
     void ajustarColunas();
     void btnOkClick();
     void btnRestaurarClick();
+    QWidget* criarPaginaMarcadores();
 
     DadosConfig* m_dados = nullptr;
     bool m_preenchendo = false;
