@@ -4,7 +4,11 @@
 #include "base/mensagens.h"
 #include "gui/dialogos/tfrmnotasonline.h"
 #include "gui/dialogos/tfrmupdateapps.h"
+#include "gui/storage/tfrmconfig.h"
+#include "platform/assinatura.h"
 #include "platform/clatualizacao.h"
+#include "platform/servidor.h"
+#include "whatsapp/marcadores.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,6 +29,27 @@ void encerrarAplicacao()
 
 } // namespace
 
+qint64 instalarMarcadoresOnline(const QByteArray& texto, const QByteArray& assinatura)
+{
+    // Nothing of an unsigned answer is read, not even its version.
+    if (!assinaturaValida(texto, assinatura, servidor::chavePublica()))
+        return 0;
+    Marcadores novos;
+    QString erro;
+    if (!marcadores::analisar(texto, &novos, &erro) || novos.versao <= marcadores::atuais().versao)
+        return 0;
+    return marcadores::instalarAssinado(texto, assinatura, &erro) ? novos.versao : 0;
+}
+
+void atualizarMarcadoresOnline(std::function<void(qint64)> atualizados)
+{
+    atualizacao().obterMarcadores([atualizados](const QByteArray& texto, const QByteArray& assinatura) {
+        const qint64 versao = instalarMarcadoresOnline(texto, assinatura);
+        if (versao > 0 && atualizados)
+            atualizados(versao);
+    });
+}
+
 void iniciarModuloAtualizacao() { atualizacao().iniciarTmCheck(encerrarAplicacao); }
 
 void ligarAtualizacaoAJanelaPrincipal(TForm1& principal)
@@ -40,6 +65,17 @@ void ligarAtualizacaoAJanelaPrincipal(TForm1& principal)
                 QMessageBox::critical(janela, QStringLiteral("Quorvin"),
                                       QStringLiteral("Falha na verificação de update: ") + QString::fromUtf8(e.what()));
             }
+        });
+        // Once a version is installed it is no longer newer: the notice
+        // comes once per version, without remembering anything.
+        atualizarMarcadoresOnline([janela](qint64 versao) {
+            if (TfrmConfig* config = frmConfig())
+                config->exibirMarcadores();
+            if (janela)
+                janela->mostrarAviso(QStringLiteral("Marcadores do WhatsApp Web atualizados"),
+                                     QStringLiteral("As extrações já usam os marcadores novos (versão %1), "
+                                                    "recebidos do servidor do Quorvin.")
+                                         .arg(versao));
         });
     });
 }

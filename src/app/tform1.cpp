@@ -5,6 +5,7 @@
 #include "base/mensagens.h"
 #include "gui/dialogos/tfrmsplash.h"
 #include "platform/pastas.h"
+#include "platform/relogio.h"
 #include "base/texto.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
 #include "table/tipoarquivo.h"
@@ -25,10 +26,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 
@@ -140,6 +144,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     atualizacao->addWidget(lbAtualizacao);
     pnAtualizacao->hide();
 
+    lbAviso = new QLabel;
+    lbAviso->setObjectName(QStringLiteral("lbAviso"));
+    lbAviso->setStyleSheet(QStringLiteral("QLabel{color:#1b5e20;background:#e8f5e9;border:1px solid #a5d6a7;"
+                                          "border-radius:3px;padding:2px 8px;}"));
+    lbAviso->setCursor(Qt::PointingHandCursor);
+    lbAviso->hide();
+    m_tmAviso = new QTimer(this);
+    m_tmAviso->setSingleShot(true);
+    connect(m_tmAviso, &QTimer::timeout, lbAviso, &QWidget::hide);
+    connect(lbAviso, &QLabel::linkActivated, lbAviso, &QWidget::hide);
+
     btnOrganizar = new QToolButton;
     btnOrganizar->setObjectName(QStringLiteral("btnOrganizar"));
     btnOrganizar->setIcon(iconeTema("view-grid", QStyle::SP_TitleBarNormalButton));
@@ -149,6 +164,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     dica(btnOrganizar, QStringLiteral("Organizar as janelas lado a lado"));
     SpeedButton3 = new QPushButton(QStringLiteral("Sair"));
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
+    barra->addWidget(lbAviso);
     barra->addWidget(btnOrganizar);
     barra->addWidget(SpeedButton3);
     barra->addWidget(pnAtualizacao);
@@ -292,6 +308,15 @@ void TForm1::mostrarAtualizacao()
     // would stay over every window for the rest of the run.
     lbAtualizacao->setCursor(Qt::PointingHandCursor);
     pnAtualizacao->show();
+}
+
+void TForm1::mostrarAviso(const QString& texto, const QString& dica)
+{
+    lbAviso->setText(QStringLiteral("<a href=\"#\" style=\"color:#1b5e20;text-decoration:none;\">%1</a>")
+                         .arg(texto.toHtmlEscaped()));
+    lbAviso->setToolTip(dica);
+    lbAviso->show();
+    m_tmAviso->start(std::max(1, int(kAvisoMs * relogio::escala())));
 }
 
 QMdiSubWindow* TForm1::adicionarFilha(QWidget* janela)

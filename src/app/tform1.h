@@ -14,6 +14,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class QVariantAnimation;
 class TfrmWhatsBasic;
@@ -39,6 +40,7 @@ public:
     QPushButton* SpeedButton3 = nullptr;
     QWidget* pnAtualizacao = nullptr;
     QLabel* lbAtualizacao = nullptr;
+    QLabel* lbAviso = nullptr;
     QMdiArea* mdiArea = nullptr;
     QFrame* splitv = nullptr;
     QPushButton* btnTarnelo = nullptr;
@@ -67,6 +69,10 @@ public:
     // The update notice: the link "Tem atualização!!" appears first among
     // the right-hand buttons and stays for the rest of the run.
     void mostrarAtualizacao();
+    // A passing notice in the top bar (an update done in the background):
+    // no dialog in the way of the work; a click or a minute hides it.
+    void mostrarAviso(const QString& texto, const QString& dica);
+    static constexpr int kAvisoMs = 60000;
 
     // Adds a child window to the frame (the browser window, contact managers).
     QMdiSubWindow* adicionarFilha(QWidget* janela);
@@ -102,6 +108,7 @@ private:
     bool m_menuAberto = false;
     int m_larguraMenu = 0;
     QVariantAnimation* m_animacao = nullptr;
+    QTimer* m_tmAviso = nullptr;
     std::function<void()> m_consultaFechamento;
     std::function<void()> m_verificacaoAtualizacoes;
 };

@@ -1,3 +1,4 @@
+#include "app/moduloatualizacao.h"
 #include "platform/assinatura.h"
 #include "platform/clatualizacao.h"
 #include "platform/clientehttp.h"
@@ -6,6 +7,7 @@
 #include "platform/servidor.h"
 #include "support/fakemensagens.h"
 #include "support/servidoratualizacao.h"
+#include "whatsapp/marcadores.h"
 
 #include <QFile>
 #include <QProcess>
@@ -38,6 +40,8 @@ private slots:
     void pacote();
     void obterMarcadores_data();
     void obterMarcadores();
+    void marcadoresOnline_data();
+    void marcadoresOnline();
 
 private:
     QByteArray assinar(const QByteArray& dados, const QString& chave);
@@ -474,6 +478,93 @@ void TstAtualizacao::obterMarcadores()
     }
     const bool pediuAssinatura = m_servidor.pedidos().count(QString::fromLatin1(sig)) > antes;
     QCOMPARE(pediuAssinatura, texto == QLatin1String("versao=2023010100\n"));
+}
+
+void TstAtualizacao::marcadoresOnline_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<qint64>("versao"); // of the file on the server
+    QTest::addColumn<bool>("instalado");
+    QTest::newRow("mais nova e assinada") << "boa" << qint64(2023060100) << true;
+    QTest::newRow("um byte trocado") << "adulterado" << qint64(2023060100) << false;
+    QTest::newRow("assinada por outra chave") << "outra chave" << qint64(2023060100) << false;
+    QTest::newRow("malformada e assinada") << "malformada" << qint64(2023060100) << false;
+    QTest::newRow("mais antiga que a em uso") << "boa" << qint64(2022030100) << false;
+    QTest::newRow("igual a em uso") << "boa" << qint64(2022060100) << false;
+    QTest::newRow("sem servidor") << "sem servidor" << qint64(2023060100) << false;
+}
+
+// A local file of version 2022060100 is in use; the server offers another.
+// Only a newer file with the release's signature replaces it (the old one
+// kept), and the notice comes once: the next check finds nothing newer.
+void TstAtualizacao::marcadoresOnline()
+{
+    QFETCH(QString, caso);
+    QFETCH(qint64, versao);
+    QFETCH(bool, instalado);
+    const QString local = m_programa->filePath(QStringLiteral("marcadores.txt"));
+    marcadores::definirCaminho(local);
+    const QByteArray antigo = "versao=2022060100\n[recentes]\nbloco=<div class=\"antigo\">\n";
+    QFile f(local);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(antigo);
+    f.close();
+    marcadores::carregar();
+    QCOMPARE(marcadores::atuais().versao, qint64(2022060100));
+
+    const QByteArray novo = "# geração 2023\nversao=" + QByteArray::number(versao) +
+                            "\n[recentes]\nbloco=<div data-testid=\"cell-frame-container\">\n";
+    QByteArray servido = novo;
+    QByteArray sig = assinar(novo, m_chaves.filePath(QStringLiteral("privada.pem")));
+    QCOMPARE(sig.size(), 64);
+    if (caso == QLatin1String("adulterado")) {
+        servido[servido.indexOf("cell")] = 'C';
+    } else if (caso == QLatin1String("malformada")) {
+        servido = novo + "linha sem igual\n";
+        sig = assinar(servido, m_chaves.filePath(QStringLiteral("privada.pem")));
+    } else if (caso == QLatin1String("outra chave")) {
+        QTemporaryDir outra;
+        QProcess p;
+        p.start(QStringLiteral("bash"), {QStringLiteral(QUORVIN_SCRIPTS "/assinar.sh"), QStringLiteral("chaves"), outra.path()});
+        QVERIFY(p.waitForFinished(30000));
+        sig = assinar(novo, outra.filePath(QStringLiteral("privada.pem")));
+        QCOMPARE(sig.size(), 64);
+    }
+    m_servidor.definir("/quorvin/download/marcadores.txt", servido);
+    m_servidor.definir("/quorvin/download/marcadores.txt.sig", sig);
+    if (caso == QLatin1String("sem servidor"))
+        qputenv("QUORVIN_SERVIDOR", "https://127.0.0.1:9");
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        const qsizetype antes = m_servidor.pedidos().count(QStringLiteral("/quorvin/download/marcadores.txt.sig"));
+        QList<qint64> avisos;
+        atualizarMarcadoresOnline([&](qint64 v) { avisos << v; });
+        if (caso == QLatin1String("sem servidor"))
+            QTest::qWait(400);
+        else
+            QTRY_COMPARE(m_servidor.pedidos().count(QStringLiteral("/quorvin/download/marcadores.txt.sig")), antes + 1);
+        QTest::qWait(100);
+        QCOMPARE(avisos, instalado && vez == 1 ? QList<qint64>{versao} : QList<qint64>());
+    }
+    qputenv("QUORVIN_SERVIDOR", m_servidor.endereco().toString().toUtf8());
+
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), instalado ? novo : antigo);
+    f.close();
+    const QString anterior = local + QStringLiteral(".anterior");
+    QCOMPARE(QFile::exists(anterior), instalado);
+    if (instalado) {
+        QFile a(anterior);
+        QVERIFY(a.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), antigo);
+    }
+    QCOMPARE(marcadores::atuais().versao, instalado ? versao : qint64(2022060100));
+    QCOMPARE(marcadores::atuais().valor(QStringLiteral("recentes"), u"bloco"),
+             instalado ? QStringLiteral("<div data-testid=\"cell-frame-container\">") : QStringLiteral("<div class=\"antigo\">"));
+    // What is in use is also what the next start reads.
+    marcadores::carregar();
+    QCOMPARE(marcadores::atuais().versao, instalado ? versao : qint64(2022060100));
+    marcadores::definirCaminho(QString());
 }
 
 QTEST_GUILESS_MAIN(TstAtualizacao)

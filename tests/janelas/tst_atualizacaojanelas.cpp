@@ -2,12 +2,15 @@
 #include "app/tform1.h"
 #include "gui/dialogos/tfrmnotasonline.h"
 #include "gui/dialogos/tfrmupdateapps.h"
+#include "gui/storage/tfrmconfig.h"
 #include "platform/clatualizacao.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
 #include "platform/servidor.h"
+#include "storage/tdtmprincipal.h"
 #include "support/fakemensagens.h"
 #include "support/servidoratualizacao.h"
+#include "whatsapp/marcadores.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,9 +55,18 @@ private slots:
     void notas();
     void notasFechamEDestroem_data();
     void notasFechamEDestroem();
+    void avisoDeMarcadores();
+    void importarMarcadores_data();
+    void importarMarcadores();
+    void restaurarMarcadoresENota();
 
 private:
     void servirPacote(const QString& caso, int pausaMs = 0);
+    // A markers file of the given version signed with the test key, written
+    // to arquivo with its signature at arquivo + ".sig"; the text.
+    QByteArray marcadoresAssinados(const QString& arquivo, qint64 versao);
+    // The markers window page's (table, name, value) rows.
+    static QStringList linhasMarcadores(const TfrmConfig& w);
 
     ServidorAtualizacao m_servidor{300};
     QTemporaryDir m_chaves;
@@ -357,6 +370,215 @@ void TstAtualizacaoJanelas::notasFechamEDestroem()
         QTest::mouseClick(w->btnOk, Qt::LeftButton);
     QTRY_VERIFY(!w);
     QVERIFY(!frmNotasOnline());
+}
+
+QByteArray TstAtualizacaoJanelas::marcadoresAssinados(const QString& arquivo, qint64 versao)
+{
+    const QByteArray texto = "versao=" + QByteArray::number(versao) +
+                             "\n[recentes]\nbloco=<div data-testid=\"cell-frame-container\">\n";
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto) != texto.size())
+        return {};
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(QUORVIN_SCRIPTS "/assinar.sh"), QStringLiteral("assinar"),
+                                     m_chaves.filePath(QStringLiteral("privada.pem")), arquivo});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {};
+    return texto;
+}
+
+QStringList TstAtualizacaoJanelas::linhasMarcadores(const TfrmConfig& w)
+{
+    QStringList linhas;
+    for (int r = 0; r < w.tbMarcadores->rowCount(); ++r)
+        linhas << w.tbMarcadores->item(r, 0)->text() + QLatin1Char('|') + w.tbMarcadores->item(r, 1)->text() +
+                      QLatin1Char('|') + w.tbMarcadores->item(r, 2)->text();
+    return linhas;
+}
+
+// A newer signed markers file on the server: installed after the first
+// show, announced in the top bar without a dialog; the next run finds it no
+// longer newer and says nothing.
+void TstAtualizacaoJanelas::avisoDeMarcadores()
+{
+    QTemporaryDir pasta;
+    marcadores::definirCaminho(pasta.filePath(QStringLiteral("marcadores.txt")));
+    marcadores::carregar();
+    const QString servido = m_chaves.filePath(QStringLiteral("marcadores-servidor.txt"));
+    const QByteArray texto = marcadoresAssinados(servido, 2023060100);
+    QVERIFY(!texto.isEmpty());
+    QFile sig(servido + QStringLiteral(".sig"));
+    QVERIFY(sig.open(QIODevice::ReadOnly));
+    m_servidor.definir("/quorvin/download/marcadores.txt", texto);
+    m_servidor.definir("/quorvin/download/marcadores.txt.sig", sig.readAll());
+    FakeMensagens msg;
+    for (int vez = 1; vez <= 2; ++vez) {
+        const qsizetype antes = m_servidor.pedidos().count(QStringLiteral("/quorvin/download/marcadores.txt.sig"));
+        TForm1 f;
+        ligarAtualizacaoAJanelaPrincipal(f);
+        f.resize(1200, 700);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTRY_COMPARE(m_servidor.pedidos().count(QStringLiteral("/quorvin/download/marcadores.txt.sig")), antes + 1);
+        if (vez == 1) {
+            QTRY_VERIFY(f.lbAviso->isVisible());
+            QVERIFY(f.lbAviso->text().contains(QStringLiteral("Marcadores do WhatsApp Web atualizados")));
+            QVERIFY(f.lbAviso->toolTip().contains(QStringLiteral("2023060100")));
+            QVERIFY(f.lbAviso->x() + f.lbAviso->width() <= f.btnOrganizar->x());
+            QVERIFY(f.lbAviso->width() >= f.lbAviso->sizeHint().width());
+            capturar(f.pnOpcoes, QStringLiteral("barra-marcadores"));
+            QCOMPARE(marcadores::atuais().versao, qint64(2023060100));
+            // A minute later (1.2 s on this clock) it goes by itself.
+            QTRY_VERIFY_WITH_TIMEOUT(!f.lbAviso->isVisible(), 5000);
+        } else {
+            QTest::qWait(200);
+            QVERIFY(f.lbAviso->isHidden());
+        }
+    }
+    QCOMPARE(msg.exibidas.size(), 0);
+    m_servidor.remover("/quorvin/download/marcadores.txt");
+    m_servidor.remover("/quorvin/download/marcadores.txt.sig");
+    marcadores::definirCaminho(QString());
+    marcadores::carregar();
+}
+
+void TstAtualizacaoJanelas::importarMarcadores_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("assinado") << "assinado";
+    QTest::newRow("um byte trocado") << "adulterado";
+    QTest::newRow("assinatura escolhida a parte") << "assinatura a parte";
+    QTest::newRow("sem assinatura, escolha cancelada") << "sem assinatura";
+    QTest::newRow("escolha cancelada") << "cancelado";
+}
+
+// "Importar marcadores...": the file given by support, its signature beside
+// it or chosen next; only a file signed with the release key is taken.
+void TstAtualizacaoJanelas::importarMarcadores()
+{
+    QFETCH(QString, caso);
+    QTemporaryDir pasta;
+    marcadores::definirCaminho(pasta.filePath(QStringLiteral("marcadores.txt")));
+    marcadores::carregar();
+    TdtmPrincipal dtm;
+    TfrmConfig w;
+    w.resize(1000, 560);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.pgcConfig->setCurrentIndex(1);
+    QCOMPARE(w.pgcConfig->tabText(1), QStringLiteral("Marcadores do WhatsApp Web"));
+    QCOMPARE(w.lbVersaoMarcadores->text(), QStringLiteral("Versão: <b>2022010100</b>"));
+    QCOMPARE(w.lbOrigemMarcadores->text(), QStringLiteral("Origem: marcadores padrão do programa"));
+    QVERIFY(w.lbNotaMarcadores->isHidden());
+    const QStringList padrao = linhasMarcadores(w);
+    QVERIFY(padrao.contains(QStringLiteral("recentes|bloco|") + marcadores::padrao().valor(QStringLiteral("recentes"), u"bloco")));
+    QVERIFY(w.tbMarcadores->editTriggers() == QAbstractItemView::NoEditTriggers);
+
+    const QString suporte = pasta.filePath(QStringLiteral("marcadores-suporte.txt"));
+    QVERIFY(!marcadoresAssinados(suporte, 2023060100).isEmpty());
+    const QString assinatura = suporte + QStringLiteral(".sig");
+    const QString outra = pasta.filePath(QStringLiteral("assinatura-enviada.sig"));
+    if (caso == QLatin1String("adulterado")) {
+        QFile f(suporte);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("# mais uma linha\n");
+    } else if (caso == QLatin1String("assinatura a parte") || caso == QLatin1String("sem assinatura")) {
+        QVERIFY(QFile::rename(assinatura, outra));
+    }
+    FakeMensagens msg;
+    msg.responder(caso == QLatin1String("cancelado") ? QString() : suporte);
+    if (caso == QLatin1String("assinatura a parte"))
+        msg.responder(outra);
+    else if (caso == QLatin1String("sem assinatura"))
+        msg.responder(QString());
+    QTest::mouseClick(w.btnImportarMarcadores, Qt::LeftButton);
+    QCOMPARE(msg.pendentes(), 0);
+
+    const bool aceito = caso == QLatin1String("assinado") || caso == QLatin1String("assinatura a parte");
+    QStringList info;
+    if (caso == QLatin1String("assinatura a parte") || caso == QLatin1String("sem assinatura"))
+        info << QStringLiteral("A assinatura \"marcadores-suporte.txt.sig\" não está ao lado do arquivo. Escolha a "
+                               "seguir o arquivo de assinatura (.sig) enviado junto com os marcadores.");
+    if (aceito)
+        info << QStringLiteral("Marcadores importados: versão 2023060100.");
+    QCOMPARE(msg.textos(1), info);
+    if (caso == QLatin1String("adulterado"))
+        QCOMPARE(msg.textos(2), QStringList{QStringLiteral("Os marcadores não foram importados: a assinatura dos "
+                                                           "marcadores não confere. Os marcadores em uso não mudaram.")});
+    else
+        QCOMPARE(msg.textos(2), QStringList());
+    QCOMPARE(marcadores::atuais().versao, aceito ? qint64(2023060100) : qint64(2022010100));
+    QCOMPARE(QFile::exists(marcadores::caminho()), aceito);
+    QCOMPARE(w.lbVersaoMarcadores->text(),
+             aceito ? QStringLiteral("Versão: <b>2023060100</b>") : QStringLiteral("Versão: <b>2022010100</b>"));
+    if (aceito) {
+        QVERIFY(w.lbOrigemMarcadores->text().contains(QStringLiteral("marcadores.txt")));
+        QVERIFY(linhasMarcadores(w).contains(QStringLiteral("recentes|bloco|<div data-testid=\"cell-frame-container\">")));
+        QCOMPARE(linhasMarcadores(w).size(), padrao.size()); // the names the file leaves out keep the built-in value
+        capturar(&w, QStringLiteral("config-marcadores-importados"));
+    } else {
+        QCOMPARE(linhasMarcadores(w), padrao);
+    }
+    marcadores::definirCaminho(QString());
+    marcadores::carregar();
+}
+
+// "Restaurar marcadores padrão" asks first; a markers file that cannot be
+// used shows why the built-in set is in use.
+void TstAtualizacaoJanelas::restaurarMarcadoresENota()
+{
+    QTemporaryDir pasta;
+    marcadores::definirCaminho(pasta.filePath(QStringLiteral("marcadores.txt")));
+    const QString suporte = pasta.filePath(QStringLiteral("m.txt"));
+    QVERIFY(!marcadoresAssinados(suporte, 2023060100).isEmpty());
+    QString erro;
+    QVERIFY2(marcadores::importar(suporte, QString(), &erro), qPrintable(erro));
+    TdtmPrincipal dtm;
+    TfrmConfig w;
+    w.resize(1000, 560);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.pgcConfig->setCurrentIndex(1);
+    QCOMPARE(w.lbVersaoMarcadores->text(), QStringLiteral("Versão: <b>2023060100</b>"));
+
+    FakeMensagens msg;
+    msg.responder(7);
+    QTest::mouseClick(w.btnRestaurarMarcadores, Qt::LeftButton);
+    QCOMPARE(msg.textos(4).size(), 1);
+    QCOMPARE(msg.textos(1), QStringList());
+    QCOMPARE(marcadores::atuais().versao, qint64(2023060100));
+    QVERIFY(QFile::exists(marcadores::caminho()));
+
+    msg.limpar();
+    msg.responder(6);
+    QTest::mouseClick(w.btnRestaurarMarcadores, Qt::LeftButton);
+    QCOMPARE(msg.textos(4).size(), 1);
+    QCOMPARE(msg.textos(1), QStringList{QStringLiteral("Marcadores padrão restaurados: versão 2022010100.")});
+    QCOMPARE(marcadores::atuais().versao, qint64(2022010100));
+    QVERIFY(!QFile::exists(marcadores::caminho()));
+    QVERIFY(QFile::exists(marcadores::caminho() + QStringLiteral(".anterior")));
+    QCOMPARE(w.lbVersaoMarcadores->text(), QStringLiteral("Versão: <b>2022010100</b>"));
+    QCOMPARE(w.lbOrigemMarcadores->text(), QStringLiteral("Origem: marcadores padrão do programa"));
+
+    // A broken file at the next start: built-in set, and the note says why.
+    w.hide();
+    QFile ruim(marcadores::caminho());
+    QVERIFY(ruim.open(QIODevice::WriteOnly));
+    ruim.write("[recentes]\nbloco=x\n");
+    ruim.close();
+    marcadores::carregar();
+    QVERIFY(!marcadores::nota().isEmpty());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.lbNotaMarcadores->isVisible());
+    QCOMPARE(w.lbNotaMarcadores->text(), marcadores::nota());
+    QCOMPARE(w.lbVersaoMarcadores->text(), QStringLiteral("Versão: <b>2022010100</b>"));
+    // The note is read whole: its label is as tall as its wrapped text.
+    QVERIFY(w.lbNotaMarcadores->height() >= w.lbNotaMarcadores->heightForWidth(w.lbNotaMarcadores->width()));
+    capturar(&w, QStringLiteral("config-marcadores-nota"));
+    marcadores::definirCaminho(QString());
+    marcadores::carregar();
 }
 
 QTEST_MAIN(TstAtualizacaoJanelas)
