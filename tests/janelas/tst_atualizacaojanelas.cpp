@@ -471,6 +471,7 @@ void TstAtualizacaoJanelas::importarMarcadores()
     QCOMPARE(w.lbVersaoMarcadores->text(), QStringLiteral("Versão: <b>2022010100</b>"));
     QCOMPARE(w.lbOrigemMarcadores->text(), QStringLiteral("Origem: marcadores padrão do programa"));
     QVERIFY(w.lbNotaMarcadores->isHidden());
+    QVERIFY(!w.btnRestaurarMarcadores->isEnabled()); // no file, nothing to restore
     const QStringList padrao = linhasMarcadores(w);
     QVERIFY(padrao.contains(QStringLiteral("recentes|bloco|") + marcadores::padrao().valor(QStringLiteral("recentes"), u"bloco")));
     QVERIFY(w.tbMarcadores->editTriggers() == QAbstractItemView::NoEditTriggers);
@@ -541,6 +542,7 @@ void TstAtualizacaoJanelas::restaurarMarcadoresENota()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.pgcConfig->setCurrentIndex(1);
     QCOMPARE(w.lbVersaoMarcadores->text(), QStringLiteral("Versão: <b>2023060100</b>"));
+    QVERIFY(w.btnRestaurarMarcadores->isEnabled());
 
     FakeMensagens msg;
     msg.responder(7);
@@ -560,6 +562,7 @@ void TstAtualizacaoJanelas::restaurarMarcadoresENota()
     QVERIFY(QFile::exists(marcadores::caminho() + QStringLiteral(".anterior")));
     QCOMPARE(w.lbVersaoMarcadores->text(), QStringLiteral("Versão: <b>2022010100</b>"));
     QCOMPARE(w.lbOrigemMarcadores->text(), QStringLiteral("Origem: marcadores padrão do programa"));
+    QVERIFY(!w.btnRestaurarMarcadores->isEnabled());
 
     // A broken file at the next start: built-in set, and the note says why.
     w.hide();
@@ -573,6 +576,7 @@ void TstAtualizacaoJanelas::restaurarMarcadoresENota()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.lbNotaMarcadores->isVisible());
     QCOMPARE(w.lbNotaMarcadores->text(), marcadores::nota());
+    QVERIFY(w.btnRestaurarMarcadores->isEnabled()); // restoring moves the broken file aside
     QCOMPARE(w.lbVersaoMarcadores->text(), QStringLiteral("Versão: <b>2022010100</b>"));
     // The note is read whole: its label is as tall as its wrapped text.
     QVERIFY(w.lbNotaMarcadores->height() >= w.lbNotaMarcadores->heightForWidth(w.lbNotaMarcadores->width()));

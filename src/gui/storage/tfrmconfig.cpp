@@ -301,6 +301,7 @@ QWidget* TfrmConfig::criarPaginaMarcadores()
     tbMarcadores->setWordWrap(false);
 
     btnImportarMarcadores = new QPushButton(QStringLiteral("Importar marcadores..."));
+    btnImportarMarcadores->setToolTip(QStringLiteral("Um arquivo de marcadores assinado, enviado pelo suporte"));
     btnRestaurarMarcadores = new QPushButton(QStringLiteral("Restaurar marcadores padrão"));
     conectarAcao(btnImportarMarcadores, &QPushButton::clicked, this, &TfrmConfig::importarMarcadores);
     conectarAcao(btnRestaurarMarcadores, &QPushButton::clicked, this, &TfrmConfig::restaurarMarcadores);
@@ -334,6 +335,8 @@ void TfrmConfig::exibirMarcadores()
     const QString nota = marcadores::nota();
     lbNotaMarcadores->setText(nota);
     lbNotaMarcadores->setVisible(!nota.isEmpty());
+    // With no file there is nothing to restore from.
+    btnRestaurarMarcadores->setEnabled(QFileInfo::exists(marcadores::caminho()));
 
     tbMarcadores->setRowCount(0);
     // In the file's order: the extractions first, the page texts last.
