@@ -16,78 +16,97 @@
 namespace {
 
 // Rows whose keys tie: ordered by their whole rows, column by column from
-// column col, under the same collation. Small groups compare cells directly;
-// big ones (such as every row with an empty key) get one key per cell of
-// the column that decides, and only the rows still tied go on to the next.
+// column col, under the same collation; rows that tie throughout keep their
+// order.
 void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
 {
-    const qsizetype n = fim - ini;
+    const size_t n = size_t(fim - ini);
     const int colunas = grid.colCount();
     if (n < 2 || col >= colunas)
         return;
-    std::vector<std::string_view> campos;
-    if (n <= 8) {
-        // Reused from group to group: most groups are pairs.
-        thread_local std::vector<std::vector<std::string_view>> linhas;
-        thread_local std::vector<std::pair<int, size_t>> itens;
-        if (linhas.size() < size_t(n))
-            linhas.resize(size_t(n));
-        itens.clear();
-        for (qsizetype k = 0; k < n; ++k) {
-            grid.camposUtf8(ini[k] + 1, linhas[size_t(k)]);
-            itens.emplace_back(ini[k], size_t(k));
+    const size_t largura = size_t(colunas - col);
+    if (n * largura > 65536) {
+        // A group too big to hold all its cells (such as every row of a
+        // column sorted while empty): one key per cell of the column that
+        // decides, and only the rows still tied go on to the next.
+        std::vector<std::string_view> campos, valores(n);
+        for (size_t k = 0; k < n; ++k) {
+            grid.camposUtf8(ini[k] + 1, campos);
+            if (col < int(campos.size()))
+                valores[k] = campos[size_t(col)];
         }
-        auto celula = [&](size_t k, int c) {
-            const auto& l = linhas[k];
-            return c < int(l.size()) ? l[size_t(c)] : std::string_view();
-        };
-        std::stable_sort(itens.begin(), itens.end(), [&](const auto& a, const auto& b) {
-            for (int c = col; c < colunas; ++c) {
-                const std::string_view va = celula(a.second, c), vb = celula(b.second, c);
-                if (va == vb)
-                    continue;
-                thread_local std::string ka, kb;
-                ka.clear();
-                kb.clear();
-                if (ChavesOrdenacao::chaveRapida(va, ka) && ChavesOrdenacao::chaveRapida(vb, kb)) {
-                    const int r = ka.compare(kb);
-                    if (r != 0)
-                        return r < 0;
-                    continue;
-                }
-                const int r = compararIgnorandoCaixa(QString::fromUtf8(va.data(), qsizetype(va.size())),
-                                                     QString::fromUtf8(vb.data(), qsizetype(vb.size())));
-                if (r != 0)
-                    return r < 0;
-            }
-            return false;
-        });
-        for (qsizetype k = 0; k < n; ++k)
-            ini[k] = itens[size_t(k)].first;
+        ChavesOrdenacao chaves;
+        chaves.montar(valores);
+        std::vector<int> pos(n);
+        std::iota(pos.begin(), pos.end(), 0);
+        std::stable_sort(pos.begin(), pos.end(), [&](int a, int b) { return chaves.comparar(a, b) < 0; });
+        std::vector<int> linhas(n);
+        for (size_t k = 0; k < n; ++k)
+            linhas[k] = ini[pos[k]];
+        std::copy(linhas.begin(), linhas.end(), ini);
+        for (size_t a = 0; a < n;) {
+            size_t b = a + 1;
+            while (b < n && chaves.comparar(pos[a], pos[b]) == 0)
+                ++b;
+            ordenarEmpates(grid, ini + a, ini + b, col + 1);
+            a = b;
+        }
         return;
     }
-    std::vector<std::string_view> valores(static_cast<size_t>(n));
-    for (qsizetype k = 0; k < n; ++k) {
+    // Byte-equal cells tie without a key (identical rows cost no key at
+    // all); a cell's byte key is built the first time a comparison needs it
+    // and kept for the group. Buffers are reused from group to group.
+    thread_local std::vector<std::string_view> campos, celulas;
+    // Per cell: offset and length of its key in arena; kPorFazer until
+    // built, kSemChave when the collator must compare it.
+    constexpr quint32 kPorFazer = ~0u, kSemChave = ~0u - 1;
+    thread_local std::vector<std::pair<quint32, quint32>> chaves;
+    thread_local std::string arena;
+    thread_local std::vector<int> pos, linhas;
+    celulas.assign(n * largura, std::string_view());
+    chaves.assign(n * largura, {kPorFazer, 0});
+    arena.clear();
+    for (size_t k = 0; k < n; ++k) {
         grid.camposUtf8(ini[k] + 1, campos);
-        if (col < int(campos.size()))
-            valores[size_t(k)] = campos[size_t(col)];
+        for (size_t c = 0; c < largura && size_t(col) + c < campos.size(); ++c)
+            celulas[k * largura + c] = campos[size_t(col) + c];
     }
-    ChavesOrdenacao chaves;
-    chaves.montar(valores);
-    std::vector<int> pos(static_cast<size_t>(n));
+    auto chave = [&](size_t i) -> const std::pair<quint32, quint32>& {
+        auto& ch = chaves[i];
+        if (ch.first == kPorFazer) {
+            const size_t antes = arena.size();
+            if (ChavesOrdenacao::chaveRapida(celulas[i], arena))
+                ch = {quint32(antes), quint32(arena.size() - antes)};
+            else
+                ch.first = kSemChave;
+        }
+        return ch;
+    };
+    auto comparar = [&](int a, int b) {
+        for (size_t c = 0; c < largura; ++c) {
+            const size_t ia = size_t(a) * largura + c, ib = size_t(b) * largura + c;
+            const std::string_view va = celulas[ia], vb = celulas[ib];
+            if (va == vb)
+                continue;
+            const auto ka = chave(ia), kb = chave(ib);
+            int r;
+            if (ka.first != kSemChave && kb.first != kSemChave)
+                r = std::string_view(arena.data() + ka.first, ka.second)
+                        .compare(std::string_view(arena.data() + kb.first, kb.second));
+            else
+                r = compararIgnorandoCaixa(QString::fromUtf8(va.data(), qsizetype(va.size())),
+                                           QString::fromUtf8(vb.data(), qsizetype(vb.size())));
+            if (r != 0)
+                return r < 0;
+        }
+        return false;
+    };
+    pos.resize(n);
     std::iota(pos.begin(), pos.end(), 0);
-    std::stable_sort(pos.begin(), pos.end(), [&](int a, int b) { return chaves.comparar(a, b) < 0; });
-    std::vector<int> linhas(static_cast<size_t>(n));
-    for (qsizetype k = 0; k < n; ++k)
-        linhas[size_t(k)] = ini[pos[size_t(k)]];
-    std::copy(linhas.begin(), linhas.end(), ini);
-    for (qsizetype a = 0; a < n;) {
-        qsizetype b = a + 1;
-        while (b < n && chaves.comparar(pos[size_t(a)], pos[size_t(b)]) == 0)
-            ++b;
-        ordenarEmpates(grid, ini + a, ini + b, col + 1);
-        a = b;
-    }
+    std::stable_sort(pos.begin(), pos.end(), comparar);
+    linhas.assign(ini, fim);
+    for (size_t k = 0; k < n; ++k)
+        ini[k] = linhas[size_t(pos[k])];
 }
 
 // Progress of stages 1 and 2, read by the user-interface thread.
@@ -262,7 +281,13 @@ bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<i
         arena.clear();
         inicio.clear();
         linhasDaCorrida.resize(m);
+        // The run's rows lie anywhere in the table: fetched a few ahead.
+        constexpr size_t kAdiante = 8;
+        for (size_t t = 0; t < std::min(m, kAdiante); ++t)
+            grid.preCarregar(int(quint32(ordem[a + t]) & ~kMesmoPrefixo) + 1);
         for (size_t t = 0; t < m; ++t) {
+            if (t + kAdiante < m)
+                grid.preCarregar(int(quint32(ordem[a + t + kAdiante]) & ~kMesmoPrefixo) + 1);
             const int linha = int(quint32(ordem[a + t]) & ~kMesmoPrefixo);
             linhasDaCorrida[t] = linha;
             inicio.push_back(arena.size());

@@ -36,6 +36,7 @@ private slots:
     void ordenar();
     void ordenarProgresso();
     void ordenarNaoReentra();
+    void ordenarEmpatesGrandes_data();
     void ordenarEmpatesGrandes();
     void ordenarPrefixosLongosEmPedacos();
     void chavesRapidasIguaisAoColador();
@@ -374,18 +375,26 @@ void TstCLNegGrid::ordenarProgresso()
         QVERIFY(compararIgnorandoCaixa(g.celula(0, r - 1), g.celula(0, r)) <= 0);
 }
 
+void TstCLNegGrid::ordenarEmpatesGrandes_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::newRow("grupo que cabe inteiro") << 40;
+    QTest::newRow("grupo coluna a coluna") << 25000;
+}
+
 void TstCLNegGrid::ordenarEmpatesGrandes()
 {
-    // Forty rows share the empty key: their whole rows decide, column by
+    // All rows share the empty key: their whole rows decide, column by
     // column, in the collator's order (accents and case included).
+    QFETCH(int, linhas);
     QRandomGenerator rng(7);
     const QStringList nomes{"Ana", "ana", "Ângela", "Bruno", "bruno", "Érica", "Zé", "zeca", "", "1"};
-    Grade g(3, 41);
+    Grade g(3, linhas + 1);
     g.setLinha(0, {"nome", "whatsapp", "cidade"});
-    for (int r = 1; r <= 40; ++r)
+    for (int r = 1; r <= linhas; ++r)
         g.setLinha(r, {nomes[int(rng.bounded(nomes.size()))], QString(), nomes[int(rng.bounded(nomes.size()))]});
     QList<QStringList> esperado;
-    for (int r = 1; r <= 40; ++r)
+    for (int r = 1; r <= linhas; ++r)
         esperado << g.linha(r);
     std::stable_sort(esperado.begin(), esperado.end(), [](const QStringList& a, const QStringList& b) {
         for (int c = 0; c < 3; ++c) {
@@ -397,9 +406,8 @@ void TstCLNegGrid::ordenarEmpatesGrandes()
     });
     CLNegGrid n;
     n.SortStringGrid(g, 1, false);
-    for (int r = 1; r <= 40; ++r)
-        for (int c = 0; c < 3; ++c)
-            QCOMPARE(compararIgnorandoCaixa(g.celula(c, r), esperado[r - 1][c]), 0);
+    for (int r = 1; r <= linhas; ++r)
+        QCOMPARE(g.linha(r), esperado[r - 1]);
 }
 
 void TstCLNegGrid::ordenarPrefixosLongosEmPedacos()
