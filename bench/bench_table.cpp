@@ -121,6 +121,7 @@ RegistroBench ajustar({"ajustar", "ENTRADA  (abre e ajusta a largura das colunas
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -190,7 +191,8 @@ struct Cena {
     Grade grade;
     GradeTabela tabela;
     Cena() : tabela(nullptr) {}
-    bool abrir(const QString& arquivo)
+    // The empty table, shown.
+    void preparar()
     {
         criarFrmProgress();
         tabela.setGrade(&grade);
@@ -198,6 +200,10 @@ struct Cena {
         tabela.show();
         configGGrid(neg, grade);
         neg.zerarGrid(grade);
+    }
+    bool abrir(const QString& arquivo)
+    {
+        preparar();
         neg.abrirCSVTurbo(grade, arquivo, QString());
         neg.AutoSizeGrid(grade);
         esperarVista(tabela);
@@ -316,6 +322,31 @@ BENCH_TABELA(tabEditor, "tabela-editor", "Editar Registro na linha 900000 (ou na
     QApplication::processEvents();
     editor->close();
 });
+
+// "Abrir" into the shown, empty table.
+RegistroBench tabAbrir({"tabela-abrir", "ENTRADA  (abre a lista na tabela vazia e visível)", [](const QStringList& args) {
+                            if (args.size() != 1)
+                                return 2;
+                            Cena cena;
+                            cena.preparar();
+                            esperarVista(cena.tabela);
+                            return medir(cena, [&] { cena.neg.abrirCSVTurbo(cena.grade, args[0], QString()); });
+                        }});
+
+// "Salvar" of the open list to a temporary file.
+RegistroBench tabSalvar({"tabela-salvar", "ENTRADA  (abre a lista e a salva num arquivo temporário)",
+                         [](const QStringList& args) {
+                             if (args.size() != 1)
+                                 return 2;
+                             Cena cena;
+                             if (!cena.abrir(args[0]))
+                                 return 1;
+                             QTemporaryDir pasta;
+                             const QString saida = pasta.filePath(QStringLiteral("lista.txt"));
+                             bool ok = false;
+                             const int r = medir(cena, [&] { ok = cena.neg.salvarComo(cena.grade, saida, true); });
+                             return ok ? r : 1;
+                         }});
 
 // Pastes the first LINHAS lines of a second file (Ctrl+V into the table).
 RegistroBench tabColar({"tabela-colar", "ENTRADA COLAR  (Ctrl+V das linhas de COLAR na tabela aberta)",
