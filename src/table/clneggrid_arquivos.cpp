@@ -67,6 +67,34 @@ std::string_view semAspas(std::string_view linha, std::string& area)
     return area;
 }
 
+// Splits a run of whole lines into rows of lote, as a load stores them:
+// each line trimmed, its double quotes removed, split at the delimiter.
+// Returns the number of lines.
+size_t analisarLinhas(std::string_view texto, std::string_view delim, LoteLinhas& lote)
+{
+    std::vector<std::string_view> campos;
+    std::string area;
+    size_t linhas = 0;
+    const char* p = texto.data();
+    const char* fim = p + texto.size();
+    while (p < fim) {
+        // The first LF, then any CR before it: both at memchr speed.
+        const char* lf = static_cast<const char*>(memchr(p, '\n', size_t(fim - p)));
+        const char* ate = lf ? lf : fim;
+        const char* cr = static_cast<const char*>(memchr(p, '\r', size_t(ate - p)));
+        const char* q = cr ? cr : ate;
+        dividirLinha(semAspas(apararUtf8(std::string_view(p, size_t(q - p))), area), delim, campos);
+        lote.anexar(campos.data(), int(campos.size()));
+        ++linhas;
+        if (q == fim)
+            break;
+        p = q + 1;
+        if (*q == '\r' && p < fim && *p == '\n')
+            ++p;
+    }
+    return linhas;
+}
+
 bool tabelaVazia(const Grade& grid) { return grid.rowCount() == 2 && grid.linhaEmBranco(1); }
 
 bool temPalavraDeTitulo(const QString& textoLinha)
@@ -200,7 +228,7 @@ public:
     }
 
 private:
-    static constexpr size_t kJanela = 2 << 20;
+    static constexpr size_t kJanela = 1 << 20;
     int m_fd;
     size_t m_pos;
     char* m_mapa = nullptr;
@@ -299,8 +327,8 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         return false;
     }
     LeitorTexto leitor;
-    std::string_view lida;
-    if (!leitor.abrir(filename) || (leitor.linhas() > 0 && !leitor.proximaLinha(lida))) {
+    std::string_view bloco;
+    if (!leitor.abrir(filename) || (leitor.linhas() > 0 && !leitor.proximoBloco(bloco))) {
         msgErro(leitor.erro());
         terminar();
         return false;
@@ -314,6 +342,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     // The first line is read before anything else: it decides the delimiter
     // and the width. The whole text is trimmed, so a lone line loses its
     // trailing blanks too.
+    const std::string_view lida = bloco.substr(0, std::min(bloco.find('\n'), bloco.find('\r')));
     std::string primeira(total == 1 ? apararUtf8(lida) : lida);
     std::string delim = delimitador.toStdString();
     if (delim.empty()) {
@@ -339,35 +368,108 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
                           QStringLiteral("Total de linhas: ") + formatarContagem(total),
                           QStringLiteral("Processados: 0"));
     grid.setVisivel(false);
-    grid.reservarLinhas(int(std::min<qint64>(qint64(grid.rowCount()) + total, INT_MAX)));
 
-    bool linha1Livre = vaziaAntes;
-    std::string area;
-    for (qint64 i = 0; i < total; ++i) {
-        if (progresso.cancelou()) {
-            msgInfo(QStringLiteral("Procedimento cancelado"));
-            terminar();
-            return true;
-        }
-        if (i % 1000 == 0)
+    // The lines are read and split into rows on a worker thread, each run
+    // of lines in pieces on all cores, into batches of rows the table takes
+    // at the end. Meanwhile this thread takes the steps the lines done so
+    // far allow (one per thousand lines, the cancel looked at after each).
+    const int colunas = grid.colCount();
+    const size_t maxPecas = faixasParalelas(size_t(1) << 40, 1);
+    std::vector<LoteLinhas> lotes;
+    for (size_t k = 0; k < maxPecas; ++k)
+        lotes.emplace_back(colunas);
+    std::vector<TrechoLote> trechos;
+    std::atomic<qint64> feitas{0};
+    std::atomic<bool> parar{false};
+    QString erro;
+    qint64 passos = 0;
+    qint64 mantidas = -1; // lines kept after a cancel
+    auto passar = [&] {
+        const qint64 prontas = feitas.load();
+        while (mantidas < 0 && passos * 1000 < prontas) {
+            const qint64 i = passos * 1000;
             progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
-        std::string_view linha;
-        if (i == 0) {
-            linha = primeira;
-        } else if (!leitor.proximaLinha(linha)) {
-            if (!leitor.erro().isEmpty())
-                msgErro(leitor.erro());
-            terminar();
-            return true;
+            ++passos;
+            // Line i is stored after its step; the flag stops the next one.
+            if (progresso.cancelou() && i + 1 < total) {
+                mantidas = i + 1;
+                parar = true;
+            }
         }
-        dividirLinha(semAspas(apararUtf8(linha), area), delim, campos);
-        if (linha1Livre) {
-            grid.setLinhaUtf8(1, campos.data(), int(campos.size()));
-            linha1Livre = tabelaVazia(grid);
-        } else {
-            const int nova = grid.anexarLinha();
-            grid.setLinhaUtf8(nova, campos.data(), int(campos.size()));
+    };
+    executarEmSegundoPlano(
+        [&] {
+            qint64 carregadas = 0;
+            std::vector<size_t> pontos;
+            std::vector<size_t> contagens;
+            for (;;) {
+                // Pieces cut after line breaks (a CR LF stays whole).
+                const size_t n = bloco.size();
+                const size_t pecas = faixasParalelas(n, 256 << 10);
+                pontos.assign(pecas + 1, n);
+                pontos[0] = 0;
+                for (size_t k = 1; k < pecas; ++k) {
+                    size_t q = std::max(pontos[k - 1], n * k / pecas);
+                    while (q < n && bloco[q] != '\n' && bloco[q] != '\r')
+                        ++q;
+                    if (q < n)
+                        q += (bloco[q] == '\r' && q + 1 < n && bloco[q + 1] == '\n') ? 2 : 1;
+                    pontos[k] = q;
+                }
+                contagens.assign(pecas, 0);
+                std::vector<size_t> inicios(pecas);
+                for (size_t k = 0; k < pecas; ++k)
+                    inicios[k] = lotes[k].linhas();
+                paraleloPorItem(pecas, 1, [&](size_t k) {
+                    contagens[k] = analisarLinhas(bloco.substr(pontos[k], pontos[k + 1] - pontos[k]), delim, lotes[k]);
+                });
+                // Lines past the counted text (blank ones after it) are not
+                // rows.
+                qint64 doBloco = 0;
+                for (size_t k = 0; k < pecas; ++k) {
+                    const qint64 cabem = std::min<qint64>(qint64(contagens[k]), total - carregadas - doBloco);
+                    if (cabem > 0)
+                        trechos.push_back({k, inicios[k], inicios[k] + size_t(cabem)});
+                    doBloco += std::max<qint64>(cabem, 0);
+                }
+                carregadas += doBloco;
+                leitor.linhasLidas(doBloco);
+                feitas = carregadas;
+                if (carregadas >= total || parar)
+                    return;
+                if (!leitor.proximoBloco(bloco)) {
+                    erro = leitor.erro();
+                    return;
+                }
+            }
+        },
+        passar);
+    passar();
+    if (mantidas >= 0) {
+        // The rows read past the cancel are left out.
+        qint64 resto = mantidas;
+        std::vector<TrechoLote> cortados;
+        for (TrechoLote t : trechos) {
+            if (resto <= 0)
+                break;
+            t.fim = std::min(t.fim, t.inicio + size_t(resto));
+            resto -= qint64(t.fim - t.inicio);
+            cortados.push_back(t);
         }
+        trechos.swap(cortados);
+    }
+    grid.anexarLotes(lotes, trechos, vaziaAntes);
+    std::vector<LoteLinhas>().swap(lotes);
+    trechos = {};
+    if (mantidas >= 0) {
+        msgInfo(QStringLiteral("Procedimento cancelado"));
+        terminar();
+        return true;
+    }
+    if (!erro.isEmpty()) {
+        msgErro(erro);
+        terminar();
+        return true;
     }
     if (vaziaAntes && temPalavraDeTitulo(grid.textoLinha(1)))
         setColunaPrimeiraLinha(grid);

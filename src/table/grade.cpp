@@ -70,25 +70,32 @@ std::string_view Grade::campo(quint64 ref, int col) const
     }
 }
 
-quint64 Grade::gravar(const std::string_view* campos, int n)
+namespace {
+
+constexpr quint64 kRegistroVazio = ~0ULL;
+
+// Appends one record to the blocks; its reference, or kRegistroVazio for a
+// row of empty cells (nothing stored). tam receives the record's bytes.
+quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos, int n, size_t& tam)
 {
     // Trailing empty cells are not stored: a short record reads as empty.
     while (n > 0 && campos[n - 1].empty())
         --n;
+    tam = 0;
     if (n == 0)
-        return kVazia;
-    size_t tam = tamanhoVarint(size_t(n));
+        return kRegistroVazio;
+    tam = tamanhoVarint(size_t(n));
     for (int i = 0; i < n; ++i)
         tam += tamanhoVarint(campos[i].size()) + campos[i].size();
 
-    if (m_blocos.empty() || m_blocos.back().capacidade - m_blocos.back().usado < tam) {
-        Bloco novo;
+    if (blocos.empty() || blocos.back().capacidade - blocos.back().usado < tam) {
+        BlocoGrade novo;
         novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
         novo.dados.reset(new char[novo.capacidade]);
-        m_blocos.push_back(std::move(novo));
+        blocos.push_back(std::move(novo));
     }
-    Bloco& b = m_blocos.back();
-    const quint64 ref = (quint64(m_blocos.size() - 1) << 32) | b.usado;
+    BlocoGrade& b = blocos.back();
+    const quint64 ref = (quint64(blocos.size() - 1) << 32) | b.usado;
     char* p = b.dados.get() + b.usado;
     p = escreverVarint(p, size_t(n));
     for (int i = 0; i < n; ++i) {
@@ -98,9 +105,83 @@ quint64 Grade::gravar(const std::string_view* campos, int n)
         p += campos[i].size();
     }
     b.usado += quint32(tam);
+    return ref;
+}
+
+} // namespace
+
+quint64 Grade::gravar(const std::string_view* campos, int n)
+{
+    size_t tam;
+    const quint64 ref = gravarEm(m_blocos, campos, n, tam);
     m_bytesVivos += tam;
     m_bytesTotais += tam;
     return ref;
+}
+
+void LoteLinhas::anexar(const std::string_view* campos, int n)
+{
+    size_t tam;
+    m_refs.push_back(gravarEm(m_blocos, campos, std::min(n, m_colunas), tam));
+    m_bytes += tam;
+}
+
+void Grade::anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<TrechoLote>& trechos, bool ocuparLinha1)
+{
+    // Every batch's blocks keep their order, after the grid's own. The
+    // rows no trecho takes (cut off by the caller) are garbage at once.
+    std::vector<size_t> base(lotes.size());
+    std::vector<size_t> cobertas(lotes.size(), 0);
+    for (size_t l = 0; l < lotes.size(); ++l) {
+        base[l] = m_blocos.size();
+        for (BlocoGrade& b : lotes[l].m_blocos)
+            m_blocos.push_back(std::move(b));
+        m_bytesVivos += lotes[l].m_bytes;
+        m_bytesTotais += lotes[l].m_bytes;
+    }
+    auto descartar = [&](size_t l, size_t de, size_t ate) {
+        for (size_t k = de; k < ate; ++k)
+            if (lotes[l].m_refs[k] != kVazia)
+                liberar(lotes[l].m_refs[k] + (quint64(base[l]) << 32));
+    };
+    for (const TrechoLote& t : trechos) {
+        descartar(t.lote, cobertas[t.lote], t.inicio);
+        cobertas[t.lote] = t.fim;
+    }
+    for (size_t l = 0; l < lotes.size(); ++l)
+        descartar(l, cobertas[l], lotes[l].m_refs.size());
+    const size_t antes = m_linhas.size();
+    size_t total = 0;
+    for (const TrechoLote& t : trechos)
+        total += t.fim - t.inicio;
+    m_linhas.reserve(antes + total);
+    bool linha1 = ocuparLinha1 && rowCount() == 2 && linhaEmBranco(1);
+    for (const TrechoLote& t : trechos) {
+        const LoteLinhas& lote = lotes[t.lote];
+        for (size_t k = t.inicio; k < t.fim; ++k) {
+            const quint64 local = lote.m_refs[k];
+            const quint64 ref = local == kVazia ? kVazia : local + (quint64(base[t.lote]) << 32);
+            if (linha1) {
+                if (m_observador)
+                    m_observador->antesLinha(1);
+                liberar(m_linhas[1]);
+                m_linhas[1] = ref;
+                linha1 = linhaEmBranco(1);
+            } else {
+                m_linhas.push_back(ref);
+            }
+        }
+    }
+    for (LoteLinhas& l : lotes) {
+        l.m_blocos.clear();
+        l.m_refs.clear();
+        l.m_refs.shrink_to_fit();
+        l.m_bytes = 0;
+    }
+    if (m_linhas.size() > antes && m_observador)
+        m_observador->depoisInserirLinhas(int(antes), int(m_linhas.size() - antes));
+    compactarSeNecessario();
+    notificar();
 }
 
 void Grade::liberar(quint64 ref)

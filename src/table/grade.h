@@ -62,6 +62,38 @@ public:
     virtual void antesLargura(int col) = 0;
 };
 
+// One block of a grid's byte arena.
+struct BlocoGrade {
+    std::unique_ptr<char[]> dados;
+    quint32 capacidade = 0;
+    quint32 usado = 0;
+};
+
+// Rows encoded away from the grid, by one thread at a time, for a bulk
+// append (Grade::anexarLotes): the records go into blocks of the batch's
+// own, which then move into the grid as they are.
+class LoteLinhas {
+public:
+    // Fields beyond colunas are dropped, as Grade::setLinhaUtf8 does.
+    explicit LoteLinhas(int colunas = 1) : m_colunas(colunas) {}
+    void anexar(const std::string_view* campos, int n);
+    size_t linhas() const { return m_refs.size(); }
+
+private:
+    friend class Grade;
+    int m_colunas;
+    std::vector<BlocoGrade> m_blocos;
+    std::vector<quint64> m_refs;
+    size_t m_bytes = 0; // of all its records
+};
+
+// A run of one batch's rows: rows [inicio, fim) of lote number lote.
+struct TrechoLote {
+    size_t lote = 0;
+    size_t inicio = 0;
+    size_t fim = 0;
+};
+
 // The grid contract: an in-memory string table whose row 0 holds the column
 // titles. Cells are stored compactly as UTF-8 records in a byte arena (one
 // record per row, no heap block per cell), so a million rows of short cells
@@ -95,6 +127,13 @@ public:
     void setLinhaUtf8(int row, const std::string_view* campos, int n);
     // Appends one row; returns its index.
     int anexarLinha();
+    // Appends the rows of the trechos, in their order, as anexarLinha and
+    // setLinhaUtf8 would one by one; the batches' blocks move into the grid
+    // (the batches are left empty); each batch's trechos come in the order
+    // of its rows and do not overlap. With ocuparLinha1, rows go into row 1
+    // instead while it is blank in a table of one data row (an empty
+    // table, which a loader fills first).
+    void anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<TrechoLote>& trechos, bool ocuparLinha1);
     // Room for n rows in all, so bulk loaders append without reallocating.
     void reservarLinhas(int n);
     // The cells of a row as UTF-8, without copying: valid until the grid
@@ -192,11 +231,7 @@ private:
     std::vector<int> m_larguras;
     int m_colCount = 1;
 
-    struct Bloco {
-        std::unique_ptr<char[]> dados;
-        quint32 capacidade = 0;
-        quint32 usado = 0;
-    };
+    using Bloco = BlocoGrade;
     std::vector<Bloco> m_blocos;
     size_t m_bytesVivos = 0;
     size_t m_bytesTotais = 0;

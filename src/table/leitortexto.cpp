@@ -3,9 +3,56 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "base/paralelo.h"
+
+#include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// Line feeds, and carriage returns not followed by one, in [ini, fim), in
+// pieces on all cores. The byte at fim[-1] is not a CR (it is not blank), so
+// no look past fim is needed.
+qint64 contarQuebras(const char* ini, const char* fim)
+{
+    std::vector<qint64> contagens(faixasParalelas(size_t(fim - ini), 1 << 20), 0);
+    paraleloEmFaixas(size_t(fim - ini), 1 << 20, [&](size_t a, size_t b, size_t f) {
+        qint64 n = 0;
+        const char* de = ini + a;
+        const char* ate = ini + b;
+        for (const char* p = de; (p = static_cast<const char*>(memchr(p, '\n', size_t(ate - p)))); ++p)
+            ++n;
+        for (const char* p = de; (p = static_cast<const char*>(memchr(p, '\r', size_t(ate - p)))); ++p)
+            if (p[1] != '\n')
+                ++n;
+        contagens[f] = n;
+    });
+    qint64 total = 0;
+    for (qint64 n : contagens)
+        total += n;
+    return total;
+}
+
+// utf8Valido of [p, p + n), in pieces cut after line feeds (never inside a
+// character) on all cores.
+bool utf8ValidoParalelo(const char* p, qsizetype n)
+{
+    const size_t faixas = faixasParalelas(size_t(n), 1 << 20);
+    std::vector<qsizetype> pontos(faixas + 1, n);
+    pontos[0] = 0;
+    for (size_t k = 1; k < faixas; ++k) {
+        const qsizetype nominal = std::max(pontos[k - 1], qsizetype(size_t(n) * k / faixas));
+        const void* lf = memchr(p + nominal, '\n', size_t(n - nominal));
+        pontos[k] = lf ? qsizetype(static_cast<const char*>(lf) - p) + 1 : n;
+    }
+    std::atomic<bool> valido{true};
+    paraleloPorItem(faixas, 1, [&](size_t k) {
+        if (valido && !utf8Valido(p + pontos[k], pontos[k + 1] - pontos[k]))
+            valido = false;
+    });
+    return valido;
+}
 
 // Counts the lines of the trimmed text as units (bytes or UTF-16 code units)
 // go by: breaks between the first and the last non-blank unit, plus one.
@@ -57,14 +104,9 @@ struct ContadorLinhas {
                 unidade(u[i]);
             return;
         }
-        qint64 achadas = 0;
         const auto* ini = reinterpret_cast<const char*>(u + a);
         const auto* fim = reinterpret_cast<const char*>(u + z + 1);
-        for (const char* p = ini; (p = static_cast<const char*>(memchr(p, '\n', size_t(fim - p)))); ++p)
-            ++achadas;
-        for (const char* p = ini; (p = static_cast<const char*>(memchr(p, '\r', size_t(fim - p)))); ++p)
-            if (p[1] != '\n') // never past z: the byte at z is not blank
-                ++achadas;
+        qint64 achadas = contarQuebras(ini, fim);
         if (a == 0 && crAnterior && u[0] == '\n')
             --achadas;
         quebras += pendentes + achadas;
@@ -213,7 +255,7 @@ bool LeitorTexto::varrer()
                 }
                 if (utf8 && inicio < n) {
                     const int corte = sequenciaCortada(u + inicio, n - inicio);
-                    utf8 = utf8Valido(pedaco.constData() + inicio, n - inicio - corte);
+                    utf8 = utf8ValidoParalelo(pedaco.constData() + inicio, n - inicio - corte);
                     cortado = pedaco.right(corte);
                 }
             }
@@ -314,19 +356,71 @@ bool LeitorTexto::encher()
     return true;
 }
 
+void LeitorTexto::pularInicio()
+{
+    if (m_inicioPulado)
+        return;
+    for (;;) {
+        while (m_pos < m_buffer.size() && static_cast<unsigned char>(m_buffer[m_pos]) <= 0x20)
+            ++m_pos;
+        if (m_pos < m_buffer.size() || !encher())
+            break;
+    }
+    m_inicioPulado = true;
+}
+
+bool LeitorTexto::proximoBloco(std::string_view& bloco)
+{
+    if (m_emitidas >= m_linhas)
+        return false;
+    pularInicio();
+    size_t busca = m_pos;
+    for (;;) {
+        const char* base = m_buffer.data();
+        const char* ini = base + busca;
+        const char* fim = base + m_buffer.size();
+        // The last break; a CR at the very end may have its LF in the next
+        // piece, so the run stops before it.
+        const char* lf = static_cast<const char*>(memrchr(ini, '\n', size_t(fim - ini)));
+        const char* cr = static_cast<const char*>(memrchr(ini, '\r', size_t(fim - ini)));
+        const char* ultima = std::max(lf ? lf : nullptr, cr ? cr : nullptr, std::less<>());
+        if (ultima && *ultima == '\r' && ultima + 1 == fim && !m_fim) {
+            const char* lf2 = static_cast<const char*>(memrchr(ini, '\n', size_t(ultima - ini)));
+            const char* cr2 = static_cast<const char*>(memrchr(ini, '\r', size_t(ultima - ini)));
+            ultima = std::max(lf2 ? lf2 : nullptr, cr2 ? cr2 : nullptr, std::less<>());
+        }
+        if (ultima) {
+            const size_t corte = size_t(ultima - base) + 1;
+            bloco = std::string_view(base + m_pos, corte - m_pos);
+            m_pos = corte;
+            return true;
+        }
+        // The last byte is searched again: a CR there may end a line after all.
+        const size_t rel = m_buffer.size() - m_pos;
+        const bool fimAntes = m_fim;
+        if (encher() || (!fimAntes && m_fim && m_erro.isEmpty())) {
+            busca = m_pos + (rel > 0 ? rel - 1 : 0);
+            continue;
+        }
+        if (!m_erro.isEmpty())
+            return false;
+        // As in proximaLinha: a file that ends before its last counted line
+        // was cut down after the scan.
+        if (m_emitidas + 1 < m_linhas || m_pos == m_buffer.size()) {
+            falhar(QStringLiteral("Não foi possível ler o arquivo: "));
+            return false;
+        }
+        bloco = std::string_view(m_buffer.data() + m_pos, m_buffer.size() - m_pos);
+        m_pos = m_buffer.size();
+        return true;
+    }
+}
+
 bool LeitorTexto::proximaLinha(std::string_view& linha)
 {
     if (m_emitidas >= m_linhas)
         return false;
-    if (!m_inicioPulado) {
-        for (;;) {
-            while (m_pos < m_buffer.size() && static_cast<unsigned char>(m_buffer[m_pos]) <= 0x20)
-                ++m_pos;
-            if (m_pos < m_buffer.size() || !encher())
-                break;
-        }
-        m_inicioPulado = true;
-    }
+    pularInicio();
     size_t busca = m_pos;
     for (;;) {
         const char* fim = m_buffer.data() + m_buffer.size();

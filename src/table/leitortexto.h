@@ -24,11 +24,20 @@ public:
     // The next line, valid until the next call; false after the last line
     // or when reading failed (erro() is then set).
     bool proximaLinha(std::string_view& linha);
+    // The next run of whole lines, valid until the next call: each with its
+    // break, but the text's last line, which may end at the end of the file.
+    // False after the last line or when reading failed (erro() is then set).
+    // Before the next call the caller says with linhasLidas how many lines of
+    // the text the run held (those beyond linhas() are not part of it), so
+    // the reader knows where the text ends.
+    bool proximoBloco(std::string_view& bloco);
+    void linhasLidas(qint64 n) { m_emitidas += n; }
 
     static constexpr qint64 kTamanhoPedaco = 8 << 20;
 
 private:
     bool varrer();
+    void pularInicio();
     qint64 tamanhoPedaco() const;
     bool encher(); // appends one more piece, decoded, to m_buffer; false at the end
     void falhar(const QString& texto);
