@@ -49,6 +49,8 @@ private slots:
     void carregarAnexaSemTitulos();
     void carregarCancelado();
     void linhaEnormeECrNaFronteira();
+    void carregarGrande_data();
+    void carregarGrande();
     void carregarArquivoQueEncolheu_data();
     void carregarArquivoQueEncolheu();
     void leitorArquivoEsvaziado_data();
@@ -307,6 +309,54 @@ void TstArquivos::linhaEnormeECrNaFronteira()
     QCOMPARE(g.linha(2), (QStringList{"b", "c", "", ""}));
     QCOMPARE(g.celula(0, 3).size(), qsizetype(20 << 20));
     QCOMPARE(msg.exibidas.size(), 0);
+}
+
+// A big file is split into rows in pieces at once: every kind of line
+// break, blank lines inside and after the text, quotes and blanks around
+// cells come out as one line after the other would give them.
+void TstArquivos::carregarGrande_data()
+{
+    QTest::addColumn<QString>("codificacao");
+    QTest::newRow("utf-8") << "utf-8";
+    QTest::newRow("windows-1252, primeiro byte inválido no fim") << "windows-1252";
+}
+
+void TstArquivos::carregarGrande()
+{
+    QFETCH(QString, codificacao);
+    const char* quebras[] = {"\r\n", "\n", "\r"};
+    QByteArray bytes = "  \r\n nome;whatsapp\r\n";
+    QStringList esperado{"nome|whatsapp||"};
+    for (int i = 0; i < 300000; ++i) {
+        if (i % 1000 == 7) {
+            bytes += QByteArray(" ") + quebras[i % 3]; // a blank line: an empty row
+            esperado << "|||";
+        }
+        const QByteArray nome = i % 11 == 0 ? QByteArray() : "Jo\xC3\xA3o " + QByteArray::number(i);
+        bytes += " \"" + nome + "\"; " + QByteArray::number(5511 * qint64(i)) + ";x" + QByteArray(i % 50, 'y');
+        bytes += quebras[(i / 3) % 3];
+        esperado << QString::fromUtf8(nome) + "|" + QString::number(5511 * qint64(i)) + "|x"
+                        + QString(i % 50, QLatin1Char('y')) + "|";
+    }
+    if (codificacao == "windows-1252") {
+        // Read as Windows-1252: the UTF-8 pairs become two characters each.
+        bytes += "fim\xE9;1";
+        for (QString& e : esperado)
+            e = QString::fromLatin1(e.toUtf8());
+        esperado << QStringLiteral("fim\u00e9|1||");
+    }
+    bytes += "\r\n\n  \r\n";
+    FakeMensagens msg;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), QString()));
+    QCOMPARE(msg.exibidas.size(), 0);
+    // The first line was promoted to titles.
+    const QStringList lido = textoLinhas(g);
+    QCOMPARE(lido.size(), esperado.size());
+    for (int i = 0; i < lido.size(); ++i)
+        QVERIFY2(lido[i] == esperado[i], qPrintable(QStringLiteral("linha %1: %2 / %3").arg(i).arg(lido[i], esperado[i])));
 }
 
 void TstArquivos::carregarArquivoQueEncolheu_data()
