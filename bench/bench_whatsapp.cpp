@@ -8,6 +8,7 @@
 #include "whatsapp/extracaobruta.h"
 #include "whatsapp/extracaogrupo.h"
 #include "whatsapp/extracaorecentes.h"
+#include "whatsapp/marcadores.h"
 
 #include <QDate>
 #include <QFile>
@@ -104,9 +105,14 @@ int extrair(const QStringList& args)
     QStringList resto = args;
     QDate hoje = QDate::currentDate();
     QString nome;
+    QString arquivoMarcadores;
     for (qsizetype i = 0; i < resto.size();) {
-        if ((resto[i] == QLatin1String("--hoje") || resto[i] == QLatin1String("--nome")) && i + 1 < resto.size()) {
-            if (resto[i] == QLatin1String("--hoje")) {
+        if ((resto[i] == QLatin1String("--hoje") || resto[i] == QLatin1String("--nome")
+             || resto[i] == QLatin1String("--marcadores"))
+            && i + 1 < resto.size()) {
+            if (resto[i] == QLatin1String("--marcadores")) {
+                arquivoMarcadores = resto[i + 1];
+            } else if (resto[i] == QLatin1String("--hoje")) {
                 hoje = QDate::fromString(resto[i + 1], QStringLiteral("yyyy-MM-dd"));
                 if (!hoje.isValid()) {
                     std::fprintf(stderr, "data inválida em --hoje: %s\n", qPrintable(resto[i + 1]));
@@ -121,11 +127,26 @@ int extrair(const QStringList& args)
         }
     }
     if (resto.size() != 2 || !tipos.contains(resto[0])) {
-        std::fprintf(stderr, "uso: extrair %s ARQUIVO [--hoje AAAA-MM-DD] [--nome NOME]\n",
+        std::fprintf(stderr, "uso: extrair %s ARQUIVO [--hoje AAAA-MM-DD] [--nome NOME] [--marcadores ARQUIVO]\n",
                      qPrintable(tipos.join(u'|')));
         return 2;
     }
     const QString tipo = resto[0];
+    if (!arquivoMarcadores.isEmpty()) {
+        QFile f(arquivoMarcadores);
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(arquivoMarcadores), qPrintable(f.errorString()));
+            return 1;
+        }
+        Marcadores m;
+        QString erro;
+        // One byte past the limit, so that a larger file is refused as such.
+        if (!marcadores::analisar(f.read(marcadores::kLimiteBytes + 1), &m, &erro)) {
+            std::fprintf(stderr, "marcadores inválidos em %s: %s\n", qPrintable(arquivoMarcadores), qPrintable(erro));
+            return 2;
+        }
+        marcadores::usar(m);
+    }
     QString pagina;
     if (!lerPagina(resto[1], pagina))
         return 1;
@@ -150,19 +171,20 @@ int extrair(const QStringList& args)
             if (exigirNomeExtracao(nome))
                 r = extrairNumerosBrutos(pagina, tipo == QLatin1String("bruta-grupo"), nome, destino);
         } else {
-            r.encontrados = preencherListagemGrupos(pagina, grid, neg);
-            r.adicionados = neg.gridVazio(grid) ? 0 : grid.rowCount() - 1;
+            r = preencherListagemGrupos(pagina, grid, neg);
         }
     }
     instalarMensagens(nullptr);
     imprimirTabela(grid);
-    std::fprintf(stderr, "encontrados: %d adicionados: %d\n", r.encontrados, r.adicionados);
+    std::fprintf(stderr, "encontrados: %d adicionados: %d%s\n", r.encontrados, r.adicionados,
+                 r.marcadoresNaoConferem ? " (os marcadores não conferem com a página)" : "");
     return 0;
 }
 
 RegistroBench registro({"extrair",
                         "recentes|grupo-normal|grupo-business|bruta|bruta-grupo|grupos ARQUIVO [--hoje AAAA-MM-DD] "
-                        "[--nome NOME]  (extração sobre o código-fonte salvo; a tabela em TSV na saída)",
+                        "[--nome NOME] [--marcadores ARQUIVO]  (extração sobre o código-fonte salvo, com os marcadores padrão ou os do "
+                        "arquivo; a tabela em TSV na saída)",
                         extrair});
 
 } // namespace

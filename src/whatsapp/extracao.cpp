@@ -1,12 +1,18 @@
 #include "whatsapp/extracao.h"
 
 #include "base/progresso.h"
+#include "base/texto.h"
 #include "table/clneggrid.h"
 #include "table/grade.h"
 
 #include <QLocale>
 
 #include <exception>
+
+bool semMarcador(QStringView fonte, const QString& marcador)
+{
+    return !aparar(fonte).isEmpty() && !fonte.contains(marcador);
+}
 
 QString dataCadastro(const QDate& hoje) { return QLocale().toString(hoje, QLocale::ShortFormat); }
 

@@ -24,7 +24,14 @@ struct ResultadoExtracao {
     bool cancelado = false;
     // The page did not hold what the extraction needs (its message was shown).
     bool semDados = false;
+    // A page with content in which the extraction's row marker never
+    // occurs: WhatsApp Web's markup probably changed and the markers in use
+    // no longer match it. The window tells the user; the logic shows nothing.
+    bool marcadoresNaoConferem = false;
 };
+
+// The mismatch above: fonte has content and marcador occurs nowhere in it.
+bool semMarcador(QStringView fonte, const QString& marcador);
 
 // Today's date as "cadastro" shows it: the user locale's short date.
 QString dataCadastro(const QDate& hoje);

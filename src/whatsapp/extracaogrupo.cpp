@@ -31,8 +31,16 @@ ResultadoExtracao extrairParticipantesGrupo(QStringView fonte, ContaWhatsapp con
     CLNegGrid& neg = destino.neg;
     ResultadoExtracao r;
 
+    const QString blocoMarca = m.valor(u"block_tag");
     QString grupo;
     getConteudo(fonte, 0, QString(), QString(), m.valor(u"group_name_start"), m.valor(u"group_name_end"), grupo);
+    // No participant row anywhere on the page: the "open the group's data"
+    // advice would send the user after a panel that may well be open.
+    if (grupo.isEmpty() && semMarcador(fonte, blocoMarca)) {
+        r.marcadoresNaoConferem = true;
+        moverColunasPrincipais(grid, neg);
+        return r;
+    }
     if (grupo.isEmpty()) {
         msgErro(QStringLiteral("Por favor exiba os dados do grupo e expanda toda a lista de contatos. Depois disso, "
                                "use novamente esta função de extração"));
@@ -42,7 +50,7 @@ ResultadoExtracao extrairParticipantesGrupo(QStringView fonte, ContaWhatsapp con
     }
 
     const QStringView corpo = corpoParticipantes(fonte, m.valor(u"body_start"), m.valor(u"body_end"));
-    const QString blocoMarca = m.valor(u"block_tag");
+    r.marcadoresNaoConferem = semMarcador(fonte, blocoMarca) || (!corpo.isEmpty() && !corpo.contains(blocoMarca));
     const QString contatoInicio = m.valor(u"contact_start");
     const QString contatoFim = m.valor(u"contact_end");
     const QString nomeInicio = m.valor(u"name_start");
@@ -136,10 +144,14 @@ QStringList nomesGruposListados(QStringView fonte)
     return nomes;
 }
 
-int preencherListagemGrupos(QStringView fonte, Grade& grid, CLNegGrid& neg)
+ResultadoExtracao preencherListagemGrupos(QStringView fonte, Grade& grid, CLNegGrid& neg)
 {
     const QStringList nomes = nomesGruposListados(fonte);
     neg.zerarGrid(grid);
     neg.executarColar(grid, nomes.join(QStringLiteral("\r\n")));
-    return int(nomes.size());
+    ResultadoExtracao r;
+    r.encontrados = int(nomes.size());
+    r.adicionados = neg.gridVazio(grid) ? 0 : grid.rowCount() - 1;
+    r.marcadoresNaoConferem = semMarcador(fonte, marcadoresListagemGrupos().valor(u"nome_grupo"));
+    return r;
 }

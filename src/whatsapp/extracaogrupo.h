@@ -13,7 +13,8 @@ class Grade;
 // The participants of the group whose data panel is open in a WhatsApp Web
 // page source, one row each, with the group's name. Without the group's
 // name in the page it shows "Por favor exiba os dados do grupo..." and adds
-// nothing. The progress ("Obtendo contatos dos grupos") is stepped per
+// nothing; when the page holds no participant row either, it shows nothing
+// and returns marcadoresNaoConferem. The progress ("Obtendo contatos dos grupos") is stepped per
 // participant and its cancel flag ends the walk, keeping the rows added so
 // far. In every case "cadastro", "nome", "whatsapp" end at the front.
 ResultadoExtracao extrairParticipantesGrupo(QStringView fonte, ContaWhatsapp conta, DestinoExtracao& destino);
@@ -23,5 +24,5 @@ ResultadoExtracao extrairParticipantesGrupo(QStringView fonte, ContaWhatsapp con
 QStringList nomesGruposListados(QStringView fonte);
 
 // The listing into the table: emptied (zerarGrid), then the names pasted one
-// a row by the table's paste rules. The number of names found.
-int preencherListagemGrupos(QStringView fonte, Grade& grid, CLNegGrid& neg);
+// a row by the table's paste rules. Found: the names; added: the rows.
+ResultadoExtracao preencherListagemGrupos(QStringView fonte, Grade& grid, CLNegGrid& neg);

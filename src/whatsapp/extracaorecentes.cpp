@@ -47,6 +47,7 @@ ResultadoExtracao extrairConversasRecentes(const QString& fonte, DestinoExtracao
     Grade& grid = destino.grid;
     CLNegGrid& neg = destino.neg;
     ResultadoExtracao r;
+    r.marcadoresNaoConferem = semMarcador(fonte, bloco);
     const int total = int(fonte.size());
     if (!silent)
         progresso.setProgress(QStringLiteral("Processando os dados..."), total,

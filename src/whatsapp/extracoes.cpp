@@ -34,24 +34,25 @@ DestinoExtracao destino(AlvoExtracao& alvo)
     return DestinoExtracao{alvo.grid, alvo.neg, frmProgress(), QDate::currentDate()};
 }
 
-void registrarResultado(AlvoExtracao& alvo, const ResultadoExtracao& r)
+const ResultadoExtracao& registrarResultado(AlvoExtracao& alvo, const ResultadoExtracao& r)
 {
     if (r.adicionados > 0)
         alvo.editou = true;
+    return r;
 }
 
-void extrairGrupo(ContaWhatsapp conta, AlvoExtracao& alvo)
+ResultadoExtracao extrairGrupo(ContaWhatsapp conta, AlvoExtracao& alvo)
 {
     FecharProgressoSeErro seErro(frmProgress());
     const QString fonte = navegador()->getFonte(kAlcanceGrupo, 0);
     pausarSegundos(3);
     DestinoExtracao d = destino(alvo);
-    registrarResultado(alvo, extrairParticipantesGrupo(fonte, conta, d));
+    return registrarResultado(alvo, extrairParticipantesGrupo(fonte, conta, d));
 }
 
 } // namespace
 
-void extraiDadosRecentes(bool silent, AlvoExtracao& alvo)
+ResultadoExtracao extraiDadosRecentes(bool silent, AlvoExtracao& alvo)
 {
     Progresso& progresso = frmProgress();
     // Silent runs leave the caller's progress window to the caller.
@@ -67,11 +68,13 @@ void extraiDadosRecentes(bool silent, AlvoExtracao& alvo)
         progresso.stepProgress(QStringLiteral("Ufa, consegui pegar o código-fonte!"),
                                QStringLiteral("Agora vamos começar e identificar os contatos"));
     DestinoExtracao d = destino(alvo);
-    registrarResultado(alvo, extrairConversasRecentes(fonte, d, silent));
+    return registrarResultado(alvo, extrairConversasRecentes(fonte, d, silent));
 }
 
-void extracaoForcada(AlvoExtracao& alvo)
+ResultadoExtracao extracaoForcada(AlvoExtracao& alvo)
 {
+    ResultadoExtracao total;
+    bool algumaSemMarcador = false;
     CLScript script;
     Progresso& progresso = frmProgress();
     progresso.setProgress(QStringLiteral("Extração forçada"), 100);
@@ -85,8 +88,10 @@ void extracaoForcada(AlvoExtracao& alvo)
     exigirWhatsappAberto(false);
     for (int i = 0; i < 100; ++i) {
         progresso.stepProgress(QStringLiteral("Total processado: ") + QString::number(i));
-        if (progresso.cancelou())
-            return;
+        if (progresso.cancelou()) {
+            total.cancelado = true;
+            break;
+        }
         if (i > 0) {
             clicarPontoWhatsapp(PaginaWhatsapp::kBotaoPesquisaLimpar);
             pausarSegundos(0.5);
@@ -97,23 +102,34 @@ void extracaoForcada(AlvoExtracao& alvo)
         pausarSegundos(1);
         navegador()->exibir();
         exigirWhatsappAberto(false);
-        extraiDadosRecentes(true, alvo);
+        const ResultadoExtracao r = extraiDadosRecentes(true, alvo);
+        total.encontrados += r.encontrados;
+        total.adicionados += r.adicionados;
+        total.cancelado = total.cancelado || r.cancelado;
+        algumaSemMarcador = algumaSemMarcador || r.marcadoresNaoConferem;
         if (alvo.mostrarStatus)
             alvo.mostrarStatus();
     }
+    // A term that matches no chat leaves a page without rows; only a run in
+    // which no page had one says the markers failed.
+    total.marcadoresNaoConferem = algumaSemMarcador && total.encontrados == 0;
+    return total;
 }
 
-void extraiDadosGrupo2(AlvoExtracao& alvo) { extrairGrupo(ContaWhatsapp::Normal, alvo); }
+ResultadoExtracao extraiDadosGrupo2(AlvoExtracao& alvo) { return extrairGrupo(ContaWhatsapp::Normal, alvo); }
 
-void extraiDadosGrupoContaBusiness(AlvoExtracao& alvo) { extrairGrupo(ContaWhatsapp::Business, alvo); }
+ResultadoExtracao extraiDadosGrupoContaBusiness(AlvoExtracao& alvo)
+{
+    return extrairGrupo(ContaWhatsapp::Business, alvo);
+}
 
-bool listarGruposWhatsapp(bool listaTransmissao, AlvoExtracao& alvo)
+std::optional<ResultadoExtracao> listarGruposWhatsapp(bool listaTransmissao, AlvoExtracao& alvo)
 {
     if (!alvo.neg.gridVazio(alvo.grid)
         && msgPergunta(QStringLiteral("Esta função irá descartar os dados carregados na tabela atual. Deseja mesmo "
                                       "continuar?"))
                != 6)
-        return false;
+        return std::nullopt;
     exigirWhatsappAberto(false);
     hitEsc();
     hitEsc();
@@ -131,10 +147,10 @@ bool listarGruposWhatsapp(bool listaTransmissao, AlvoExtracao& alvo)
     pausarSegundos(1);
     const QString fonte = navegador()->getFonte(kAlcanceListagem, 0);
     const bool tinhaDados = !alvo.neg.gridVazio(alvo.grid);
-    preencherListagemGrupos(fonte, alvo.grid, alvo.neg);
+    const ResultadoExtracao r = preencherListagemGrupos(fonte, alvo.grid, alvo.neg);
     if (tinhaDados || !alvo.neg.gridVazio(alvo.grid))
         alvo.editou = true;
-    return true;
+    return r;
 }
 
 void extracaoBrutaTelefones(bool somenteGrupos, AlvoExtracao& alvo)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "whatsapp/extracao.h"
+
 #include <functional>
+#include <optional>
 
 class CLNegGrid;
 class Grade;
@@ -8,7 +11,8 @@ class Grade;
 // The extraction workflows of the contact manager: they read WhatsApp Web
 // through the browser seam, operate it at the stored click points and hand
 // the page source to the extractions over plain text (extracaorecentes,
-// extracaogrupo, extracaobruta). The contact manager lends its table.
+// extracaogrupo, extracaobruta). The contact manager lends its table and
+// shows what the outcome calls for (marcadoresNaoConferem).
 struct AlvoExtracao {
     Grade& grid;
     CLNegGrid& neg;
@@ -21,20 +25,21 @@ struct AlvoExtracao {
 // "Extrair contatos recentes" after the page was required: the stretched
 // page source to rows. Silent: no progress window of its own (the forced
 // extraction's stays), its cancel flag still obeyed.
-void extraiDadosRecentes(bool silent, AlvoExtracao& alvo);
+ResultadoExtracao extraiDadosRecentes(bool silent, AlvoExtracao& alvo);
 
 // "Extração forçada": the search terms "00" to "99" typed into the search
-// box one after another, the chat list read after each.
-void extracaoForcada(AlvoExtracao& alvo);
+// box one after another, the chat list read after each. The markers do
+// not match when no page of the run held a chat row and some held content.
+ResultadoExtracao extracaoForcada(AlvoExtracao& alvo);
 
 // "Extrair contatos do grupo", for each kind of account.
-void extraiDadosGrupo2(AlvoExtracao& alvo);
-void extraiDadosGrupoContaBusiness(AlvoExtracao& alvo);
+ResultadoExtracao extraiDadosGrupo2(AlvoExtracao& alvo);
+ResultadoExtracao extraiDadosGrupoContaBusiness(AlvoExtracao& alvo);
 
 // The chat list filtered to groups (or broadcast lists) into the emptied
-// table, one name a row. False when the user kept the table's data (the
+// table, one name a row. None when the user kept the table's data (the
 // table is then untouched).
-bool listarGruposWhatsapp(bool listaTransmissao, AlvoExtracao& alvo);
+std::optional<ResultadoExtracao> listarGruposWhatsapp(bool listaTransmissao, AlvoExtracao& alvo);
 
 // "Extração bruta de números": asks for an identification name, then the
 // recognizer over the page source or over the open group's participants.

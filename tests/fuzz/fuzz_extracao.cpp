@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
         const QStringList nomes = nomesGruposListados(fonte);
         for (const QString& n : nomes)
             FUZZ_EXIGIR(!n.isEmpty());
-        const int n = preencherListagemGrupos(fonte, g, neg);
+        const int n = preencherListagemGrupos(fonte, g, neg).encontrados;
         FUZZ_EXIGIR(n == nomes.size(), "%d != %d\n", n, int(nomes.size()));
         break;
     }
@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
         FUZZ_EXIGIR(g.linha(row).size() == g.colCount());
     if (listagem)
         return 0;
+    // "The markers do not match" only when not one row was recognised.
+    FUZZ_EXIGIR(!r.marcadoresNaoConferem || r.encontrados == 0, "%d encontrados\n", r.encontrados);
     FUZZ_EXIGIR(r.adicionados >= 0 && r.adicionados <= r.encontrados, "%d %d\n", r.adicionados, r.encontrados);
     FUZZ_EXIGIR(g.rowCount() - antes <= r.adicionados, "%d linhas a mais, %d adicionados\n", g.rowCount() - antes,
                 r.adicionados);

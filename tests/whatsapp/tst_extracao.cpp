@@ -92,6 +92,8 @@ private slots:
     void grupoParticipantes_data();
     void grupoParticipantes();
     void grupoSemNome();
+    void grupoMarcadoresNaoConferem_data();
+    void grupoMarcadoresNaoConferem();
     void contasDiferemEmDoisMarcadores();
     void grupoLinhaSemContatoEncerra();
     void listagem();
@@ -211,18 +213,23 @@ void TstExtracao::recentesRepetidoEColunasNaFrente()
 void TstExtracao::recentesSemMarcadores_data()
 {
     QTest::addColumn<QString>("fonte");
-    QTest::newRow("vazia") << QString();
-    QTest::newRow("outra marcação") << QStringLiteral("<html><div class=\"novo\">Ana</div></html>");
-    QTest::newRow("título vazio") << conversa(QString());
+    QTest::addColumn<bool>("naoConferem");
+    QTest::newRow("vazia") << QString() << false;
+    QTest::newRow("só brancos") << QStringLiteral(" \r\n ") << false;
+    // Content without a single chat row: the markup changed.
+    QTest::newRow("outra marcação") << QStringLiteral("<html><div class=\"novo\">Ana</div></html>") << true;
+    QTest::newRow("título vazio") << conversa(QString()) << false;
 }
 
 void TstExtracao::recentesSemMarcadores()
 {
     QFETCH(QString, fonte);
+    QFETCH(bool, naoConferem);
     FakeMensagens msgs;
     DestinoVazio vazio;
     auto& [prog, g, neg, d] = vazio;
     const ResultadoExtracao r = extrairConversasRecentes(fonte, d, false);
+    QCOMPARE(r.marcadoresNaoConferem, naoConferem);
     QCOMPARE(r.adicionados, 0);
     QCOMPARE(r.encontrados, fonte.contains("_3OvU8") ? 1 : 0);
     QVERIFY(neg.gridVazio(g));
@@ -303,12 +310,46 @@ void TstExtracao::grupoSemNome()
     const ResultadoExtracao r =
         extrairParticipantesGrupo(participante("Ana", "", "", false), ContaWhatsapp::Normal, d);
     QVERIFY(r.semDados);
+    QVERIFY(!r.marcadoresNaoConferem);
     QCOMPARE(msgs.textos(2), QStringList{"Por favor exiba os dados do grupo e expanda toda a lista de contatos. Depois "
                                          "disso, use novamente esta função de extração"});
     QVERIFY(prog.inicios.isEmpty());
     QCOMPARE(g.linha(0), (QStringList{"cadastro", "nome", "whatsapp", "x"}));
     QCOMPARE(g.linha(1), (QStringList{"4", "3", "2", "1"}));
     QCOMPARE(g.rowCount(), 2);
+}
+
+void TstExtracao::grupoMarcadoresNaoConferem_data()
+{
+    QTest::addColumn<QString>("fonte");
+    const QString linhaNova = QStringLiteral("<li data-testid=\"participante\"><span title=\"Ana\">Ana</span></li>");
+    // Neither the group's name nor any participant row: no advice to open
+    // the panel, the markers are what failed.
+    QTest::newRow("nada reconhecido") << QStringLiteral("<html><body>") + linhaNova + QStringLiteral("</body></html>");
+    // The name is found, the rows under the list's head are not.
+    QTest::newRow("nome sem linhas") << painelGrupo(QStringLiteral("Vendas"), linhaNova);
+}
+
+void TstExtracao::grupoMarcadoresNaoConferem()
+{
+    QFETCH(QString, fonte);
+    FakeMensagens msgs;
+    DestinoVazio vazio;
+    auto& [prog, g, neg, d] = vazio;
+    const ResultadoExtracao r = extrairParticipantesGrupo(fonte, ContaWhatsapp::Business, d);
+    QVERIFY(r.marcadoresNaoConferem);
+    QVERIFY(!r.semDados);
+    QCOMPARE(r.encontrados, 0);
+    QVERIFY(neg.gridVazio(g));
+    QVERIFY(msgs.exibidas.isEmpty());
+
+    // The same page with a participant row of the markup in use matches.
+    DestinoVazio outro;
+    const ResultadoExtracao ok = extrairParticipantesGrupo(
+        painelGrupo(QStringLiteral("Vendas"), participante(QStringLiteral("Ana"), QString(), QString(), true)),
+        ContaWhatsapp::Business, outro.d);
+    QVERIFY(!ok.marcadoresNaoConferem);
+    QCOMPARE(ok.adicionados, 1);
 }
 
 void TstExtracao::contasDiferemEmDoisMarcadores()
@@ -360,11 +401,17 @@ void TstExtracao::listagem()
     Grade g(2, 3);
     g.setLinha(1, {"velho", "dado"});
     CLNegGrid neg;
-    QCOMPARE(preencherListagemGrupos(fonte, g, neg), 3);
+    const ResultadoExtracao r = preencherListagemGrupos(fonte, g, neg);
+    QCOMPARE(r.encontrados, 3);
+    QCOMPARE(r.adicionados, 3);
+    QVERIFY(!r.marcadoresNaoConferem);
     // The paste splits a name at its comma (the first line decides: ",").
     QCOMPARE(linhas(g), (QList<QStringList>{{"whatsapp", ""}, {"Sul", "Norte"}, {"Vendas", ""}, {"Família", ""}}));
-    QCOMPARE(preencherListagemGrupos(QStringLiteral("<html></html>"), g, neg), 0);
+    const ResultadoExtracao vazia = preencherListagemGrupos(QStringLiteral("<html></html>"), g, neg);
+    QCOMPARE(vazia.encontrados, 0);
+    QVERIFY(vazia.marcadoresNaoConferem);
     QVERIFY(neg.gridVazio(g));
+    QVERIFY(!preencherListagemGrupos(QString(), g, neg).marcadoresNaoConferem);
 }
 
 void TstExtracao::brutaTodaAPagina()

@@ -59,8 +59,11 @@ private slots:
         // Nothing new on the page: the list is not marked edited.
         Cenario d;
         d.nav.fonte = QStringLiteral("<html></html>");
-        extraiDadosRecentes(false, d.alvo);
+        const ResultadoExtracao r = extraiDadosRecentes(false, d.alvo);
         QVERIFY(!d.editou);
+        // Not one chat row on a page with content: the outcome says so, the
+        // window decides what to show.
+        QVERIFY(r.marcadoresNaoConferem);
         QVERIFY(d.msgs.exibidas.isEmpty());
     }
 
@@ -120,7 +123,7 @@ private slots:
         Cenario c;
         c.grid.setLinha(1, {"meu dado"});
         c.msgs.responder(7);
-        QVERIFY(!listarGruposWhatsapp(true, c.alvo));
+        QVERIFY(!listarGruposWhatsapp(true, c.alvo).has_value());
         QCOMPARE(c.grid.celula(0, 1), QStringLiteral("meu dado"));
         QCOMPARE(c.grid.celula(0, 0), QStringLiteral("whatsapp"));
         QVERIFY(c.nav.cliques.isEmpty());
@@ -151,12 +154,23 @@ private slots:
     void grupoSemPainel()
     {
         Cenario c;
-        c.nav.fonte = QStringLiteral("<html>") + kChat.arg("Ana");
-        extraiDadosGrupo2(c.alvo);
+        // The chat list with its rows, the group's data panel closed.
+        c.nav.fonte = QStringLiteral("<html><div class=\"_3OvU8\"><div role=\"gridcell\"><span dir=\"auto\" "
+                                     "title=\"Ana\">Ana</span></div></div>");
+        const ResultadoExtracao r = extraiDadosGrupo2(c.alvo);
         QCOMPARE(c.nav.alcances, (QList<QPair<int, int>>{{200000, 0}}));
         QCOMPARE(c.msgs.textos(2).size(), 1);
+        QVERIFY(r.semDados);
+        QVERIFY(!r.marcadoresNaoConferem);
         QVERIFY(c.prog.inicios.isEmpty());
         QVERIFY(!c.editou);
+
+        // A page of another markup: no advice to open the panel.
+        Cenario d;
+        d.nav.fonte = QStringLiteral("<html>") + kChat.arg("Ana");
+        QVERIFY(extraiDadosGrupoContaBusiness(d.alvo).marcadoresNaoConferem);
+        QVERIFY(d.msgs.exibidas.isEmpty());
+        QVERIFY(d.prog.inicios.isEmpty());
     }
 };
 

@@ -25,15 +25,32 @@ AlvoExtracao alvo(TfrmWhatsBasic& g)
     return AlvoExtracao{g.gridDados, g.gNegGrid, g.gEditou, [&g] { g.showStatus(); }};
 }
 
+// A page with content but not one row the markers recognise: instead of
+// ending with nothing, point the user at what still works and what repairs it.
+void avisarSeMarcadoresNaoConferem(const ResultadoExtracao& r, const QString& nadaEncontrado)
+{
+    if (!r.marcadoresNaoConferem)
+        return;
+    msgAviso(nadaEncontrado + QStringLiteral(": o layout do WhatsApp Web pode ter mudado. Tente a extração bruta "
+                                             "(\"Extração bruta de números\") e atualize os marcadores em "
+                                             "Configurações."));
+}
+
+const QString kNenhumContato = QStringLiteral("Nenhum contato foi encontrado");
+
 void listar(TfrmWhatsBasic& g, bool listaTransmissao)
 {
     organizarJanelas();
     travarJanelaWhatsapp();
     AlvoExtracao a = alvo(g);
-    if (listarGruposWhatsapp(listaTransmissao, a)) {
+    if (const auto r = listarGruposWhatsapp(listaTransmissao, a)) {
         g.gNegGrid.colunaSetName(g.gridDados, 0,
                                  listaTransmissao ? QStringLiteral("listas de transmissão") : QStringLiteral("grupos"));
         g.gNegGrid.AutoSizeGrid(g.gridDados);
+        g.showStatus();
+        avisarSeMarcadoresNaoConferem(*r, listaTransmissao ? QStringLiteral("Nenhuma lista de transmissão foi encontrada")
+                                                           : QStringLiteral("Nenhum grupo foi encontrado"));
+        return;
     }
     g.showStatus();
 }
@@ -46,13 +63,15 @@ void ligarAcoesExtracao(TfrmWhatsBasic& g)
         navegador()->exibir();
         exigirWhatsappAberto(false);
         AlvoExtracao a = alvo(g);
-        extraiDadosRecentes(false, a);
+        const ResultadoExtracao r = extraiDadosRecentes(false, a);
         g.showStatus();
+        avisarSeMarcadoresNaoConferem(r, kNenhumContato);
     });
     g.definirAcao(QStringLiteral("btnExtracaoForcada"), [&g] {
         AlvoExtracao a = alvo(g);
-        extracaoForcada(a);
+        const ResultadoExtracao r = extracaoForcada(a);
         g.showStatus();
+        avisarSeMarcadoresNaoConferem(r, kNenhumContato);
     });
     g.definirAcao(QStringLiteral("btnExtrairGrupo"), [&g] {
         const int escolha =
@@ -61,11 +80,9 @@ void ligarAcoesExtracao(TfrmWhatsBasic& g)
             return;
         exigirWhatsappAberto(false);
         AlvoExtracao a = alvo(g);
-        if (escolha == 0)
-            extraiDadosGrupoContaBusiness(a);
-        else
-            extraiDadosGrupo2(a);
+        const ResultadoExtracao r = escolha == 0 ? extraiDadosGrupoContaBusiness(a) : extraiDadosGrupo2(a);
         g.showStatus();
+        avisarSeMarcadoresNaoConferem(r, kNenhumContato);
     });
     g.definirAcao(QStringLiteral("btnExtracaoBruta"), [&g] {
         exibirDica(QStringLiteral("2109011445"),
