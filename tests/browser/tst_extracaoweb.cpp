@@ -1,10 +1,16 @@
 // The extraction buttons of the contact manager with the real engine
 // against the fake WhatsApp Web: the stretched 3000-chat list, a group of
 // 256 participants in both kinds of account, the raw numbers of a group,
-// the group and broadcast-list listing through the filter menu, and the
-// forced extraction's 100 search terms with the clock scaled.
+// the group and broadcast-list listing through the filter menu, the
+// forced extraction's 100 search terms with the clock scaled, and a later
+// markup generation repaired by a signed markers file.
 #include "servidorfake.h"
 #include "suporteweb.h"
+
+#include "platform/servidor.h"
+#include "support/chavesteste.h"
+#include "support/escalarelogio.h"
+#include "whatsapp/marcadores.h"
 
 #include "gui/browser/frmnavegador.h"
 #include "gui/browser/motor.h"
@@ -20,6 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -27,6 +34,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -46,12 +54,23 @@ private slots:
     void grupoDe256();
     void listagemDeGruposEListas();
     void extracaoForcada();
+    void geracao2_data();
+    void geracao2();
+    void geracao2ArquivoAdulterado();
 
 private:
     void configurar(const QString& nome, const QString& valor);
     void abrirPagina(const QByteArray& config);
     // Picks the entry of the next pop-up menu once it is shown.
     void escolherNoProximoMenu(const QString& entrada);
+    // Opens "Grupo 0003" and its data panel on the loaded page.
+    void abrirPainelDoGrupo();
+    // One extraction by its button on a freshly loaded page: "recentes",
+    // "grupo" or "listagem"; the table's rows afterwards.
+    QList<QStringList> extrairPelaJanela(const QString& extracao, const QByteArray& config);
+    // The markers file for generation 2 and its signature, written where
+    // importar finds them.
+    QString arquivoGeracao2(bool adulterado);
     QString coluna(const QString& nome, int linha) const
     {
         return m_g->gNegGrid.colunaByNameGetValue(m_g->gridDados, nome, linha);
@@ -62,6 +81,8 @@ private:
     TfrmNavegador* m_frm = nullptr;
     TdtmPrincipal* m_dtm = nullptr;
     TfrmWhatsBasic* m_g = nullptr;
+    ChavesTeste m_chaves;
+    QTemporaryDir m_arquivos;
 };
 
 void TstExtracaoWeb::configurar(const QString& nome, const QString& valor)
@@ -99,10 +120,16 @@ void TstExtracaoWeb::initTestCase()
     // here, and the browser keeps the screen for its clicks.
     m_g = new TfrmWhatsBasic;
     ligarAcoesExtracao(*m_g);
+
+    QString erro;
+    QVERIFY2(m_chaves.criar(&erro), qPrintable(erro));
+    servidor::definirChavePublica(m_chaves.publica());
 }
 
 void TstExtracaoWeb::cleanupTestCase()
 {
+    marcadores::restaurarPadrao(nullptr);
+    servidor::definirChavePublica(QByteArray());
     relogio::definirEscala(1);
     delete m_g;
     aguardarFechamentoNavegador();
@@ -112,6 +139,8 @@ void TstExtracaoWeb::cleanupTestCase()
 
 void TstExtracaoWeb::init()
 {
+    QString erro;
+    QVERIFY2(marcadores::restaurarPadrao(&erro), qPrintable(erro));
     relogio::definirEscala(1);
     m_g->gNegGrid.zerarGrid(m_g->gridDados);
     m_g->gEditou = false;
@@ -137,6 +166,64 @@ void TstExtracaoWeb::escolherNoProximoMenu(const QString& entrada)
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
     });
     t->start(50);
+}
+
+void TstExtracaoWeb::abrirPainelDoGrupo()
+{
+    // Row 3 of the list is "Grupo 0003"; its header opens the data panel.
+    // A click that lands before the freshly loaded page takes input is
+    // lost, so it is repeated until the chat is open.
+    const QString titulo = QStringLiteral("(document.querySelector('#barra span') || {}).title || ''");
+    for (int tentativa = 0; tentativa < 5 && suporteweb::avaliar(m_frm->pagina(), titulo).isEmpty(); ++tentativa) {
+        m_frm->cliqueNavegador(150, 60 + 3 * 72 + 36);
+        QTest::qWait(1000);
+    }
+    QCOMPARE(suporteweb::avaliar(m_frm->pagina(), titulo), QStringLiteral("Grupo 0003"));
+    m_frm->cliqueNavegador(700, 30);
+    QTRY_VERIFY_WITH_TIMEOUT(m_frm->getTexto().startsWith(QStringLiteral("Dados do grupo\n")), 5000);
+}
+
+QList<QStringList> TstExtracaoWeb::extrairPelaJanela(const QString& extracao, const QByteArray& config)
+{
+    m_g->gNegGrid.zerarGrid(m_g->gridDados);
+    m_g->gEditou = false;
+    abrirPagina(config);
+    FakeProgresso prog;
+    if (extracao == QLatin1String("recentes")) {
+        m_g->btnExtrairRecentes->click();
+    } else if (extracao == QLatin1String("listagem")) {
+        m_g->btnListarGrupos->click();
+    } else {
+        abrirPainelDoGrupo();
+        if (QTest::currentTestFailed())
+            return {};
+        escolherNoProximoMenu(config.contains("business") ? QStringLiteral("Whatsapp Business")
+                                                          : QStringLiteral("Whatsapp normal"));
+        m_g->btnExtrairGrupo->click();
+    }
+    QList<QStringList> linhas;
+    const Grade& g = m_g->gridDados;
+    for (int r = 0; r < g.rowCount(); ++r)
+        linhas.append(g.linha(r));
+    return linhas;
+}
+
+QString TstExtracaoWeb::arquivoGeracao2(bool adulterado)
+{
+    QFile f(QStringLiteral(QUORVIN_FIXTURES "/whatsapp/marcadores-geracao2.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray texto = f.readAll();
+    const QByteArray assinatura = m_chaves.assinar(texto);
+    if (adulterado)
+        texto.replace("lhggkp7q", "lhggkp7x");
+    const QString arquivo = m_arquivos.filePath(QStringLiteral("marcadores-suporte.txt"));
+    QFile a(arquivo);
+    QFile s(arquivo + QStringLiteral(".sig"));
+    if (!a.open(QIODevice::WriteOnly | QIODevice::Truncate) || a.write(texto) != texto.size()
+        || !s.open(QIODevice::WriteOnly | QIODevice::Truncate) || s.write(assinatura) != assinatura.size())
+        return {};
+    return arquivo;
 }
 
 void TstExtracaoWeb::recentesDe3000Conversas()
@@ -185,17 +272,9 @@ void TstExtracaoWeb::grupoDe256()
     QFETCH(QString, entrada);
     relogio::definirEscala(0.2);
     abrirPagina("window.FAKE = { chats: 40, participantes: 256, conta: \"" + conta + "\" };");
-    // Row 3 of the list is "Grupo 0003"; its header opens the data panel.
-    // A click that lands before the freshly loaded page takes input is
-    // lost, so it is repeated until the chat is open.
-    const QString titulo = QStringLiteral("(document.querySelector('#barra span') || {}).title || ''");
-    for (int tentativa = 0; tentativa < 5 && suporteweb::avaliar(m_frm->pagina(), titulo).isEmpty(); ++tentativa) {
-        m_frm->cliqueNavegador(150, 60 + 3 * 72 + 36);
-        QTest::qWait(1000);
-    }
-    QCOMPARE(suporteweb::avaliar(m_frm->pagina(), titulo), QStringLiteral("Grupo 0003"));
-    m_frm->cliqueNavegador(700, 30);
-    QTRY_VERIFY_WITH_TIMEOUT(m_frm->getTexto().startsWith(QStringLiteral("Dados do grupo\n")), 5000);
+    abrirPainelDoGrupo();
+    if (QTest::currentTestFailed())
+        return;
 
     FakeMensagens msgs;
     FakeProgresso prog;
@@ -281,6 +360,69 @@ void TstExtracaoWeb::extracaoForcada()
     // 40; the other 99 add nothing.
     QCOMPARE(m_g->gridDados.rowCount(), 41);
     QVERIFY(msgs.exibidas.isEmpty());
+}
+
+void TstExtracaoWeb::geracao2_data()
+{
+    QTest::addColumn<QString>("extracao");
+    QTest::addColumn<QByteArray>("conta");
+    QTest::addColumn<QString>("aviso");
+    const QString contato = QStringLiteral("Nenhum contato foi encontrado");
+    QTest::newRow("recentes") << QStringLiteral("recentes") << QByteArray("normal") << contato;
+    QTest::newRow("grupo normal") << QStringLiteral("grupo") << QByteArray("normal") << contato;
+    QTest::newRow("grupo business") << QStringLiteral("grupo") << QByteArray("business") << contato;
+    QTest::newRow("listagem de grupos") << QStringLiteral("listagem") << QByteArray("business")
+                                        << QStringLiteral("Nenhum grupo foi encontrado");
+}
+
+// WhatsApp Web changed its markup: with the built-in markers every
+// extraction finds nothing and the window says why; the signed markers
+// file support sends brings back the rows of the 2022 markup.
+void TstExtracaoWeb::geracao2()
+{
+    QFETCH(QString, extracao);
+    QFETCH(QByteArray, conta);
+    QFETCH(QString, aviso);
+    // The stretched reading waits for the list to render (at most 8 s on
+    // the clock), the listing's clicks for the filter menu to open: a
+    // faster clock cut them short on a busy machine.
+    EscalaRelogio escala(extracao == QLatin1String("listagem") ? 0.5 : 0.25);
+    const QByteArray config = "window.FAKE = { chats: 40, participantes: 6, conta: \"" + conta + "\"";
+    FakeMensagens msgs;
+    const QList<QStringList> geracao1 = extrairPelaJanela(extracao, config + " };");
+    QVERIFY(geracao1.size() > 4);
+    QVERIFY(msgs.textos(3).isEmpty());
+
+    msgs.limpar();
+    extrairPelaJanela(extracao, config + ", geracao: 2 };");
+    QVERIFY(m_g->gNegGrid.gridVazio(m_g->gridDados));
+    QCOMPARE(msgs.textos(3), QStringList{aviso + QStringLiteral(": o layout do WhatsApp Web pode ter mudado. Tente a "
+                                                                "extração bruta (\"Extração bruta de números\") e "
+                                                                "atualize os marcadores em Configurações.")});
+    // Not the advice to open the group's data: the panel is open.
+    QVERIFY(msgs.textos(2).isEmpty());
+
+    QString erro;
+    QVERIFY2(marcadores::importar(arquivoGeracao2(false), QString(), &erro), qPrintable(erro));
+    QCOMPARE(marcadores::atuais().versao, 2024030100);
+    msgs.limpar();
+    QCOMPARE(extrairPelaJanela(extracao, config + ", geracao: 2 };"), geracao1);
+    QVERIFY(msgs.textos(3).isEmpty());
+}
+
+void TstExtracaoWeb::geracao2ArquivoAdulterado()
+{
+    EscalaRelogio escala(0.25);
+    QString erro;
+    QVERIFY(!marcadores::importar(arquivoGeracao2(true), QString(), &erro));
+    QCOMPARE(erro, QStringLiteral("a assinatura dos marcadores não confere"));
+    QCOMPARE(marcadores::atuais().versao, marcadores::padrao().versao);
+    QVERIFY(!QFile::exists(marcadores::caminho()));
+    FakeMensagens msgs;
+    extrairPelaJanela(QStringLiteral("recentes"), "window.FAKE = { chats: 40, geracao: 2 };");
+    QVERIFY(m_g->gNegGrid.gridVazio(m_g->gridDados));
+    QCOMPARE(msgs.textos(3).size(), 1);
+    QVERIFY(msgs.textos(3).value(0).startsWith(QStringLiteral("Nenhum contato foi encontrado: ")));
 }
 
 int main(int argc, char** argv)
