@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <numeric>
 
 #include <QtEndian>
@@ -148,10 +149,10 @@ inline bool mesmoPrefixo(const EntradaPrefixo& a, const EntradaPrefixo& b)
 // Sorted pieces [limites[p], limites[p + 1]) of e merged into ordem (row
 // indices, kMesmoPrefixo marked). The output is cut into segments at sampled
 // entries, and each segment merges its part of every piece on its own.
-void fundirPedacos(const std::vector<EntradaPrefixo>& e, const std::vector<size_t>& limites, std::vector<int>& ordem)
+void fundirPedacos(const EntradaPrefixo* e, const std::vector<size_t>& limites, std::vector<int>& ordem)
 {
     const size_t pedacos = limites.size() - 1;
-    const size_t n = e.size();
+    const size_t n = limites.back();
     auto marcar = [&](size_t j, const EntradaPrefixo* anterior, const EntradaPrefixo& x) {
         ordem[j] = int(x.indice | (anterior && mesmoPrefixo(*anterior, x) ? kMesmoPrefixo : 0));
     };
@@ -175,9 +176,7 @@ void fundirPedacos(const std::vector<EntradaPrefixo>& e, const std::vector<size_
         cortes[segmentos * pedacos + p] = limites[p + 1];
         for (size_t k = 1; k < segmentos; ++k) {
             const EntradaPrefixo& corte = amostras[amostras.size() * k / segmentos];
-            cortes[k * pedacos + p] = size_t(std::lower_bound(e.begin() + qsizetype(limites[p]),
-                                                              e.begin() + qsizetype(limites[p + 1]), corte, menorPrefixo)
-                                             - e.begin());
+            cortes[k * pedacos + p] = size_t(std::lower_bound(e + limites[p], e + limites[p + 1], corte, menorPrefixo) - e);
         }
     }
     std::vector<const EntradaPrefixo*> primeiro(segmentos, nullptr), ultimo(segmentos, nullptr);
@@ -223,7 +222,9 @@ void fundirPedacos(const std::vector<EntradaPrefixo>& e, const std::vector<size_
 
 bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<int>& ordem, Andamento& andamento)
 {
-    std::vector<EntradaPrefixo> entradas(linhas);
+    // Left uninitialised: every entry is written by the pass below (or the
+    // pass gives up), and each core then touches its own pages first.
+    std::unique_ptr<EntradaPrefixo[]> entradas(new EntradaPrefixo[linhas]);
     std::atomic<bool> semChave{false};
     paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t) {
         thread_local std::string chave;
@@ -253,12 +254,12 @@ bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<i
     for (size_t p = 0; p <= pedacos; ++p)
         limites[p] = linhas * p / pedacos;
     paraleloPorItem(pedacos, 1, [&](size_t p) {
-        std::sort(entradas.begin() + qsizetype(limites[p]), entradas.begin() + qsizetype(limites[p + 1]), menorPrefixo);
+        std::sort(entradas.get() + limites[p], entradas.get() + limites[p + 1], menorPrefixo);
         ++andamento.unidades2;
     });
     ordem.assign(linhas, 0);
-    fundirPedacos(entradas, limites, ordem);
-    entradas = {};
+    fundirPedacos(entradas.get(), limites, ordem);
+    entradas.reset();
     andamento.unidades2 += pedacos;
 
     // Runs of tied prefixes: whole keys decide, then equal keys are ordered
