@@ -220,23 +220,92 @@ void fundirPedacos(const EntradaPrefixo* e, const std::vector<size_t>& limites, 
     }
 }
 
+// Rows whose cells have no byte key, a few among many: ordered by the
+// collator among themselves, then each run of equal ones put in its place
+// in the byte-keyed order, found by binary search. Where some rows of that
+// order are equal to them, all of those are one group of equal keys.
+void juntarLentas(const Grade& grid, int col, const std::vector<int>& lentas, std::vector<int>& ordem)
+{
+    const QCollator& colador = colacao();
+    auto texto = [&](int linha) {
+        const std::string_view v = grid.celulaUtf8(col, linha + 1);
+        return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    };
+    std::vector<QString> textos(lentas.size());
+    std::vector<QCollatorSortKey> chaves;
+    chaves.reserve(lentas.size());
+    for (size_t k = 0; k < lentas.size(); ++k) {
+        textos[k] = texto(lentas[k]);
+        chaves.push_back(colador.sortKey(textos[k]));
+    }
+    // lentas come in row order, which equal keys keep.
+    std::vector<int> pos(lentas.size());
+    std::iota(pos.begin(), pos.end(), 0);
+    std::stable_sort(pos.begin(), pos.end(), [&](int a, int b) { return chaves[size_t(a)].compare(chaves[size_t(b)]) < 0; });
+    struct Grupo {
+        size_t ini, fim; // in pos
+        size_t de, ate;  // the equal rows of ordem
+    };
+    std::vector<Grupo> grupos;
+    for (size_t a = 0; a < pos.size();) {
+        size_t b = a + 1;
+        while (b < pos.size() && chaves[size_t(pos[a])].compare(chaves[size_t(pos[b])]) == 0)
+            ++b;
+        grupos.push_back({a, b, 0, 0});
+        a = b;
+    }
+    paraleloPorItem(grupos.size(), 16, [&](size_t g) {
+        const QString& t = textos[size_t(pos[grupos[g].ini])];
+        grupos[g].de = size_t(std::partition_point(ordem.begin(), ordem.end(),
+                                                   [&](int linha) { return colador.compare(texto(linha), t) < 0; })
+                              - ordem.begin());
+        grupos[g].ate = size_t(std::partition_point(ordem.begin() + qsizetype(grupos[g].de), ordem.end(),
+                                                    [&](int linha) { return colador.compare(texto(linha), t) == 0; })
+                               - ordem.begin());
+    });
+    std::vector<int> saida;
+    saida.reserve(ordem.size() + lentas.size());
+    size_t p = 0;
+    std::vector<int> grupo;
+    for (const Grupo& g : grupos) {
+        saida.insert(saida.end(), ordem.begin() + qsizetype(p), ordem.begin() + qsizetype(g.de));
+        grupo.assign(ordem.begin() + qsizetype(g.de), ordem.begin() + qsizetype(g.ate));
+        for (size_t k = g.ini; k < g.fim; ++k)
+            grupo.push_back(lentas[size_t(pos[k])]);
+        std::sort(grupo.begin(), grupo.end());
+        ordenarEmpates(grid, grupo.data(), grupo.data() + grupo.size(), 0);
+        saida.insert(saida.end(), grupo.begin(), grupo.end());
+        p = g.ate;
+    }
+    saida.insert(saida.end(), ordem.begin() + qsizetype(p), ordem.end());
+    ordem.swap(saida);
+}
+
 bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<int>& ordem, Andamento& andamento)
 {
     // Left uninitialised: every entry is written by the pass below (or the
     // pass gives up), and each core then touches its own pages first.
     std::unique_ptr<EntradaPrefixo[]> entradas(new EntradaPrefixo[linhas]);
-    std::atomic<bool> semChave{false};
-    paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t) {
+    // Cells without a byte key: past one in 64 rows the binary searches
+    // would cost more than comparing everything by the collator.
+    const size_t maxLentas = std::max<size_t>(64, linhas / 64);
+    constexpr quint32 kLenta = ~0u;
+    std::atomic<size_t> totalLentas{0};
+    std::vector<std::vector<int>> lentasDaFaixa(faixasParalelas(linhas, 20000));
+    paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t f) {
         thread_local std::string chave;
-        for (size_t i = ini; i < fim && !semChave.load(std::memory_order_relaxed); ++i) {
+        for (size_t i = ini; i < fim && totalLentas.load(std::memory_order_relaxed) <= maxLentas; ++i) {
+            EntradaPrefixo& e = entradas[i];
             chave.clear();
             if (!ChavesOrdenacao::chaveRapida(grid.celulaUtf8(col, int(i) + 1), chave)) {
-                semChave = true;
-                break;
+                if (++totalLentas > maxLentas)
+                    break;
+                lentasDaFaixa[f].push_back(int(i));
+                e.indice = kLenta;
+                continue;
             }
             unsigned char bytes[20] = {};
             memcpy(bytes, chave.data(), std::min(chave.size(), sizeof bytes));
-            EntradaPrefixo& e = entradas[i];
             e.p0 = qFromBigEndian<quint64>(bytes);
             e.p1 = qFromBigEndian<quint64>(bytes + 8);
             e.p2 = qFromBigEndian<quint32>(bytes + 16);
@@ -245,29 +314,41 @@ bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<i
                 andamento.feitas1 += 4096;
         }
     });
-    if (semChave)
+    if (totalLentas > maxLentas)
         return false;
     andamento.feitas1 = linhas;
+    std::vector<int> lentas;
+    for (const auto& l : lentasDaFaixa)
+        lentas.insert(lentas.end(), l.begin(), l.end());
+    if (!lentas.empty()) {
+        size_t j = 0;
+        for (size_t i = 0; i < linhas; ++i)
+            if (entradas[i].indice != kLenta)
+                entradas[j++] = entradas[i];
+    }
+    const size_t rapidas = linhas - lentas.size();
 
-    const size_t pedacos = faixasParalelas(linhas, 20000);
+    // Progress counts the pieces of the whole column.
+    const size_t pedacosDoTotal = faixasParalelas(linhas, 20000);
+    const size_t pedacos = std::max<size_t>(1, std::min(pedacosDoTotal, faixasParalelas(rapidas, 20000)));
     std::vector<size_t> limites(pedacos + 1);
     for (size_t p = 0; p <= pedacos; ++p)
-        limites[p] = linhas * p / pedacos;
+        limites[p] = rapidas * p / pedacos;
     paraleloPorItem(pedacos, 1, [&](size_t p) {
         std::sort(entradas.get() + limites[p], entradas.get() + limites[p + 1], menorPrefixo);
         ++andamento.unidades2;
     });
-    ordem.assign(linhas, 0);
+    ordem.assign(rapidas, 0);
     fundirPedacos(entradas.get(), limites, ordem);
     entradas.reset();
-    andamento.unidades2 += pedacos;
+    andamento.unidades2 += pedacosDoTotal;
 
     // Runs of tied prefixes: whole keys decide, then equal keys are ordered
     // by their whole rows. A run's rows come in row order.
     std::vector<std::pair<size_t, size_t>> corridas;
-    for (size_t a = 0; a < linhas;) {
+    for (size_t a = 0; a < rapidas;) {
         size_t b = a + 1;
-        while (b < linhas && (quint32(ordem[b]) & kMesmoPrefixo))
+        while (b < rapidas && (quint32(ordem[b]) & kMesmoPrefixo))
             ++b;
         if (b - a > 1)
             corridas.emplace_back(a, b);
@@ -316,6 +397,8 @@ bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<i
             g = h;
         }
     });
+    if (!lentas.empty())
+        juntarLentas(grid, col, lentas, ordem);
     return true;
 }
 

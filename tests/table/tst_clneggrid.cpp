@@ -38,6 +38,7 @@ private slots:
     void ordenarNaoReentra();
     void ordenarEmpatesGrandes_data();
     void ordenarEmpatesGrandes();
+    void ordenarPrefixosLongosEmPedacos_data();
     void ordenarPrefixosLongosEmPedacos();
     void chavesRapidasIguaisAoColador();
     void ordenarMisturandoChavesLentas();
@@ -410,6 +411,16 @@ void TstCLNegGrid::ordenarEmpatesGrandes()
         QCOMPARE(g.linha(r), esperado[r - 1]);
 }
 
+void TstCLNegGrid::ordenarPrefixosLongosEmPedacos_data()
+{
+    // One row in lentas (out of every thousand) ends in a text with no byte
+    // key, which only the collator orders.
+    QTest::addColumn<int>("lentas");
+    QTest::newRow("só chaves de bytes") << 0;
+    QTest::newRow("alguns textos só do colador") << 10;
+    QTest::newRow("muitos textos só do colador") << 250;
+}
+
 void TstCLNegGrid::ordenarPrefixosLongosEmPedacos()
 {
     // Enough rows for the sort to be cut into pieces and merged; names that
@@ -417,18 +428,23 @@ void TstCLNegGrid::ordenarPrefixosLongosEmPedacos()
     // case, accents, an apostrophe or an emoji at the end, and duplicates
     // settled by the other column. Expected: the collator's order, then the
     // whole rows', then the rows' own order.
+    QFETCH(int, lentas);
     QRandomGenerator rng(17);
     const QStringList inicios{"Maria Aparecida dos Santos Oliveira", "maria aparecida dos santos oliveira",
                               "Maria Aparecida dos Sântos Oliveira", "José Carlos da Silva Júnior", "", "Ana"};
-    const QStringList finais{"", " Filho", " D’Ávila", "a", " 😊", "A", " ’"};
+    // The fullwidth "Ａ" and the ligature "ﬁ" tie with "a" and "fi" under
+    // the collator: such groups of equal keys mix both kinds.
+    const QStringList finais{"", " Filho", " D’Ávila", "a", " 😊", "A", " ’", "fi"};
+    const QStringList finaisLentos{" Ærø", "Ａ", "ﬁ"};
     const QStringList outros{"", "1", "b", "B", "é"};
     const int linhas = 45000;
     Grade g(2, linhas + 1);
     g.setLinha(0, {"nome", "outro"});
     QList<QStringList> esperado;
     for (int r = 1; r <= linhas; ++r) {
-        const QStringList l{inicios[int(rng.bounded(inicios.size()))] + finais[int(rng.bounded(finais.size()))],
-                            outros[int(rng.bounded(outros.size()))]};
+        const QString final = int(rng.bounded(1000)) < lentas ? finaisLentos[int(rng.bounded(finaisLentos.size()))]
+                                                               : finais[int(rng.bounded(finais.size()))];
+        const QStringList l{inicios[int(rng.bounded(inicios.size()))] + final, outros[int(rng.bounded(outros.size()))]};
         g.setLinha(r, l);
         esperado << l;
     }
