@@ -7,9 +7,23 @@
 #include "table/filtro.h"
 #include "table/listaexclusao.h"
 
+#include <QElapsedTimer>
+
 #include <cstdio>
 
 namespace {
+
+// The tool's own share of the time, without the load and the save (which
+// belong to the file code): printed on stderr before the whole run's time.
+template <typename F>
+auto cronometrarOperacao(F&& operacao)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    auto r = operacao();
+    std::fprintf(stderr, "operação: %.1f ms\n", double(relogio.nsecsElapsed()) / 1e6);
+    return r;
+}
 
 // Each subcommand loads as "Abrir" does, runs the tool as its window runs it
 // (scope "Em tudo") and saves the table as a table file.
@@ -34,8 +48,10 @@ RegistroBench repetidos({"repetidos", "ENTRADA COLUNA SAIDA  (elimina repetidos 
                              {
                                  CronometroBench cronometro;
                                  ok = carregarLista(neg, grade, args[0])
-                                      && utilDeletarColunaRepetida(grade, c, true, frmProgress(), &removidos)
-                                             == ResultadoMassa::Concluido
+                                      && cronometrarOperacao([&] {
+                                             return utilDeletarColunaRepetida(grade, c, true, frmProgress(),
+                                                                              &removidos);
+                                         }) == ResultadoMassa::Concluido
                                       && neg.salvarComo(grade, args[2], true);
                              }
                              std::printf("%d linhas de dados, %d repetidos\n", grade.rowCount() - 1, removidos);
@@ -57,7 +73,8 @@ RegistroBench exclusao({"exclusao", "ENTRADA COLUNA ARQUIVO SAIDA  (lista de exc
                                 CronometroBench cronometro;
                                 ok = carregarLista(neg, grade, args[0]);
                                 if (ok) {
-                                    r = exclusaoAvancada(grade, c, {args[2]}, frmProgress());
+                                    r = cronometrarOperacao(
+                                        [&] { return exclusaoAvancada(grade, c, {args[2]}, frmProgress()); });
                                     ok = neg.salvarComo(grade, args[3], true);
                                 }
                             }
