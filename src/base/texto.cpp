@@ -40,14 +40,29 @@ std::string_view apararUtf8(std::string_view s)
 
 void minusculasUtf8(std::string_view s, std::string& out)
 {
-    out.assign(s);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            out = minusculas(QString::fromUtf8(s.data(), qsizetype(s.size()))).toStdString();
-            return;
+    // ASCII and the Latin-1 letters (U+0080..U+00FF, two bytes C2/C3 xx)
+    // fold here, as QString::toLower folds them: only À..Þ but × move, by
+    // 0x20. Any other character, or a broken sequence, takes the full
+    // Unicode rules over the whole text.
+    out.resize(s.size());
+    char* d = out.data();
+    const auto* u = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = u[i];
+        if (c < 0x80) {
+            d[i] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            continue;
         }
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + 32);
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < n && (u[i + 1] & 0xC0) == 0x80) {
+            const unsigned char c2 = u[i + 1];
+            d[i] = char(c);
+            d[i + 1] = char(c == 0xC3 && c2 <= 0x9E && c2 != 0x97 ? c2 + 0x20 : c2);
+            ++i;
+            continue;
+        }
+        out = minusculas(QString::fromUtf8(s.data(), qsizetype(n))).toStdString();
+        return;
     }
 }
 

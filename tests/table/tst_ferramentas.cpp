@@ -1,3 +1,4 @@
+#include "base/texto.h"
 #include "support/arquivoteste.h"
 #include "support/gradeteste.h"
 #include "support/fakemensagens.h"
@@ -37,6 +38,8 @@ private slots:
     void repetidos_data();
     void repetidos();
     void repetidosCancelado();
+    void chaveMinusculas_data();
+    void chaveMinusculas();
     void excluirVazias();
     void fusao_data();
     void fusao();
@@ -323,6 +326,34 @@ void TstFerramentas::repetidos()
     QCOMPARE(textoLinhas(g).mid(1), esperado);
     QCOMPARE(prog.concluido, QStringLiteral("Fim da operação"));
     QCOMPARE(prog.legendas[2], QStringLiteral("Repetidos: ") + (quantos ? QString::number(quantos) : QString()));
+}
+
+void TstFerramentas::chaveMinusculas_data()
+{
+    QTest::addColumn<QByteArray>("texto");
+    // Every character up to U+024F alone and between others, so the quick
+    // Latin-1 folding is checked against the full rules character by character.
+    for (char32_t c = 1; c <= 0x24F; ++c) {
+        const QByteArray u = QString::fromUcs4(&c, 1).toUtf8();
+        QTest::addRow("U+%04X", unsigned(c)) << QByteArray("Ab" + u + "Z" + u);
+    }
+    QTest::newRow("nomes") << QByteArray("JOSÉ DA CONCEIÇÃO Ñ ÿ ß Þ × ÷");
+    QTest::newRow("grego") << QByteArray("ÁΣΑΣ");
+    QTest::newRow("I com ponto") << QByteArray("İSTANBUL");
+    QTest::newRow("emoji") << QByteArray("ANA \xF0\x9F\x98\x80 É");
+    QTest::newRow("C3 sem continuacao") << QByteArray("AB\xC3");
+    QTest::newRow("C3 e ASCII") << QByteArray("\xC3(ÁB");
+    QTest::newRow("byte solto") << QByteArray("Á\x80" "B");
+    QTest::newRow("Windows-1252") << QByteArray("JOS\xC9");
+}
+
+void TstFerramentas::chaveMinusculas()
+{
+    // The keys of repeats and exclusions: one rule, QString's lower-casing.
+    QFETCH(QByteArray, texto);
+    std::string chave = "resto de uma chave anterior, mais longa que esta";
+    minusculasUtf8(std::string_view(texto.constData(), size_t(texto.size())), chave);
+    QCOMPARE(QByteArray::fromStdString(chave), minusculas(QString::fromUtf8(texto)).toUtf8());
 }
 
 void TstFerramentas::repetidosCancelado()
