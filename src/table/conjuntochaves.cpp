@@ -1,6 +1,9 @@
 #include "table/conjuntochaves.h"
 
+#include "base/paralelo.h"
+
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -107,4 +110,57 @@ bool ConjuntoChaves::inserir(std::string_view chave, uint64_t h)
 bool ConjuntoChaves::contem(std::string_view chave) const
 {
     return m_tabela[procurar(chave, hash(chave))].dados != nullptr;
+}
+
+size_t marcarPrimeiras(const std::string_view* chaves, const uint64_t* hashes, size_t n, char* manter)
+{
+    // One piece per core; a small list stays on the calling thread.
+    const size_t pecas = faixasParalelas(n, 65536);
+    std::atomic<size_t> repetidas{0};
+    paraleloEmFaixas(pecas, 1, [&](size_t primeira, size_t fim, size_t) {
+        // 8 bytes a slot: a piece's table is a few MB at most.
+        struct Vaga {
+            uint32_t marca = 0; // the high half of the key's hash
+            uint32_t linha = 0; // row + 1; 0 is a free slot
+        };
+        std::vector<uint32_t> linhas;
+        std::vector<Vaga> tabela;
+        for (size_t peca = primeira; peca < fim; ++peca) {
+            // The piece comes from the high half of the hash, the slot from the low one.
+            linhas.clear();
+            for (size_t k = 0; k < n; ++k)
+                if (((hashes[k] >> 32) * pecas) >> 32 == peca)
+                    linhas.push_back(uint32_t(k));
+            size_t capacidade = 16;
+            while (capacidade < linhas.size() * 2)
+                capacidade *= 2;
+            tabela.assign(capacidade, Vaga{});
+            const size_t mascara = capacidade - 1;
+            constexpr size_t kAdiante = 16;
+            size_t minhas = 0;
+            for (size_t j = 0; j < linhas.size(); ++j) {
+                if (j + kAdiante < linhas.size())
+                    __builtin_prefetch(&tabela[size_t(hashes[linhas[j + kAdiante]]) & mascara]);
+                const uint32_t k = linhas[j];
+                const uint64_t h = hashes[k];
+                const uint32_t marca = uint32_t(h >> 32);
+                bool primeiraVez = true;
+                for (size_t i = size_t(h) & mascara;; i = (i + 1) & mascara) {
+                    Vaga& v = tabela[i];
+                    if (v.linha == 0) {
+                        v = Vaga{marca, k + 1};
+                        break;
+                    }
+                    if (v.marca == marca && chaves[v.linha - 1] == chaves[k]) {
+                        primeiraVez = false;
+                        break;
+                    }
+                }
+                manter[k] = primeiraVez ? 1 : 0;
+                minhas += primeiraVez ? 0 : 1;
+            }
+            repetidas += minhas;
+        }
+    });
+    return repetidas;
 }

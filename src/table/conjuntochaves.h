@@ -41,3 +41,10 @@ private:
     size_t m_livreNoBloco = 0;
     char* m_cursor = nullptr;
 };
+
+// Marks the first row of each key: manter[k] becomes 1 when no earlier row
+// holds the same key, 0 otherwise; returns the number of 0s. hashes[k] is
+// ConjuntoChaves::hash(chaves[k]). The rows are dealt to pieces by hash, so
+// every key lives in one piece, and the pieces are walked over the cores,
+// each in row order.
+size_t marcarPrimeiras(const std::string_view* chaves, const uint64_t* hashes, size_t n, char* manter);

@@ -246,9 +246,10 @@ ResultadoMassa utilDeletarColunaRepetida(Grade& aGrid, int indiceColuna, bool em
     if (!abrir(aGrid, indiceColuna, emTudo, progresso, titulo, &e, QStringLiteral("Repetidos: 0")))
         return ResultadoMassa::SemColuna;
     const int n = std::max(0, e.bottom - e.top + 1);
-    std::vector<char> manter(size_t(n), 1);
-    // The keys first (copied: progress steps run events), computed over the
-    // cores, then the set in row order, fetching each slot a few rows ahead.
+    // The keys (copied: progress steps run events) and the first row of
+    // each, computed over the cores before any step; the steps then walk
+    // the rows with the running count, and a cancel among them still finds
+    // the table as it was.
     const size_t faixas = faixasParalelas(size_t(n), 65536);
     std::vector<std::string> arenas(faixas);
     std::vector<std::string_view> chaves(static_cast<size_t>(n));
@@ -257,33 +258,25 @@ ResultadoMassa utilDeletarColunaRepetida(Grade& aGrid, int indiceColuna, bool em
         std::string& arena = arenas[faixa];
         arena.reserve((fim - ini) * 16);
         std::vector<size_t> inicios(fim - ini + 1);
-        std::vector<std::string_view> campos;
         std::string chave;
         for (size_t k = ini; k < fim; ++k) {
-            aGrid.camposUtf8(e.top + int(k), campos);
-            const std::string_view celula =
-                indiceColuna < int(campos.size()) ? campos[size_t(indiceColuna)] : std::string_view();
-            minusculasUtf8(apararUtf8(celula), chave);
+            minusculasUtf8(apararUtf8(aGrid.celulaUtf8(indiceColuna, e.top + int(k))), chave);
             inicios[k - ini] = arena.size();
             arena.append(chave);
+            hashes[k] = ConjuntoChaves::hash(chave);
         }
         inicios[fim - ini] = arena.size();
-        for (size_t k = ini; k < fim; ++k) {
+        for (size_t k = ini; k < fim; ++k)
             chaves[k] = std::string_view(arena).substr(inicios[k - ini], inicios[k - ini + 1] - inicios[k - ini]);
-            hashes[k] = ConjuntoChaves::hash(chaves[k]);
-        }
     });
-    ConjuntoChaves vistas{size_t(n)};
-    constexpr int kAdiante = 16;
+    std::vector<char> manter(size_t(n), 1);
+    marcarPrimeiras(chaves.data(), hashes.data(), size_t(n), manter.data());
+    chaves = {};
+    hashes = {};
+    arenas = {};
     int contagem = 0;
     for (int r = e.top; r <= e.bottom; ++r) {
-        const int k = r - e.top;
-        if (k + kAdiante < n)
-            vistas.preBuscar(hashes[size_t(k + kAdiante)]);
-        if (!vistas.inserir(chaves[size_t(k)], hashes[size_t(k)])) {
-            manter[size_t(k)] = 0;
-            ++contagem;
-        }
+        contagem += manter[size_t(r - e.top)] ? 0 : 1;
         if (r == e.bottom || r % kLegendaACada == 0)
             passo(progresso, r, true, QStringLiteral("Repetidos: ") + formatarContagem(contagem));
         else
