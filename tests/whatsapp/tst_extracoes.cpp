@@ -2,7 +2,9 @@
 // leave behind when the page is elsewhere, the user says no, a name is
 // missing or the run is cancelled.
 #include "base/abortosilencioso.h"
+#include "platform/pastas.h"
 #include "platform/relogio.h"
+#include "storage/tdtmprincipal.h"
 #include "support/fakemensagens.h"
 #include "support/fakenavegador.h"
 #include "support/fakeprogresso.h"
@@ -11,6 +13,8 @@
 #include "whatsapp/extracoes.h"
 
 #include <QLocale>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -149,6 +153,36 @@ private slots:
         QCOMPARE(d.grid.celula(0, 1), QStringLiteral("+55 (11) 98765-4321"));
         QVERIFY(d.editou);
         QVERIFY(!d.prog.aberto);
+    }
+
+    // A term that matches no chat leaves a page without rows; only a run in
+    // which not one page had a row says the markers no longer match.
+    void forcadaMarcadoresNaoConferem()
+    {
+        QTemporaryDir pasta;
+        definirPastaPrograma(pasta.path());
+        TdtmPrincipal dtm;
+        QSqlQuery q(dtm.fdConnection());
+        for (const char* ponto : {"campo de pesquisa", "botão pesquisa limpar"})
+            QVERIFY(q.exec(QStringLiteral("insert into tbconfig (categoria, nome, valor) values ('whatsapp', '%1', "
+                                          "'10,10')")
+                               .arg(QString::fromUtf8(ponto))));
+        const QString semLinhas = QStringLiteral("<html><li data-testid=\"conversa\">Ana</li></html>");
+        Cenario c;
+        c.nav.fonte = semLinhas;
+        const ResultadoExtracao r = extracaoForcada(c.alvo);
+        QCOMPARE(c.nav.alcances.size(), 100);
+        QVERIFY(r.marcadoresNaoConferem);
+        QCOMPARE(r.encontrados, 0);
+        QVERIFY(c.msgs.exibidas.isEmpty());
+
+        Cenario d;
+        d.nav.fontes.enqueue(QStringLiteral("<html>") + kChat.arg("Ana"));
+        d.nav.fonte = semLinhas;
+        const ResultadoExtracao s = extracaoForcada(d.alvo);
+        QVERIFY(!s.marcadoresNaoConferem);
+        QCOMPARE(s.adicionados, 1);
+        QVERIFY(d.editou);
     }
 
     void grupoSemPainel()
