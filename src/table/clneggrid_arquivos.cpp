@@ -197,17 +197,12 @@ bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& co
 class JanelaArquivo {
 public:
     JanelaArquivo(int fd, size_t pos) : m_fd(fd), m_pos(pos) {}
-    ~JanelaArquivo()
-    {
-        if (m_mapa)
-            munmap(m_mapa, m_fimMapa - m_iniMapa);
-    }
+    ~JanelaArquivo() { soltar(); }
     bool escrever(const char* p, size_t n)
     {
         while (n > 0) {
             if (!m_mapa || m_pos >= m_fimMapa) {
-                if (m_mapa)
-                    munmap(m_mapa, m_fimMapa - m_iniMapa);
+                soltar();
                 static const size_t pagina = size_t(sysconf(_SC_PAGESIZE));
                 m_iniMapa = m_pos / pagina * pagina;
                 m_fimMapa = m_iniMapa + kJanela;
@@ -228,6 +223,16 @@ public:
     }
 
 private:
+    // A window done starts its way to the disk at once: the commit's sync
+    // then has little left to wait for.
+    void soltar()
+    {
+        if (!m_mapa)
+            return;
+        munmap(m_mapa, m_fimMapa - m_iniMapa);
+        sync_file_range(m_fd, off_t(m_iniMapa), off_t(m_fimMapa - m_iniMapa), SYNC_FILE_RANGE_WRITE);
+        m_mapa = nullptr;
+    }
     static constexpr size_t kJanela = 1 << 20;
     int m_fd;
     size_t m_pos;
