@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
+
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -199,8 +202,195 @@ qint64 LeitorTexto::tamanhoPedaco() const
     return qBound<qint64>(4096, m_arquivo.size() - m_arquivo.pos() + 1, kTamanhoPedaco);
 }
 
+namespace {
+
+// Line breaks in [de, ate) of a piece of n bytes: every LF, and every CR not
+// followed by one (the byte after the piece, when there is one, at u[n]).
+qint64 quebrasEm(const unsigned char* u, qsizetype de, qsizetype ate, qsizetype lidos)
+{
+    qint64 n = 0;
+    const char* base = reinterpret_cast<const char*>(u);
+    for (const char* p = base + de; (p = static_cast<const char*>(memchr(p, '\n', size_t(base + ate - p)))); ++p)
+        ++n;
+    for (const char* p = base + de; (p = static_cast<const char*>(memchr(p, '\r', size_t(base + ate - p)))); ++p) {
+        const qsizetype i = p - base;
+        if (i + 1 >= lidos || u[i + 1] != '\n')
+            ++n;
+    }
+    return n;
+}
+
+// Reads exactly n bytes at pos (fewer only at the end of the file); -1 on
+// an error.
+qint64 lerEm(int fd, void* destino, qint64 n, qint64 pos)
+{
+    qint64 lidos = 0;
+    while (lidos < n) {
+        const ssize_t r = pread(fd, static_cast<char*>(destino) + lidos, size_t(n - lidos), off_t(pos + lidos));
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        lidos += r;
+    }
+    return lidos;
+}
+
+} // namespace
+
+bool LeitorTexto::varrerEmFaixas(qint64 inicio, bool checarUtf8)
+{
+    // Ranges of whole pieces, each read and counted by its own thread in
+    // pieces that stay in the processor's cache. A range counts every break
+    // in it, and those before its first and after its last non-blank byte;
+    // its UTF-8 check starts after the end of a character begun in the range
+    // before, which that range completes.
+    constexpr qint64 kPedaco = 256 << 10;
+    const int fd = m_arquivo.handle();
+    const qint64 tamanho = m_arquivo.size();
+    const qint64 total = std::max<qint64>(0, tamanho - inicio);
+    const size_t faixas = faixasParalelas(size_t(total), 4 << 20);
+    std::vector<qint64> limites(faixas + 1, tamanho);
+    for (size_t f = 0; f < faixas; ++f)
+        limites[f] = inicio + qint64(size_t(total) * f / faixas) / kPedaco * kPedaco;
+    struct Faixa {
+        qint64 quebras = 0;
+        qint64 antes = 0;  // breaks before the first non-blank byte
+        qint64 ateUltimo = 0; // breaks up to the last non-blank byte
+        bool texto = false;
+        bool utf8 = true;
+        bool erro = false;
+    };
+    std::vector<Faixa> res(faixas);
+    paraleloPorItem(faixas, 1, [&](size_t f) {
+        Faixa& r = res[f];
+        const qint64 a = limites[f], b = limites[f + 1];
+        std::unique_ptr<unsigned char[]> buf(new unsigned char[size_t(kPedaco) + 4]);
+        unsigned char cortado[4];
+        int nCortado = 0;
+        qint64 validarDe = a;
+        if (checarUtf8 && a > inicio) {
+            unsigned char atras[3];
+            const qint64 k = std::min<qint64>(3, a - inicio);
+            if (lerEm(fd, atras, k, a - k) != k) {
+                r.erro = true;
+                return;
+            }
+            const int c = sequenciaCortada(atras, k);
+            if (c > 0)
+                validarDe = a + tamanhoSequencia(atras[k - c]) - c;
+        }
+        auto completar = [&](const unsigned char* u, qsizetype n) -> qsizetype {
+            // Bytes of the character cut at the end of the last piece.
+            const int precisa = tamanhoSequencia(cortado[0]);
+            qsizetype usados = 0;
+            while (nCortado < precisa && usados < n)
+                cortado[nCortado++] = u[usados++];
+            if (nCortado == precisa) {
+                r.utf8 = r.utf8 && utf8Valido(reinterpret_cast<const char*>(cortado), precisa);
+                nCortado = 0;
+            }
+            return usados;
+        };
+        for (qint64 p = a; p < b;) {
+            const qint64 m = std::min(kPedaco, b - p);
+            const qint64 lidos = lerEm(fd, buf.get(), m + (p + m < tamanho ? 1 : 0), p);
+            if (lidos < m) {
+                r.erro = true;
+                return;
+            }
+            const unsigned char* u = buf.get();
+            qsizetype i = 0;
+            if (!r.texto) {
+                while (i < m && u[i] <= 0x20)
+                    ++i;
+                if (i < m) {
+                    r.texto = true;
+                    r.antes = r.quebras + quebrasEm(u, 0, i, lidos);
+                }
+            }
+            qsizetype z = m - 1;
+            while (z >= 0 && u[z] <= 0x20)
+                --z;
+            if (z >= 0) {
+                const qint64 ate = quebrasEm(u, 0, z + 1, lidos);
+                r.ateUltimo = r.quebras + ate;
+                r.quebras += ate + quebrasEm(u, z + 1, m, lidos);
+            } else {
+                r.quebras += quebrasEm(u, 0, m, lidos);
+            }
+            if (checarUtf8 && r.utf8) {
+                qsizetype de = qsizetype(std::max<qint64>(0, validarDe - p));
+                if (nCortado > 0)
+                    de += completar(u + de, m - de);
+                if (r.utf8 && de < m && nCortado == 0) {
+                    const int corte = sequenciaCortada(u + de, m - de);
+                    r.utf8 = utf8Valido(reinterpret_cast<const char*>(u + de), m - de - corte);
+                    for (int k = 0; k < corte; ++k)
+                        cortado[nCortado++] = u[m - corte + k];
+                }
+            }
+            p += m;
+        }
+        if (checarUtf8 && r.utf8 && nCortado > 0) {
+            // The character runs into the next range, or is cut by the end.
+            unsigned char depois[4];
+            const qint64 falta = tamanhoSequencia(cortado[0]) - nCortado;
+            const qint64 k = lerEm(fd, depois, falta, b);
+            if (k < 0) {
+                r.erro = true;
+                return;
+            }
+            completar(depois, qsizetype(k));
+            if (nCortado > 0)
+                r.utf8 = false;
+        }
+    });
+    bool utf8 = true;
+    qint64 quebras = 0;
+    int primeira = -1, ultima = -1;
+    for (size_t f = 0; f < faixas; ++f) {
+        if (res[f].erro) {
+            falhar(QStringLiteral("Não foi possível ler o arquivo: "));
+            return false;
+        }
+        utf8 = utf8 && res[f].utf8;
+        if (res[f].texto) {
+            if (primeira < 0)
+                primeira = int(f);
+            ultima = int(f);
+        }
+    }
+    if (primeira >= 0) {
+        for (int f = primeira; f <= ultima; ++f)
+            quebras += res[size_t(f)].quebras;
+        quebras -= res[size_t(primeira)].antes;
+        quebras -= res[size_t(ultima)].quebras - res[size_t(ultima)].ateUltimo;
+        m_linhas = quebras + 1;
+    } else {
+        m_linhas = 0;
+    }
+    m_codificacao = checarUtf8 && !utf8 ? Codificacao::Windows1252 : Codificacao::Utf8;
+    return true;
+}
+
 bool LeitorTexto::varrer()
 {
+    {
+        // A byte-order mark decides alone; the rest settles between UTF-8
+        // and Windows-1252, counted in parallel ranges.
+        char inicio[3];
+        const qint64 k = lerEm(m_arquivo.handle(), inicio, 3, 0);
+        if (k < 0) {
+            falhar(QStringLiteral("Não foi possível ler o arquivo: "));
+            return false;
+        }
+        const Codificacao c = detectarCodificacao(QByteArray(inicio, int(k)), &m_bom);
+        if (m_bom == 0 || c == Codificacao::Utf8) {
+            m_codificacao = Codificacao::Utf8;
+            return varrerEmFaixas(m_bom, m_bom == 0);
+        }
+    }
     ContadorLinhas contador;
     bool utf8 = true;
     bool primeiro = true;

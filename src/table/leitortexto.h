@@ -37,6 +37,7 @@ public:
 
 private:
     bool varrer();
+    bool varrerEmFaixas(qint64 inicio, bool checarUtf8);
     void pularInicio();
     qint64 tamanhoPedaco() const;
     bool encher(); // appends one more piece, decoded, to m_buffer; false at the end

@@ -49,6 +49,8 @@ private slots:
     void carregarAnexaSemTitulos();
     void carregarCancelado();
     void linhaEnormeECrNaFronteira();
+    void varreduraNasFronteiras_data();
+    void varreduraNasFronteiras();
     void carregarGrande_data();
     void carregarGrande();
     void carregarArquivoQueEncolheu_data();
@@ -314,6 +316,54 @@ void TstArquivos::linhaEnormeECrNaFronteira()
 // A big file is split into rows in pieces at once: every kind of line
 // break, blank lines inside and after the text, quotes and blanks around
 // cells come out as one line after the other would give them.
+// The scan counts and checks big files in ranges of whole 256 KiB pieces:
+// characters and CR LF pairs cut at every piece boundary count as whole, and
+// one cut character deep in the file still makes it Windows-1252.
+void TstArquivos::varreduraNasFronteiras_data()
+{
+    QTest::addColumn<QByteArray>("cortado"); // put across every boundary
+    QTest::addColumn<bool>("estragar");      // one of them loses its last byte
+    QTest::newRow("emoji") << QByteArray("\xF0\x9F\x98\x80") << false;
+    QTest::newRow("emoji cortado no meio do arquivo") << QByteArray("\xF0\x9F\x98\x80") << true;
+    QTest::newRow("cr lf") << QByteArray("\r\n") << false;
+    QTest::newRow("a com til") << QByteArray("\xC3\xA3") << false;
+}
+
+void TstArquivos::varreduraNasFronteiras()
+{
+    QFETCH(QByteArray, cortado);
+    QFETCH(bool, estragar);
+    constexpr int kPedaco = 256 << 10;
+    const int pedacos = 48; // 12 MiB: several ranges on any machine
+    QByteArray bytes;
+    bytes.reserve(pedacos * kPedaco + 64);
+    qint64 linhas = 0;
+    for (int k = 1; k <= pedacos; ++k) {
+        const qsizetype onde = qsizetype(k) * kPedaco - 1; // the boundary cuts after its first byte
+        while (bytes.size() + 40 < onde) {
+            bytes += "linha;5511";
+            bytes += QByteArray(qsizetype(bytes.size() % 23), 'x');
+            bytes += '\n';
+            ++linhas;
+        }
+        bytes += QByteArray(onde - bytes.size(), 'y');
+        if (estragar && k == pedacos / 2)
+            bytes += cortado.left(cortado.size() - 1);
+        else
+            bytes += cortado;
+        if (cortado == "\r\n")
+            ++linhas; // the pair ends the line of y's
+    }
+    bytes += "fim\n";
+    linhas += cortado == "\r\n" ? 1 : 0;
+    if (cortado != "\r\n")
+        linhas += 1; // the y's and the cut characters run into "fim"
+    LeitorTexto leitor;
+    QVERIFY(leitor.abrir(gravar(bytes)));
+    QCOMPARE(leitor.linhas(), linhas);
+    QCOMPARE(leitor.codificacao(), estragar ? Codificacao::Windows1252 : Codificacao::Utf8);
+}
+
 void TstArquivos::carregarGrande_data()
 {
     QTest::addColumn<QString>("codificacao");
