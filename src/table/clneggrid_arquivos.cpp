@@ -17,7 +17,9 @@
 #include <QSaveFile>
 
 #include <atomic>
+#include <climits>
 #include <cstring>
+#include <memory>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -580,13 +582,25 @@ void CLNegGrid::executarColar(Grade& grid, const QString& texto)
         return;
     }
     grid.setVisivel(false);
-    static const QRegularExpression quebras(QStringLiteral("\r\n|\n|\r"));
-    QStringList linhas = texto.split(quebras);
-    // A final line break ends the last line; it does not start a blank one
-    // (copied cells always end that way).
-    if (texto.endsWith(QLatin1Char('\n')) || texto.endsWith(QLatin1Char('\r')))
-        linhas.removeLast();
-    const QString& primeira = linhas.first();
+    // The lines at CR LF, LF or CR; a final line break ends the last line,
+    // it does not start a blank one (copied cells always end that way).
+    std::vector<QStringView> linhas;
+    {
+        const QChar* p = texto.constData();
+        const QChar* fimTexto = p + texto.size();
+        const QChar* inicio = p;
+        for (; p < fimTexto; ++p) {
+            if (*p != QLatin1Char('\n') && *p != QLatin1Char('\r'))
+                continue;
+            linhas.emplace_back(inicio, p);
+            if (*p == QLatin1Char('\r') && p + 1 < fimTexto && p[1] == QLatin1Char('\n'))
+                ++p;
+            inicio = p + 1;
+        }
+        if (inicio < fimTexto)
+            linhas.emplace_back(inicio, fimTexto);
+    }
+    const QStringView primeira = linhas.front();
     QString delim;
     if (primeira.contains(QLatin1Char(';')))
         delim = QStringLiteral(";");
@@ -595,24 +609,87 @@ void CLNegGrid::executarColar(Grade& grid, const QString& texto)
     else if (primeira.contains(QLatin1Char(',')))
         delim = QStringLiteral(",");
 
-    progresso.setProgress(QStringLiteral("Carregando dados..."), int(linhas.size() / 10),
-                          QStringLiteral("Total de registros: ") + formatarContagem(linhas.size()));
-    for (qsizetype i = 0; i < linhas.size(); ++i) {
-        QStringList campos = delim.isEmpty() ? QStringList{linhas[i]} : linhas[i].split(delim);
-        for (QString& campo : campos)
-            campo = aparar(campo.remove(QLatin1Char('"')));
-        const int nova = grid.anexarLinha();
-        if (campos.size() > grid.colCount())
-            grid.setColCount(int(campos.size()));
-        grid.setLinha(nova, campos);
-        if (i % 10 == 0)
-            progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
-        if (progresso.cancelou()) {
-            msgInfo(QStringLiteral("Operação cancelada"));
-            progresso.setCancelou(false);
-            terminar();
-            return;
+    const qsizetype total = qsizetype(linhas.size());
+    progresso.setProgress(QStringLiteral("Carregando dados..."), int(total / 10),
+                          QStringLiteral("Total de registros: ") + formatarContagem(total));
+
+    // The lines become rows on a worker thread, ranges of lines in parallel,
+    // into row batches the table takes at the end; meanwhile this thread
+    // steps the progress for the lines done in order (one step per ten, the
+    // cancel looked at after each).
+    constexpr size_t kMinimo = 4096;
+    const size_t faixas = faixasParalelas(size_t(total), kMinimo);
+    std::vector<LoteLinhas> lotes;
+    for (size_t f = 0; f < faixas; ++f)
+        lotes.emplace_back(INT_MAX);
+    std::vector<std::vector<int>> larguras(faixas); // fields of each line
+    std::unique_ptr<std::atomic<size_t>[]> feitas(new std::atomic<size_t>[faixas]);
+    for (size_t f = 0; f < faixas; ++f)
+        feitas[f] = 0;
+    std::atomic<bool> parar{false};
+    auto inicioFaixa = [&](size_t f) { return size_t(total) * f / faixas; };
+    qsizetype passos = 0;
+    qsizetype mantidas = -1;
+    auto passar = [&] {
+        // Lines done without a gap from the first.
+        size_t prontas = 0;
+        for (size_t f = 0; f < faixas; ++f) {
+            const size_t n = feitas[f].load();
+            prontas += n;
+            if (inicioFaixa(f) + n < inicioFaixa(f + 1))
+                break;
         }
+        while (mantidas < 0 && passos * 10 < qsizetype(prontas)) {
+            const qsizetype i = passos * 10;
+            progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
+            ++passos;
+            if (progresso.cancelou()) {
+                mantidas = i + 1;
+                parar = true;
+            }
+        }
+    };
+    executarEmSegundoPlano(
+        [&] {
+            paraleloEmFaixas(size_t(total), kMinimo, [&](size_t de, size_t ate, size_t f) {
+                std::vector<QByteArray> utf8;
+                std::vector<std::string_view> campos;
+                for (size_t i = de; i < ate && !parar; ++i) {
+                    QStringList partes = delim.isEmpty() ? QStringList{linhas[i].toString()}
+                                                         : linhas[i].toString().split(delim);
+                    utf8.resize(size_t(partes.size()));
+                    campos.resize(size_t(partes.size()));
+                    for (qsizetype k = 0; k < partes.size(); ++k) {
+                        utf8[size_t(k)] = aparar(partes[k].remove(QLatin1Char('"'))).toUtf8();
+                        campos[size_t(k)] = std::string_view(utf8[size_t(k)].constData(), size_t(utf8[size_t(k)].size()));
+                    }
+                    lotes[f].anexar(campos.data(), int(campos.size()));
+                    larguras[f].push_back(int(campos.size()));
+                    feitas[f] = i + 1 - de;
+                }
+            });
+        },
+        passar);
+    passar();
+    // The rows taken: all, or those up to the line whose step saw the cancel.
+    std::vector<TrechoLote> trechos;
+    int largura = 0;
+    qsizetype resto = mantidas >= 0 ? mantidas : total;
+    for (size_t f = 0; f < faixas && resto > 0; ++f) {
+        const size_t n = std::min(lotes[f].linhas(), size_t(resto));
+        trechos.push_back({f, 0, n});
+        for (size_t k = 0; k < n; ++k)
+            largura = std::max(largura, larguras[f][k]);
+        resto -= qsizetype(n);
+    }
+    if (largura > grid.colCount())
+        grid.setColCount(largura);
+    grid.anexarLotes(lotes, trechos, false);
+    if (mantidas >= 0) {
+        msgInfo(QStringLiteral("Operação cancelada"));
+        progresso.setCancelou(false);
+        terminar();
+        return;
     }
     if (grid.rowCount() > 2 && grid.linhaEmBranco(1))
         grid.excluirLinha(1);

@@ -68,6 +68,8 @@ private slots:
     void colar_data();
     void colar();
     void colarCancelado();
+    void colarGrande_data();
+    void colarGrande();
     void copiar();
     void apagar_data();
     void apagar();
@@ -731,6 +733,52 @@ void TstArquivos::colarCancelado()
     // The placeholder row 1 stays: the clean-up after the loop is skipped.
     QCOMPARE(g.rowCount(), 13);
     QCOMPARE(g.celula(0, 12), QStringLiteral("10"));
+}
+
+// Many lines become rows in ranges at once: the rows, the widening and a
+// cancel come out as line by line.
+void TstArquivos::colarGrande_data()
+{
+    QTest::addColumn<int>("cancelarNoPasso");
+    QTest::addColumn<int>("linhas");  // rows pasted
+    QTest::addColumn<int>("colunas");
+    QTest::newRow("tudo") << 0 << 30000 << 7;
+    // Step 2000 is at line 19990; the wide line 25000 is not taken.
+    QTest::newRow("cancelado") << 2000 << 19991 << 5;
+}
+
+void TstArquivos::colarGrande()
+{
+    QFETCH(int, cancelarNoPasso);
+    QFETCH(int, linhas);
+    QFETCH(int, colunas);
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    progresso.cancelarNoPasso = cancelarNoPasso;
+    QString texto;
+    for (int i = 0; i < 30000; ++i) {
+        texto += QStringLiteral(" \"Jos\u00e9\" %1;%2").arg(i).arg(5511 * i);
+        if (i == 12000)
+            texto += ";a;b;c"; // 5 fields
+        if (i == 25000)
+            texto += ";a;b;c;d;e"; // 7 fields
+        texto += i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r";
+    }
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    g.setCelula(0, 1, QStringLiteral("antes"));
+    n.executarColar(g, texto);
+    QCOMPARE(g.rowCount(), linhas + 2);
+    QCOMPARE(g.colCount(), colunas);
+    QCOMPARE(g.celula(0, 1), QStringLiteral("antes"));
+    for (int r = 2; r < g.rowCount(); ++r) {
+        const int i = r - 2;
+        QVERIFY2(g.celula(0, r) == QStringLiteral("Jos\u00e9 %1").arg(i) && g.celula(1, r) == QString::number(5511 * i),
+                 qPrintable(QStringLiteral("linha %1").arg(r)));
+    }
+    QCOMPARE(g.celula(4, 12002), QStringLiteral("c"));
+    QCOMPARE(msg.textos(1), cancelarNoPasso ? QStringList{"Operação cancelada"} : QStringList{});
 }
 
 void TstArquivos::copiar()
