@@ -97,6 +97,104 @@ size_t analisarLinhas(std::string_view texto, std::string_view delim, LoteLinhas
     return linhas;
 }
 
+// The first line start at or after pos (pos > 0): just after the first LF,
+// or CR not followed by one, from pos - 1 on; the end of the file when no
+// break comes.
+qint64 inicioDeLinha(int fd, qint64 pos)
+{
+    char buf[64 << 10];
+    for (qint64 p = pos - 1;;) {
+        const ssize_t lidos = pread(fd, buf, sizeof buf, off_t(p));
+        if (lidos <= 0)
+            return p;
+        for (ssize_t i = 0; i < lidos; ++i) {
+            if (buf[i] == '\n')
+                return p + i + 1;
+            if (buf[i] == '\r') {
+                if (i + 1 < lidos)
+                    return p + i + 1 + (buf[i + 1] == '\n' ? 1 : 0);
+                char depois;
+                return p + i + 1 + (pread(fd, &depois, 1, off_t(p + i + 1)) == 1 && depois == '\n' ? 1 : 0);
+            }
+        }
+        p += lidos;
+    }
+}
+
+// One range of a file loaded in parallel: its whole lines, and a last one
+// cut by the end of the range (the file's last line, or one the file lost).
+struct FaixaCarga {
+    size_t completas = 0;
+    bool cauda = false;
+    bool erro = false;
+};
+
+// Reads [de, ate) of the file (ate < 0: to its end) in pieces that stay in
+// the processor's cache and makes its lines rows of lote.
+void carregarFaixa(int fd, qint64 de, qint64 ate, std::string_view delim, LoteLinhas& lote, FaixaCarga& r,
+                   std::atomic<size_t>& feitas, const std::atomic<bool>& parar)
+{
+    constexpr size_t kPedaco = 1 << 20;
+    size_t capacidade = kPedaco * 2;
+    std::unique_ptr<char[]> buf(new char[capacidade]);
+    size_t usado = 0;
+    qint64 pos = de;
+    bool fim = false;
+    while (!fim && !parar) {
+        if (capacidade - usado < kPedaco) {
+            // A line longer than the buffer: room for it.
+            capacidade *= 2;
+            std::unique_ptr<char[]> maior(new char[capacidade]);
+            memcpy(maior.get(), buf.get(), usado);
+            buf.swap(maior);
+        }
+        const qint64 pedir = ate < 0 ? qint64(kPedaco) : std::min<qint64>(qint64(kPedaco), ate - pos);
+        ssize_t lidos = 0;
+        if (pedir > 0) {
+            lidos = pread(fd, buf.get() + usado, size_t(pedir), off_t(pos));
+            if (lidos < 0) {
+                r.erro = true;
+                return;
+            }
+        }
+        pos += lidos;
+        usado += size_t(lidos);
+        if (lidos == 0) {
+            // The end of the range, or of the file before it.
+            if (ate >= 0 && pos < ate) {
+                r.erro = true;
+                usado = 0;
+            }
+            fim = true;
+        }
+        // Whole lines up to the last break; a CR at the very end may have
+        // its LF in the next piece.
+        const char* ini = buf.get();
+        size_t corte = 0;
+        for (size_t k = usado; k > 0; --k) {
+            const char c = ini[k - 1];
+            if (c == '\n' || (c == '\r' && (k < usado || fim))) {
+                corte = k;
+                break;
+            }
+        }
+        if (corte > 0) {
+            r.completas += analisarLinhas(std::string_view(ini, corte), delim, lote);
+            memmove(buf.get(), buf.get() + corte, usado - corte);
+            usado -= corte;
+            feitas = r.completas;
+        }
+    }
+    if (!fim) {
+        r.erro = true; // stopped by a cancel: the range is not whole
+        return;
+    }
+    if (usado > 0) {
+        analisarLinhas(std::string_view(buf.get(), usado), delim, lote);
+        r.cauda = true;
+    }
+}
+
 bool tabelaVazia(const Grade& grid) { return grid.rowCount() == 2 && grid.linhaEmBranco(1); }
 
 bool temPalavraDeTitulo(const QString& textoLinha)
@@ -389,11 +487,41 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     std::atomic<qint64> feitas{0};
     std::atomic<bool> parar{false};
     QString erro;
+    // A file read as UTF-8 bytes is loaded in ranges of its own, each read
+    // by its thread (ranges cut at line starts, one batch each); the others
+    // are decoded in runs of lines, each split in pieces.
+    const bool emFaixas = leitor.codificacao() == Codificacao::Utf8 && leitor.inicioTexto() >= 0;
+    std::vector<FaixaCarga> faixas;
+    std::unique_ptr<std::atomic<size_t>[]> feitasFaixa;
+    std::unique_ptr<std::atomic<bool>[]> faixaPronta;
+    if (emFaixas) {
+        const qint64 de = leitor.inicioTexto();
+        faixas.resize(faixasParalelas(size_t(std::max<qint64>(0, leitor.tamanho() - de)), 4 << 20));
+        feitasFaixa.reset(new std::atomic<size_t>[faixas.size()]);
+        faixaPronta.reset(new std::atomic<bool>[faixas.size()]);
+        for (size_t f = 0; f < faixas.size(); ++f) {
+            feitasFaixa[f] = 0;
+            faixaPronta[f] = false;
+        }
+    }
+    std::atomic<bool> combinadas{false};
+    auto prontas = [&]() -> qint64 {
+        if (!emFaixas || combinadas)
+            return feitas.load();
+        // Lines done without a gap from the first.
+        qint64 n = 0;
+        for (size_t f = 0; f < faixas.size(); ++f) {
+            n += qint64(feitasFaixa[f].load());
+            if (!faixaPronta[f].load())
+                break;
+        }
+        return std::min(n, total);
+    };
     qint64 passos = 0;
     qint64 mantidas = -1; // lines kept after a cancel
     auto passar = [&] {
-        const qint64 prontas = feitas.load();
-        while (mantidas < 0 && passos * 1000 < prontas) {
+        const qint64 ate = prontas();
+        while (mantidas < 0 && passos * 1000 < ate) {
             const qint64 i = passos * 1000;
             progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
             ++passos;
@@ -406,6 +534,50 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     };
     executarEmSegundoPlano(
         [&] {
+            if (emFaixas) {
+                const int fd = leitor.descritor();
+                const qint64 de = leitor.inicioTexto();
+                const qint64 n = std::max<qint64>(0, leitor.tamanho() - de);
+                std::vector<qint64> inicios(faixas.size() + 1, -1);
+                inicios[0] = de;
+                for (size_t f = 1; f < faixas.size(); ++f)
+                    inicios[f] = std::max(inicios[f - 1], inicioDeLinha(fd, de + n * qint64(f) / qint64(faixas.size())));
+                paraleloPorItem(faixas.size(), 1, [&](size_t f) {
+                    carregarFaixa(fd, inicios[f], inicios[f + 1], delim, lotes[f], faixas[f], feitasFaixa[f], parar);
+                    feitasFaixa[f] = faixas[f].completas;
+                    faixaPronta[f] = true;
+                });
+                // The ranges in order: whole lines up to the count of the
+                // trimmed text (blank lines after it are not rows); a line
+                // cut short is the text's last one only where the count
+                // says so, otherwise the file changed after the scan.
+                qint64 carregadas = 0;
+                for (size_t f = 0; f < faixas.size() && carregadas < total; ++f) {
+                    const FaixaCarga& r = faixas[f];
+                    const size_t cabem = size_t(std::min<qint64>(qint64(r.completas), total - carregadas));
+                    if (cabem > 0)
+                        trechos.push_back({f, 0, cabem});
+                    carregadas += qint64(cabem);
+                    if (carregadas >= total)
+                        break;
+                    bool resto = false; // later ranges brought something
+                    for (size_t g = f + 1; g < faixas.size(); ++g)
+                        resto = resto || faixas[g].completas > 0 || faixas[g].cauda || faixas[g].erro;
+                    if (r.cauda && !r.erro && !resto && carregadas + 1 == total) {
+                        trechos.push_back({f, r.completas, r.completas + 1});
+                        carregadas = total;
+                        break;
+                    }
+                    if (r.erro || r.cauda || !resto) {
+                        erro = QStringLiteral("Não foi possível ler o arquivo: ")
+                               + QDir::toNativeSeparators(QFileInfo(filename).absoluteFilePath());
+                        break;
+                    }
+                }
+                feitas = carregadas;
+                combinadas = true;
+                return;
+            }
             qint64 carregadas = 0;
             std::vector<size_t> pontos;
             std::vector<size_t> contagens;

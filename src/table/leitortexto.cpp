@@ -258,6 +258,7 @@ bool LeitorTexto::varrerEmFaixas(qint64 inicio, bool checarUtf8)
         qint64 antes = 0;  // breaks before the first non-blank byte
         qint64 ateUltimo = 0; // breaks up to the last non-blank byte
         bool texto = false;
+        qint64 primeiro = 0; // offset of the first non-blank byte
         bool utf8 = true;
         bool erro = false;
     };
@@ -306,6 +307,7 @@ bool LeitorTexto::varrerEmFaixas(qint64 inicio, bool checarUtf8)
                     ++i;
                 if (i < m) {
                     r.texto = true;
+                    r.primeiro = p + i;
                     r.antes = r.quebras + quebrasEm(u, 0, i, lidos);
                 }
             }
@@ -367,6 +369,7 @@ bool LeitorTexto::varrerEmFaixas(qint64 inicio, bool checarUtf8)
         quebras -= res[size_t(primeira)].antes;
         quebras -= res[size_t(ultima)].quebras - res[size_t(ultima)].ateUltimo;
         m_linhas = quebras + 1;
+        m_inicioTexto = res[size_t(primeira)].primeiro;
     } else {
         m_linhas = 0;
     }

@@ -32,6 +32,11 @@ public:
     // the reader knows where the text ends.
     bool proximoBloco(std::string_view& bloco);
     void linhasLidas(qint64 n) { m_emitidas += n; }
+    // For a file read as UTF-8 bytes (with its mark or without one): the
+    // offset where its trimmed text starts, or -1 (other encodings).
+    qint64 inicioTexto() const { return m_inicioTexto; }
+    int descritor() { return m_arquivo.handle(); }
+    qint64 tamanho() const { return m_arquivo.size(); }
 
     static constexpr qint64 kTamanhoPedaco = 8 << 20;
 
@@ -49,6 +54,7 @@ private:
     Codificacao m_codificacao = Codificacao::Utf8;
     int m_bom = 0;
     qint64 m_linhas = 0;
+    qint64 m_inicioTexto = -1;
     qint64 m_emitidas = 0;
     bool m_fim = false;
     bool m_inicioPulado = false;
