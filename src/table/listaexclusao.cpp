@@ -1,6 +1,7 @@
 #include "table/listaexclusao.h"
 
 #include "base/mensagens.h"
+#include "base/paralelo.h"
 #include "base/progresso.h"
 #include "base/texto.h"
 #include "table/clneggrid.h"
@@ -113,6 +114,7 @@ void reconstruir(Grade& grid, const std::vector<char>& manter)
 {
     CLNegGrid neg;
     std::vector<int> ordem;
+    ordem.reserve(manter.size());
     const int n = grid.rowCount() - 1;
     for (int k = 0; k < n; ++k)
         if (manter[size_t(k)])
@@ -130,53 +132,73 @@ void reconstruir(Grade& grid, const std::vector<char>& manter)
         grid.excluirLinhas(1 + mantidas, n - mantidas);
     }
 
+    // Cells to clean are rare: the rows that hold one are found over the
+    // cores, then rewritten here.
+    const size_t linhas = size_t(std::max(0, grid.rowCount() - 1));
+    std::vector<std::vector<int>> sujas(faixasParalelas(linhas, 16384));
+    paraleloEmFaixas(linhas, 16384, [&](size_t ini, size_t fim, size_t faixa) {
+        std::vector<std::string_view> campos;
+        for (size_t k = ini; k < fim; ++k) {
+            grid.camposUtf8(int(k) + 1, campos);
+            for (const auto& c : campos)
+                if (apararUtf8(c).size() != c.size() || c.find('"') != std::string_view::npos) {
+                    sujas[faixa].push_back(int(k) + 1);
+                    break;
+                }
+        }
+    });
     std::vector<std::string_view> campos;
     std::vector<std::string> limpos;
     std::vector<std::string_view> vistas;
-    for (int r = 1; r < grid.rowCount(); ++r) {
-        grid.camposUtf8(r, campos);
-        bool mudar = false;
-        for (const auto& c : campos)
-            mudar = mudar || apararUtf8(c).size() != c.size() || c.find('"') != std::string_view::npos;
-        if (!mudar)
-            continue;
-        limpos.assign(campos.size(), std::string());
-        for (size_t k = 0; k < campos.size(); ++k) {
-            std::string& l = limpos[k];
-            for (char ch : campos[k])
-                if (ch != '"')
-                    l.push_back(ch);
-            l = std::string(apararUtf8(l));
+    for (const auto& faixa : sujas)
+        for (const int r : faixa) {
+            grid.camposUtf8(r, campos);
+            limpos.assign(campos.size(), std::string());
+            for (size_t k = 0; k < campos.size(); ++k) {
+                std::string& l = limpos[k];
+                for (char ch : campos[k])
+                    if (ch != '"')
+                        l.push_back(ch);
+                l = std::string(apararUtf8(l));
+            }
+            vistas.assign(limpos.begin(), limpos.end());
+            grid.setLinhaUtf8(r, vistas.data(), int(vistas.size()));
         }
-        vistas.assign(limpos.begin(), limpos.end());
-        grid.setLinhaUtf8(r, vistas.data(), int(vistas.size()));
-    }
+    sujas = {};
 
     neg.SortStringGrid(grid, 0, false);
 
-    // Neighbours equal in every cell (ignoring case) are one row.
-    std::vector<char> unicas(size_t(std::max(0, grid.rowCount() - 1)), 1);
-    std::vector<std::string_view> anterior;
-    bool algumaRepetida = false;
-    for (int r = 1; r < grid.rowCount(); ++r) {
-        grid.camposUtf8(r, campos);
-        if (r > 1) {
-            bool igual = true;
-            const size_t largura = std::max(campos.size(), anterior.size());
-            for (size_t k = 0; igual && k < largura; ++k) {
-                const std::string_view a = k < anterior.size() ? anterior[k] : std::string_view();
-                const std::string_view b = k < campos.size() ? campos[k] : std::string_view();
-                igual = iguaisIgnorandoCaixa(a, b);
+    // Neighbours equal in every cell (ignoring case) are one row. Equality
+    // ignoring case is transitive, so each row is checked against the one
+    // above it, whatever became of that one, over the cores.
+    const size_t ordenadas = size_t(std::max(0, grid.rowCount() - 1));
+    std::vector<char> unicas(ordenadas, 1);
+    std::vector<char> repetidasNaFaixa(faixasParalelas(ordenadas, 16384), 0);
+    paraleloEmFaixas(ordenadas, 16384, [&](size_t ini, size_t fim, size_t faixa) {
+        std::vector<std::string_view> anterior, atual;
+        if (ini > 0)
+            grid.camposUtf8(int(ini), anterior);
+        for (size_t k = ini; k < fim; ++k) {
+            grid.camposUtf8(int(k) + 1, atual);
+            if (k + 8 < fim)
+                grid.preCarregar(int(k) + 9);
+            if (k > 0) {
+                bool igual = true;
+                const size_t largura = std::max(atual.size(), anterior.size());
+                for (size_t c = 0; igual && c < largura; ++c) {
+                    const std::string_view a = c < anterior.size() ? anterior[c] : std::string_view();
+                    const std::string_view b = c < atual.size() ? atual[c] : std::string_view();
+                    igual = iguaisIgnorandoCaixa(a, b);
+                }
+                if (igual) {
+                    unicas[k] = 0;
+                    repetidasNaFaixa[faixa] = 1;
+                }
             }
-            if (igual) {
-                unicas[size_t(r - 1)] = 0;
-                algumaRepetida = true;
-                continue;
-            }
+            anterior.swap(atual);
         }
-        anterior = campos;
-    }
-    if (algumaRepetida) {
+    });
+    if (std::find(repetidasNaFaixa.begin(), repetidasNaFaixa.end(), 1) != repetidasNaFaixa.end()) {
         std::vector<int> ordem2;
         for (size_t k = 0; k < unicas.size(); ++k)
             if (unicas[k])
@@ -216,20 +238,35 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
 
         // Lines without duplicates (ignoring case); the first spelling of
         // each stays. A blank line is no value: it excludes nothing.
-        ConjuntoChaves linhas(1024);
+        const std::vector<std::string_view> todas = dividirLinhas(texto);
+        ConjuntoChaves linhas(todas.size());
         std::vector<std::string_view> unicas;
         std::string minusc;
-        for (std::string_view l : dividirLinhas(texto)) {
+        for (std::string_view l : todas) {
             if (apararUtf8(l).empty())
                 continue;
             minusculasUtf8(l, minusc);
             if (linhas.inserir(minusc))
                 unicas.push_back(l);
         }
+        // The first line in sorted order, the sample's byte key kept between
+        // comparisons.
         std::string_view amostra;
-        for (std::string_view l : unicas)
-            if (amostra.empty() || compararTextos(l, amostra) < 0)
+        std::string chaveAmostra, chave;
+        bool amostraRapida = false;
+        for (std::string_view l : unicas) {
+            if (!amostra.empty() && l == amostra)
+                continue;
+            chave.clear();
+            const bool rapida = ChavesOrdenacao::chaveRapida(l, chave);
+            const bool menor = amostra.empty() || (rapida && amostraRapida ? chave < chaveAmostra
+                                                                           : compararTextos(l, amostra) < 0);
+            if (menor) {
                 amostra = l;
+                chaveAmostra.swap(chave);
+                amostraRapida = rapida;
+            }
+        }
         const bool aspas = amostra.find('"') != std::string_view::npos;
         const bool multiColuna = amostra.find_first_of("\t;,") != std::string_view::npos;
         std::string textoBusca;
@@ -252,37 +289,52 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
                                   + QString::number(arquivos.size()) + QStringLiteral(" -> ") + nome,
                               QStringLiteral("Processando: 0"),
                               QStringLiteral("Identificados: ") + QString::number(resultado.eliminados));
-        // The keys first: the text index reaches as far as the longest one.
-        std::vector<std::string> chaves(size_t(std::max(0, total - 1)));
-        std::vector<std::string_view> campos;
-        size_t maior = 0;
-        for (int r = 1; r < total; ++r) {
-            grid.camposUtf8(r, campos);
-            const std::string_view celula = coluna >= 0 && coluna < int(campos.size()) ? apararUtf8(campos[size_t(coluna)])
-                                                                                         : std::string_view();
-            std::string& chave = chaves[size_t(r - 1)];
-            if (aspas)
-                chave.push_back('"');
-            chave.append(celula);
-            if (aspas)
-                chave.push_back('"');
-            maior = std::max(maior, chave.size());
+        // The look-ups are pure work over the rows, spread over the cores
+        // before any step (steps run events); the steps then walk the rows
+        // with the running count. The key is the trimmed cell, quoted when
+        // the file is.
+        const size_t n = size_t(std::max(0, total - 1));
+        auto chaveDe = [&](size_t k, std::string& guarda) {
+            const std::string_view celula = apararUtf8(grid.celulaUtf8(coluna, int(k) + 1));
+            if (!aspas)
+                return celula;
+            guarda.assign(1, '"');
+            guarda.append(celula);
+            guarda.push_back('"');
+            return std::string_view(guarda);
+        };
+        std::vector<char> manter(n, 1);
+        if (multiColuna) {
+            // The text index reaches as far as the longest key.
+            std::vector<size_t> maiores(faixasParalelas(n, 16384), 0);
+            paraleloEmFaixas(n, 16384, [&](size_t ini, size_t fim, size_t faixa) {
+                std::string guarda;
+                for (size_t k = ini; k < fim; ++k)
+                    maiores[faixa] = std::max(maiores[faixa], chaveDe(k, guarda).size());
+            });
+            const IndiceTexto indiceTexto(textoBusca, *std::max_element(maiores.begin(), maiores.end()));
+            paraleloEmFaixas(n, 4096, [&](size_t ini, size_t fim, size_t) {
+                std::string guarda;
+                for (size_t k = ini; k < fim; ++k)
+                    if (indiceTexto.contem(chaveDe(k, guarda)))
+                        manter[k] = 0;
+            });
+        } else {
+            paraleloEmFaixas(n, 16384, [&](size_t ini, size_t fim, size_t) {
+                std::string guarda, minusc;
+                for (size_t k = ini; k < fim; ++k) {
+                    const std::string_view chave = chaveDe(k, guarda);
+                    if (apararUtf8(chave).empty())
+                        continue;
+                    minusculasUtf8(chave, minusc);
+                    if (linhas.contem(minusc))
+                        manter[k] = 0;
+                }
+            });
         }
-        const IndiceTexto indiceTexto(multiColuna ? std::string_view(textoBusca) : std::string_view(), maior);
-        std::vector<char> manter(chaves.size(), 1);
         for (int r = 1; r < total; ++r) {
-            const std::string& chave = chaves[size_t(r - 1)];
-            bool eliminar;
-            if (multiColuna) {
-                eliminar = indiceTexto.contem(chave);
-            } else {
-                minusculasUtf8(chave, minusc);
-                eliminar = !apararUtf8(chave).empty() && linhas.contem(minusc);
-            }
-            if (eliminar) {
-                manter[size_t(r - 1)] = 0;
+            if (!manter[size_t(r - 1)])
                 ++resultado.eliminados;
-            }
             if (r % 10 == 0) {
                 if (r % kLegendaACada == 0 || r + 10 >= total)
                     progresso.stepProgress(QString(), QStringLiteral("Processando: ") + formatarContagem(r),
@@ -291,7 +343,6 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
                     progresso.stepProgress();
             }
         }
-        chaves = {};
         reconstruir(grid, manter);
     }
     grid.setRow(1);

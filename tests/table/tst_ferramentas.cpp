@@ -38,6 +38,7 @@ private slots:
     void repetidos_data();
     void repetidos();
     void repetidosCancelado();
+    void repetidosMuitasLinhas();
     void chaveMinusculas_data();
     void chaveMinusculas();
     void excluirVazias();
@@ -46,6 +47,7 @@ private slots:
     void exclusao_data();
     void exclusao();
     void exclusaoMultiColunaGrande();
+    void exclusaoMuitasLinhas();
     void utilitarios();
     void listaFuncoes();
 };
@@ -367,6 +369,27 @@ void TstFerramentas::repetidosCancelado()
     QVERIFY(!prog.aberto);
 }
 
+void TstFerramentas::repetidosMuitasLinhas()
+{
+    // Enough rows to be split over the cores: 150,000 rows over 40,000 keys,
+    // each key first met in its own row k (k < 40,000), spelled in varying case.
+    FakeProgresso prog;
+    Grade g;
+    QStringList linhas{"n|k"};
+    for (int r = 0; r < 150000; ++r) {
+        const int k = r < 40000 ? r : (r * 7919) % 40000;
+        const QString chave = QStringLiteral("Chave-Ç%1").arg(k);
+        linhas << QString::number(r) + QLatin1Char('|') + (r % 3 == 0 ? chave.toUpper() : chave);
+    }
+    preencher(g, linhas);
+    int repetidos = 0;
+    QCOMPARE(utilDeletarColunaRepetida(g, 1, true, prog, &repetidos), ResultadoMassa::Concluido);
+    QCOMPARE(repetidos, 110000);
+    QCOMPARE(g.rowCount() - 1, 40000);
+    for (int r = 1; r < g.rowCount(); ++r)
+        QCOMPARE(g.celula(0, r), QString::number(r - 1));
+}
+
 void TstFerramentas::excluirVazias()
 {
     FakeProgresso prog;
@@ -485,6 +508,46 @@ void TstFerramentas::exclusaoMultiColunaGrande()
     const ResultadoExclusao r = exclusaoAvancada(g, 0, {caminho}, prog);
     QCOMPARE(r.eliminados, esperados);
     QCOMPARE(g.rowCount() - 1, 300 - esperados);
+}
+
+void TstFerramentas::exclusaoMuitasLinhas()
+{
+    // Enough rows to be split over the cores: 59,999 numbers, number i in
+    // 1 + i % 3 rows (the same name in other cases, padded or quoted), every
+    // tenth in the file. The rest stays once, in order of the names. (With
+    // this count, whatever the number of pieces, some piece begins inside a
+    // group of equal rows.)
+    FakeProgresso prog;
+    QByteArray arquivo;
+    QStringList linhas{"nome|whatsapp"};
+    int eliminadas = 0;
+    for (int i = 0; i < 59999; ++i) {
+        const QString numero = QString::number(5511900000000LL + i * 3);
+        const QString nome = QStringLiteral("josé %1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString grafias[] = {nome, nome.toUpper() + QLatin1Char(' '), QLatin1Char('"') + nome.toUpper() + QLatin1Char('"')};
+        for (int k = 0; k <= i % 3; ++k)
+            linhas << grafias[k] + QLatin1Char('|') + numero;
+        if (i % 10 == 0) {
+            arquivo += numero.toUtf8() + "\n";
+            eliminadas += 1 + i % 3;
+        }
+    }
+    // Shuffled, so the rebuild has to sort.
+    for (int i = 1; i < linhas.size(); ++i)
+        linhas.swapItemsAt(i, 1 + int((i * 48271LL) % (linhas.size() - 1)));
+    Grade g;
+    preencher(g, linhas);
+    const ResultadoExclusao r = exclusaoAvancada(g, 1, {escreverArquivo(m_tmp.filePath("muitas.txt"), arquivo)}, prog);
+    QCOMPARE(r.eliminados, eliminadas);
+    QCOMPARE(g.rowCount() - 1, 53999);
+    int r0 = 1;
+    for (int i = 0; i < 59999; ++i) {
+        if (i % 10 == 0)
+            continue;
+        QCOMPARE(minusculas(g.celula(0, r0)), QStringLiteral("josé %1").arg(i, 5, 10, QLatin1Char('0')));
+        QCOMPARE(g.celula(1, r0), QString::number(5511900000000LL + i * 3));
+        ++r0;
+    }
 }
 
 void TstFerramentas::utilitarios()
