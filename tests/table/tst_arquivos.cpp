@@ -369,13 +369,19 @@ void TstArquivos::varreduraNasFronteiras()
 void TstArquivos::carregarGrande_data()
 {
     QTest::addColumn<QString>("codificacao");
-    QTest::newRow("utf-8") << "utf-8";
-    QTest::newRow("windows-1252, primeiro byte inválido no fim") << "windows-1252";
+    QTest::addColumn<int>("cancelarNoPasso");
+    QTest::newRow("utf-8") << "utf-8" << 0;
+    QTest::newRow("windows-1252, primeiro byte inválido no fim") << "windows-1252" << 0;
+    // Step 200 is at line 199000: the lines up to it stay, in order, and
+    // the first line is not promoted.
+    QTest::newRow("utf-8, cancelado") << "utf-8" << 200;
+    QTest::newRow("windows-1252, cancelado") << "windows-1252" << 200;
 }
 
 void TstArquivos::carregarGrande()
 {
     QFETCH(QString, codificacao);
+    QFETCH(int, cancelarNoPasso);
     const char* quebras[] = {"\r\n", "\n", "\r"};
     QByteArray bytes = "  \r\n nome;whatsapp\r\n";
     QStringList esperado{"nome|whatsapp||"};
@@ -399,12 +405,20 @@ void TstArquivos::carregarGrande()
     }
     bytes += "\r\n\n  \r\n";
     FakeMensagens msg;
+    FakeProgresso progresso;
+    progresso.cancelarNoPasso = cancelarNoPasso;
     CLNegGrid n;
     Grade g;
     n.zerarGrid(g);
     QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), QString()));
-    QCOMPARE(msg.exibidas.size(), 0);
-    // The first line was promoted to titles.
+    if (cancelarNoPasso) {
+        QCOMPARE(msg.textos(1), QStringList{"Procedimento cancelado"});
+        esperado = esperado.mid(0, (cancelarNoPasso - 1) * 1000 + 1);
+        esperado.prepend(QStringLiteral("whatsapp|||"));
+    } else {
+        // The first line was promoted to titles.
+        QCOMPARE(msg.exibidas.size(), 0);
+    }
     const QStringList lido = textoLinhas(g);
     QCOMPARE(lido.size(), esperado.size());
     for (int i = 0; i < lido.size(); ++i)
