@@ -134,7 +134,7 @@ struct FaixaCarga {
 void carregarFaixa(int fd, qint64 de, qint64 ate, std::string_view delim, LoteLinhas& lote, FaixaCarga& r,
                    std::atomic<size_t>& feitas, const std::atomic<bool>& parar)
 {
-    constexpr size_t kPedaco = 1 << 20;
+    constexpr size_t kPedaco = 512 << 10;
     size_t capacidade = kPedaco * 2;
     std::unique_ptr<char[]> buf(new char[capacidade]);
     size_t usado = 0;
@@ -495,6 +495,9 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     std::unique_ptr<std::atomic<size_t>[]> feitasFaixa;
     std::unique_ptr<std::atomic<bool>[]> faixaPronta;
     if (emFaixas) {
+        // The reader's first run of lines served for the first line only.
+        bloco = {};
+        leitor.liberarBuffer();
         const qint64 de = leitor.inicioTexto();
         faixas.resize(faixasParalelas(size_t(std::max<qint64>(0, leitor.tamanho() - de)), 4 << 20));
         feitasFaixa.reset(new std::atomic<size_t>[faixas.size()]);

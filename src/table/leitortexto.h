@@ -36,6 +36,12 @@ public:
     // offset where its trimmed text starts, or -1 (other encodings).
     qint64 inicioTexto() const { return m_inicioTexto; }
     int descritor() { return m_arquivo.handle(); }
+    // Frees the line buffer when the file is read by other means from here.
+    void liberarBuffer()
+    {
+        m_buffer = std::string();
+        m_pos = 0;
+    }
     qint64 tamanho() const { return m_arquivo.size(); }
 
     static constexpr qint64 kTamanhoPedaco = 8 << 20;
