@@ -107,9 +107,9 @@ bool ConjuntoChaves::inserir(std::string_view chave, uint64_t h)
     return true;
 }
 
-bool ConjuntoChaves::contem(std::string_view chave) const
+bool ConjuntoChaves::contem(std::string_view chave, uint64_t h) const
 {
-    return m_tabela[procurar(chave, hash(chave))].dados != nullptr;
+    return m_tabela[procurar(chave, h)].dados != nullptr;
 }
 
 size_t marcarPrimeiras(const std::string_view* chaves, const uint64_t* hashes, size_t n, char* manter)

@@ -19,7 +19,8 @@ public:
     // Asks the processor for the slot of a hash ahead of its insertion (a
     // big set is all cache misses otherwise).
     void preBuscar(uint64_t h) const { __builtin_prefetch(&m_tabela[size_t(h) & (m_tabela.size() - 1)]); }
-    bool contem(std::string_view chave) const;
+    bool contem(std::string_view chave) const { return contem(chave, hash(chave)); }
+    bool contem(std::string_view chave, uint64_t h) const;
     size_t tamanho() const { return m_tamanho; }
 
     static uint64_t hash(std::string_view s);

@@ -108,6 +108,113 @@ private:
     std::vector<quint32> m_posicoes;
 };
 
+// An exclusion file's lines without duplicates (ignoring case): the first
+// spelling of each, in the file's order, and the set of their lower-cased
+// forms. A blank line is no value: it excludes nothing.
+struct LinhasArquivo {
+    ConjuntoChaves minusculas;
+    std::vector<std::string_view> unicas;
+};
+
+LinhasArquivo lerLinhas(std::string_view texto)
+{
+    std::vector<std::string_view> todas = dividirLinhas(texto);
+    std::erase_if(todas, [](std::string_view l) { return apararUtf8(l).empty(); });
+    // The lower-casing and hashing over the cores, then the first spelling
+    // of each key, then the set, filled in order with its slots fetched ahead.
+    const size_t n = todas.size();
+    std::vector<std::string> arenas(faixasParalelas(n, 8192));
+    std::vector<std::string_view> chaves(n);
+    std::vector<uint64_t> hashes(n);
+    paraleloEmFaixas(n, 8192, [&](size_t ini, size_t fim, size_t faixa) {
+        std::string& arena = arenas[faixa];
+        std::vector<size_t> inicios(fim - ini + 1);
+        std::string chave;
+        for (size_t k = ini; k < fim; ++k) {
+            minusculasUtf8(todas[k], chave);
+            inicios[k - ini] = arena.size();
+            arena.append(chave);
+            hashes[k] = ConjuntoChaves::hash(chave);
+        }
+        inicios[fim - ini] = arena.size();
+        for (size_t k = ini; k < fim; ++k)
+            chaves[k] = std::string_view(arena).substr(inicios[k - ini], inicios[k - ini + 1] - inicios[k - ini]);
+    });
+    std::vector<char> primeira(n);
+    const size_t repetidas = marcarPrimeiras(chaves.data(), hashes.data(), n, primeira.data());
+    std::vector<size_t> escolhidas;
+    escolhidas.reserve(n - repetidas);
+    for (size_t k = 0; k < n; ++k)
+        if (primeira[k])
+            escolhidas.push_back(k);
+    LinhasArquivo r{ConjuntoChaves(escolhidas.size()), {}};
+    r.unicas.reserve(escolhidas.size());
+    constexpr size_t kAdiante = 16;
+    for (size_t j = 0; j < escolhidas.size(); ++j) {
+        if (j + kAdiante < escolhidas.size())
+            r.minusculas.preBuscar(hashes[escolhidas[j + kAdiante]]);
+        const size_t k = escolhidas[j];
+        r.minusculas.inserir(chaves[k], hashes[k]);
+        r.unicas.push_back(todas[k]);
+    }
+    return r;
+}
+
+// The first of the lines in sorted order. When every line has a byte key,
+// each piece finds its first smallest key over the cores and the pieces are
+// compared in order (the first smallest overall, as one pass gives it);
+// otherwise one pass with the collator where a key is missing.
+std::string_view primeiraEmOrdem(const std::vector<std::string_view>& unicas)
+{
+    const size_t n = unicas.size();
+    struct Menor {
+        size_t indice = SIZE_MAX;
+        std::string chave;
+        bool todasRapidas = true;
+    };
+    std::vector<Menor> menores(faixasParalelas(n, 8192));
+    paraleloEmFaixas(n, 8192, [&](size_t ini, size_t fim, size_t faixa) {
+        Menor& m = menores[faixa];
+        std::string chave;
+        for (size_t k = ini; k < fim; ++k) {
+            chave.clear();
+            if (!ChavesOrdenacao::chaveRapida(unicas[k], chave)) {
+                m.todasRapidas = false;
+                return;
+            }
+            if (m.indice == SIZE_MAX || chave < m.chave) {
+                m.indice = k;
+                m.chave.swap(chave);
+            }
+        }
+    });
+    if (std::all_of(menores.begin(), menores.end(), [](const Menor& m) { return m.todasRapidas; })) {
+        const Menor* melhor = nullptr;
+        for (const Menor& m : menores)
+            if (m.indice != SIZE_MAX && (!melhor || m.chave < melhor->chave))
+                melhor = &m;
+        return melhor ? unicas[melhor->indice] : std::string_view();
+    }
+    // The sample's byte key is kept between comparisons.
+    std::string_view amostra;
+    std::string chaveAmostra, chave;
+    bool amostraRapida = false;
+    for (std::string_view l : unicas) {
+        if (!amostra.empty() && l == amostra)
+            continue;
+        chave.clear();
+        const bool rapida = ChavesOrdenacao::chaveRapida(l, chave);
+        const bool menor =
+            amostra.empty() || (rapida && amostraRapida ? chave < chaveAmostra : compararTextos(l, amostra) < 0);
+        if (menor) {
+            amostra = l;
+            chaveAmostra.swap(chave);
+            amostraRapida = rapida;
+        }
+    }
+    return amostra;
+}
+
 // The table after one file: kept rows cleaned as pasting cleans them,
 // sorted by their cells, equal rows once, blank columns removed.
 void reconstruir(Grade& grid, const std::vector<char>& manter)
@@ -236,37 +343,10 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
         const std::string texto = decodificarTexto(f.readAll()).toStdString();
         f.close();
 
-        // Lines without duplicates (ignoring case); the first spelling of
-        // each stays. A blank line is no value: it excludes nothing.
-        const std::vector<std::string_view> todas = dividirLinhas(texto);
-        ConjuntoChaves linhas(todas.size());
-        std::vector<std::string_view> unicas;
-        std::string minusc;
-        for (std::string_view l : todas) {
-            if (apararUtf8(l).empty())
-                continue;
-            minusculasUtf8(l, minusc);
-            if (linhas.inserir(minusc))
-                unicas.push_back(l);
-        }
-        // The first line in sorted order, the sample's byte key kept between
-        // comparisons.
-        std::string_view amostra;
-        std::string chaveAmostra, chave;
-        bool amostraRapida = false;
-        for (std::string_view l : unicas) {
-            if (!amostra.empty() && l == amostra)
-                continue;
-            chave.clear();
-            const bool rapida = ChavesOrdenacao::chaveRapida(l, chave);
-            const bool menor = amostra.empty() || (rapida && amostraRapida ? chave < chaveAmostra
-                                                                           : compararTextos(l, amostra) < 0);
-            if (menor) {
-                amostra = l;
-                chaveAmostra.swap(chave);
-                amostraRapida = rapida;
-            }
-        }
+        const LinhasArquivo arquivo = lerLinhas(texto);
+        const ConjuntoChaves& linhas = arquivo.minusculas;
+        const std::vector<std::string_view>& unicas = arquivo.unicas;
+        const std::string_view amostra = primeiraEmOrdem(unicas);
         const bool aspas = amostra.find('"') != std::string_view::npos;
         const bool multiColuna = amostra.find_first_of("\t;,") != std::string_view::npos;
         std::string textoBusca;
@@ -320,15 +400,27 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
                         manter[k] = 0;
             });
         } else {
+            // A big set is all cache misses: rows go in batches whose slots
+            // are asked for before the first is looked at.
             paraleloEmFaixas(n, 16384, [&](size_t ini, size_t fim, size_t) {
-                std::string guarda, minusc;
-                for (size_t k = ini; k < fim; ++k) {
-                    const std::string_view chave = chaveDe(k, guarda);
-                    if (apararUtf8(chave).empty())
-                        continue;
-                    minusculasUtf8(chave, minusc);
-                    if (linhas.contem(minusc))
-                        manter[k] = 0;
+                constexpr size_t kLote = 16;
+                std::string guarda, minusc[kLote];
+                uint64_t hashes[kLote];
+                size_t linhasLote[kLote];
+                for (size_t k = ini; k < fim;) {
+                    size_t m = 0;
+                    for (; k < fim && m < kLote; ++k) {
+                        const std::string_view chave = chaveDe(k, guarda);
+                        if (apararUtf8(chave).empty())
+                            continue;
+                        minusculasUtf8(chave, minusc[m]);
+                        hashes[m] = ConjuntoChaves::hash(minusc[m]);
+                        linhas.preBuscar(hashes[m]);
+                        linhasLote[m++] = k;
+                    }
+                    for (size_t j = 0; j < m; ++j)
+                        if (linhas.contem(minusc[j], hashes[j]))
+                            manter[linhasLote[j]] = 0;
                 }
             });
         }
