@@ -21,10 +21,12 @@
 #include <cstring>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -97,6 +99,15 @@ size_t analisarLinhas(std::string_view texto, std::string_view delim, LoteLinhas
     return linhas;
 }
 
+// One range of a file loaded in parallel: its whole lines, and a last one
+// cut by the end of the range (the file's last line, or one the file lost).
+struct FaixaCarga {
+    size_t completas = 0;
+    bool cauda = false;
+    bool erro = false;
+};
+
+#ifdef Q_OS_UNIX
 // The first line start at or after pos (pos > 0): just after the first LF,
 // or CR not followed by one, from pos - 1 on; the end of the file when no
 // break comes.
@@ -120,14 +131,6 @@ qint64 inicioDeLinha(int fd, qint64 pos)
         p += lidos;
     }
 }
-
-// One range of a file loaded in parallel: its whole lines, and a last one
-// cut by the end of the range (the file's last line, or one the file lost).
-struct FaixaCarga {
-    size_t completas = 0;
-    bool cauda = false;
-    bool erro = false;
-};
 
 // Reads [de, ate) of the file (ate < 0: to its end) in pieces that stay in
 // the processor's cache and makes its lines rows of lote.
@@ -194,6 +197,7 @@ void carregarFaixa(int fd, qint64 de, qint64 ate, std::string_view delim, LoteLi
         r.cauda = true;
     }
 }
+#endif
 
 bool tabelaVazia(const Grade& grid) { return grid.rowCount() == 2 && grid.linhaEmBranco(1); }
 
@@ -396,11 +400,15 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
                 if (!janela.escrever(local.data(), usado))
                     falhou = true;
             });
-            construidas = int(linhas);
-            return !falhou;
+            if (!falhou || parar) {
+                construidas = int(linhas);
+                return !falhou;
+            }
+            // A file that cannot be mapped: plain writes, from the start.
+            construidas = 0;
         }
         // No room could be taken (a file system without it, or a full
-        // disk): plain writes say which.
+        // disk), or no mapping: plain writes say which.
         if (ftruncate(fd, 0) != 0)
             return false;
     }
@@ -490,7 +498,11 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     // A file read as UTF-8 bytes is loaded in ranges of its own, each read
     // by its thread (ranges cut at line starts, one batch each); the others
     // are decoded in runs of lines, each split in pieces.
+#ifdef Q_OS_UNIX
     const bool emFaixas = leitor.codificacao() == Codificacao::Utf8 && leitor.inicioTexto() >= 0;
+#else
+    const bool emFaixas = false;
+#endif
     std::vector<FaixaCarga> faixas;
     std::unique_ptr<std::atomic<size_t>[]> feitasFaixa;
     std::unique_ptr<std::atomic<bool>[]> faixaPronta;
@@ -537,6 +549,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     };
     executarEmSegundoPlano(
         [&] {
+#ifdef Q_OS_UNIX
             if (emFaixas) {
                 const int fd = leitor.descritor();
                 const qint64 de = leitor.inicioTexto();
@@ -581,6 +594,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
                 combinadas = true;
                 return;
             }
+#endif
             qint64 carregadas = 0;
             std::vector<size_t> pontos;
             std::vector<size_t> contagens;

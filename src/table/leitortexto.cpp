@@ -9,7 +9,9 @@
 #include <cstring>
 #include <memory>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 #include <vector>
 
 namespace {
@@ -202,6 +204,7 @@ qint64 LeitorTexto::tamanhoPedaco() const
     return qBound<qint64>(4096, m_arquivo.size() - m_arquivo.pos() + 1, kTamanhoPedaco);
 }
 
+#ifdef Q_OS_UNIX
 namespace {
 
 // Line breaks in [de, ate) of a piece of n bytes: every LF, and every CR not
@@ -376,9 +379,11 @@ bool LeitorTexto::varrerEmFaixas(qint64 inicio, bool checarUtf8)
     m_codificacao = checarUtf8 && !utf8 ? Codificacao::Windows1252 : Codificacao::Utf8;
     return true;
 }
+#endif
 
 bool LeitorTexto::varrer()
 {
+#ifdef Q_OS_UNIX
     {
         // A byte-order mark decides alone; the rest settles between UTF-8
         // and Windows-1252, counted in parallel ranges.
@@ -394,6 +399,7 @@ bool LeitorTexto::varrer()
             return varrerEmFaixas(m_bom, m_bom == 0);
         }
     }
+#endif
     ContadorLinhas contador;
     bool utf8 = true;
     bool primeiro = true;

@@ -48,6 +48,7 @@ public:
 
 private:
     bool varrer();
+    // Unix: the scan of a file read as bytes, in parallel ranges (pread).
     bool varrerEmFaixas(qint64 inicio, bool checarUtf8);
     void pularInicio();
     qint64 tamanhoPedaco() const;
