@@ -215,20 +215,38 @@ std::string_view primeiraEmOrdem(const std::vector<std::string_view>& unicas)
     return amostra;
 }
 
+// A row keeps its cells as they are only when none has blanks at its ends
+// or a double quote.
+bool porLimpar(const std::vector<std::string_view>& campos)
+{
+    for (const auto& c : campos)
+        if (apararUtf8(c).size() != c.size() || c.find('"') != std::string_view::npos)
+            return true;
+    return false;
+}
+
+// Each row's fate after the look-ups.
+enum Destino : char { Eliminar = 0, Manter = 1, ManterLimpando = 2 };
+
 // The table after one file: kept rows cleaned as pasting cleans them,
 // sorted by their cells, equal rows once, blank columns removed.
-void reconstruir(Grade& grid, const std::vector<char>& manter)
+void reconstruir(Grade& grid, const std::vector<char>& destino)
 {
     CLNegGrid neg;
     std::vector<int> ordem;
-    ordem.reserve(manter.size());
+    ordem.reserve(destino.size());
+    // The rows to clean, by their place once the kept rows have closed up.
+    std::vector<int> sujas;
     const int n = grid.rowCount() - 1;
     for (int k = 0; k < n; ++k)
-        if (manter[size_t(k)])
+        if (destino[size_t(k)] != Eliminar) {
+            if (destino[size_t(k)] == ManterLimpando)
+                sujas.push_back(1 + int(ordem.size()));
             ordem.push_back(k);
+        }
     const int mantidas = int(ordem.size());
     for (int k = 0; k < n; ++k)
-        if (!manter[size_t(k)])
+        if (destino[size_t(k)] == Eliminar)
             ordem.push_back(k);
     if (n > 0)
         grid.reordenarLinhas(1, ordem);
@@ -239,39 +257,23 @@ void reconstruir(Grade& grid, const std::vector<char>& manter)
         grid.excluirLinhas(1 + mantidas, n - mantidas);
     }
 
-    // Cells to clean are rare: the rows that hold one are found over the
-    // cores, then rewritten here.
-    const size_t linhas = size_t(std::max(0, grid.rowCount() - 1));
-    std::vector<std::vector<int>> sujas(faixasParalelas(linhas, 16384));
-    paraleloEmFaixas(linhas, 16384, [&](size_t ini, size_t fim, size_t faixa) {
-        std::vector<std::string_view> campos;
-        for (size_t k = ini; k < fim; ++k) {
-            grid.camposUtf8(int(k) + 1, campos);
-            for (const auto& c : campos)
-                if (apararUtf8(c).size() != c.size() || c.find('"') != std::string_view::npos) {
-                    sujas[faixa].push_back(int(k) + 1);
-                    break;
-                }
-        }
-    });
+    // Cells to clean are rare (the look-ups found them): rewritten here.
     std::vector<std::string_view> campos;
     std::vector<std::string> limpos;
     std::vector<std::string_view> vistas;
-    for (const auto& faixa : sujas)
-        for (const int r : faixa) {
-            grid.camposUtf8(r, campos);
-            limpos.assign(campos.size(), std::string());
-            for (size_t k = 0; k < campos.size(); ++k) {
-                std::string& l = limpos[k];
-                for (char ch : campos[k])
-                    if (ch != '"')
-                        l.push_back(ch);
-                l = std::string(apararUtf8(l));
-            }
-            vistas.assign(limpos.begin(), limpos.end());
-            grid.setLinhaUtf8(r, vistas.data(), int(vistas.size()));
+    for (const int r : sujas) {
+        grid.camposUtf8(r, campos);
+        limpos.assign(campos.size(), std::string());
+        for (size_t k = 0; k < campos.size(); ++k) {
+            std::string& l = limpos[k];
+            for (char ch : campos[k])
+                if (ch != '"')
+                    l.push_back(ch);
+            l = std::string(apararUtf8(l));
         }
-    sujas = {};
+        vistas.assign(limpos.begin(), limpos.end());
+        grid.setLinhaUtf8(r, vistas.data(), int(vistas.size()));
+    }
 
     neg.SortStringGrid(grid, 0, false);
 
@@ -372,10 +374,18 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
         // The look-ups are pure work over the rows, spread over the cores
         // before any step (steps run events); the steps then walk the rows
         // with the running count. The key is the trimmed cell, quoted when
-        // the file is.
+        // the file is. The same pass over the rows notes those the rebuild
+        // will have to clean.
         const size_t n = size_t(std::max(0, total - 1));
-        auto chaveDe = [&](size_t k, std::string& guarda) {
-            const std::string_view celula = apararUtf8(grid.celulaUtf8(coluna, int(k) + 1));
+        std::vector<char> manter(n, Manter);
+        auto celulaDe = [&](size_t k, std::vector<std::string_view>& campos) {
+            grid.camposUtf8(int(k) + 1, campos);
+            if (porLimpar(campos))
+                manter[k] = ManterLimpando;
+            return coluna >= 0 && coluna < int(campos.size()) ? campos[size_t(coluna)] : std::string_view();
+        };
+        auto chaveDe = [&](std::string_view celula, std::string& guarda) {
+            celula = apararUtf8(celula);
             if (!aspas)
                 return celula;
             guarda.assign(1, '"');
@@ -383,21 +393,21 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
             guarda.push_back('"');
             return std::string_view(guarda);
         };
-        std::vector<char> manter(n, 1);
         if (multiColuna) {
             // The text index reaches as far as the longest key.
             std::vector<size_t> maiores(faixasParalelas(n, 16384), 0);
             paraleloEmFaixas(n, 16384, [&](size_t ini, size_t fim, size_t faixa) {
                 std::string guarda;
+                std::vector<std::string_view> campos;
                 for (size_t k = ini; k < fim; ++k)
-                    maiores[faixa] = std::max(maiores[faixa], chaveDe(k, guarda).size());
+                    maiores[faixa] = std::max(maiores[faixa], chaveDe(celulaDe(k, campos), guarda).size());
             });
             const IndiceTexto indiceTexto(textoBusca, *std::max_element(maiores.begin(), maiores.end()));
             paraleloEmFaixas(n, 4096, [&](size_t ini, size_t fim, size_t) {
                 std::string guarda;
                 for (size_t k = ini; k < fim; ++k)
-                    if (indiceTexto.contem(chaveDe(k, guarda)))
-                        manter[k] = 0;
+                    if (indiceTexto.contem(chaveDe(grid.celulaUtf8(coluna, int(k) + 1), guarda)))
+                        manter[k] = Eliminar;
             });
         } else {
             // A big set is all cache misses: rows go in batches whose slots
@@ -407,10 +417,11 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
                 std::string guarda, minusc[kLote];
                 uint64_t hashes[kLote];
                 size_t linhasLote[kLote];
+                std::vector<std::string_view> campos;
                 for (size_t k = ini; k < fim;) {
                     size_t m = 0;
                     for (; k < fim && m < kLote; ++k) {
-                        const std::string_view chave = chaveDe(k, guarda);
+                        const std::string_view chave = chaveDe(celulaDe(k, campos), guarda);
                         if (apararUtf8(chave).empty())
                             continue;
                         minusculasUtf8(chave, minusc[m]);
@@ -420,12 +431,12 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
                     }
                     for (size_t j = 0; j < m; ++j)
                         if (linhas.contem(minusc[j], hashes[j]))
-                            manter[linhasLote[j]] = 0;
+                            manter[linhasLote[j]] = Eliminar;
                 }
             });
         }
         for (int r = 1; r < total; ++r) {
-            if (!manter[size_t(r - 1)])
+            if (manter[size_t(r - 1)] == Eliminar)
                 ++resultado.eliminados;
             if (r % 10 == 0) {
                 if (r % kLegendaACada == 0 || r + 10 >= total)
