@@ -156,8 +156,14 @@ void Grade::anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<Trecho
         total += t.fim - t.inicio;
     m_linhas.reserve(antes + total);
     bool linha1 = ocuparLinha1 && rowCount() == 2 && linhaEmBranco(1);
-    for (const TrechoLote& t : trechos) {
-        const LoteLinhas& lote = lotes[t.lote];
+    // A batch's references go as soon as its last trecho is in: the row
+    // index grows while they shrink.
+    std::vector<size_t> ultimo(lotes.size(), 0);
+    for (size_t k = 0; k < trechos.size(); ++k)
+        ultimo[trechos[k].lote] = k;
+    for (size_t k = 0; k < trechos.size(); ++k) {
+        const TrechoLote& t = trechos[k];
+        LoteLinhas& lote = lotes[t.lote];
         for (size_t k = t.inicio; k < t.fim; ++k) {
             const quint64 local = lote.m_refs[k];
             const quint64 ref = local == kVazia ? kVazia : local + (quint64(base[t.lote]) << 32);
@@ -171,11 +177,12 @@ void Grade::anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<Trecho
                 m_linhas.push_back(ref);
             }
         }
+        if (ultimo[t.lote] == k)
+            std::vector<quint64>().swap(lote.m_refs);
     }
     for (LoteLinhas& l : lotes) {
         l.m_blocos.clear();
-        l.m_refs.clear();
-        l.m_refs.shrink_to_fit();
+        std::vector<quint64>().swap(l.m_refs);
         l.m_bytes = 0;
     }
     if (m_linhas.size() > antes && m_observador)
