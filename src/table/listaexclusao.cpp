@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -75,17 +76,49 @@ bool iguaisIgnorandoCaixa(std::string_view a, std::string_view b)
 // key), then one binary search per key.
 class IndiceTexto {
 public:
-    IndiceTexto(std::string_view texto, size_t maiorChave) : m_texto(texto), m_alcance(std::max<size_t>(1, maiorChave))
+    // A big text takes seconds to index: pieces sorted over the cores and
+    // merged in pairs, on a worker thread while this one calls aoEsperar.
+    // Positions whose bytes are equal as far as the reach may land in any
+    // order: a look-up only asks whether one of them holds the key.
+    IndiceTexto(std::string_view texto, size_t maiorChave, const std::function<void()>& aoEsperar)
+        : m_texto(texto), m_alcance(std::max<size_t>(1, maiorChave))
     {
         if (texto.size() < kDireto)
             return;
         m_posicoes.resize(texto.size());
-        std::iota(m_posicoes.begin(), m_posicoes.end(), 0u);
-        std::sort(m_posicoes.begin(), m_posicoes.end(), [this](quint32 a, quint32 b) {
+        const auto menor = [this](quint32 a, quint32 b) {
             const std::string_view sa = m_texto.substr(a, m_alcance), sb = m_texto.substr(b, m_alcance);
             const int r = memcmp(sa.data(), sb.data(), std::min(sa.size(), sb.size()));
             return r != 0 ? r < 0 : sa.size() < sb.size();
-        });
+        };
+        executarEmSegundoPlano(
+            [&] {
+                constexpr size_t kPeca = 1 << 16;
+                const size_t n = m_posicoes.size();
+                const auto inicio = m_posicoes.begin();
+                // The same cuts paraleloEmFaixas makes.
+                const size_t pecas = faixasParalelas(n, kPeca);
+                std::vector<size_t> limites;
+                for (size_t p = 0; p <= pecas; ++p)
+                    limites.push_back(n * p / pecas);
+                paraleloEmFaixas(n, kPeca, [&](size_t ini, size_t fim, size_t) {
+                    std::iota(inicio + qsizetype(ini), inicio + qsizetype(fim), quint32(ini));
+                    std::sort(inicio + qsizetype(ini), inicio + qsizetype(fim), menor);
+                });
+                while (limites.size() > 2) {
+                    paraleloPorItem((limites.size() - 1) / 2, 1, [&](size_t k) {
+                        std::inplace_merge(inicio + qsizetype(limites[2 * k]), inicio + qsizetype(limites[2 * k + 1]),
+                                           inicio + qsizetype(limites[2 * k + 2]), menor);
+                    });
+                    std::vector<size_t> novos;
+                    for (size_t k = 0; k < limites.size(); k += 2)
+                        novos.push_back(limites[k]);
+                    if (novos.back() != limites.back())
+                        novos.push_back(limites.back());
+                    limites.swap(novos);
+                }
+            },
+            aoEsperar);
     }
     bool contem(std::string_view chave) const
     {
@@ -402,7 +435,11 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
                 for (size_t k = ini; k < fim; ++k)
                     maiores[faixa] = std::max(maiores[faixa], chaveDe(celulaDe(k, campos), guarda).size());
             });
-            const IndiceTexto indiceTexto(textoBusca, *std::max_element(maiores.begin(), maiores.end()));
+            // The bar stays at its start meanwhile; the steps only let events through.
+            const IndiceTexto indiceTexto(textoBusca, *std::max_element(maiores.begin(), maiores.end()), [&] {
+                progresso.stepProgress();
+                progresso.setPosicao(0);
+            });
             paraleloEmFaixas(n, 4096, [&](size_t ini, size_t fim, size_t) {
                 std::string guarda;
                 for (size_t k = ini; k < fim; ++k)
