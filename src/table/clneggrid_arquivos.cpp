@@ -364,8 +364,14 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
             std::vector<std::string_view> campos;
             size_t total = 0;
             for (size_t r = ini; r < fim; ++r) {
-                grid.camposUtf8(int(r), campos);
-                total += tamanhoLinhaArquivo(campos, colunas, r == 0);
+                if (r == 0) {
+                    grid.camposUtf8(0, campos);
+                    total += tamanhoLinhaArquivo(campos, colunas, true);
+                    continue;
+                }
+                // As tamanhoLinhaArquivo, from the cell sizes alone.
+                int naoVazias;
+                total += grid.bytesCelulas(int(r), colunas, naoVazias) + 2 * size_t(naoVazias) + size_t(colunas - 1) + 2;
             }
             bytes[f + 1] = total;
         });

@@ -785,6 +785,31 @@ void Grade::reordenarLinhas(int primeira, const std::vector<int>& ordem)
     notificar();
 }
 
+size_t Grade::bytesCelulas(int row, int colunas, int& naoVazias) const
+{
+    naoVazias = 0;
+    if (row < 0 || row >= rowCount())
+        return 0;
+    const quint64 ref = m_linhas[size_t(row)];
+    if (ref == kVazia)
+        return 0;
+    const char* p = m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref);
+    size_t n;
+    p = lerVarint(p, n);
+    n = std::min(n, size_t(std::max(0, std::min(colunas, m_colCount))));
+    size_t total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        size_t len;
+        p = lerVarint(p, len);
+        if (len > 0) {
+            total += len;
+            ++naoVazias;
+        }
+        p += len;
+    }
+    return total;
+}
+
 void Grade::preCarregar(int row) const
 {
     if (row < 0 || row >= rowCount())

@@ -139,6 +139,9 @@ public:
     // The cells of a row as UTF-8, without copying: valid until the grid
     // next changes. Trailing empty cells may be missing.
     void camposUtf8(int row, std::vector<std::string_view>& out) const;
+    // Total bytes of the non-empty cells among a row's first colunas, and
+    // how many they are, read straight from the record (no views built).
+    size_t bytesCelulas(int row, int colunas, int& naoVazias) const;
     // Asks the processor to fetch a row's record ahead of a walk over rows
     // in an order the storage does not follow (after a sort).
     void preCarregar(int row) const;
