@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QUrl>
 #include <QUrlQuery>
@@ -50,6 +51,13 @@ bool ServidorFake::iniciar(QString* erro)
     }
     m_vida.start();
     return true;
+}
+
+void ServidorFake::confiarNoCertificado() const
+{
+    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+    c.addCaCertificate(m_certificado);
+    QSslConfiguration::setDefaultConfiguration(c);
 }
 
 // The first byte tells a TLS handshake (0x16) from a plain request; peek
@@ -119,6 +127,8 @@ QByteArray ServidorFake::resposta(const QByteArray& host, const QByteArray& cami
 
     const QUrl url(QString::fromLatin1(caminho));
     QString arquivo = url.path();
+    if (const auto dado = m_arquivos.constFind(arquivo.toLatin1()); dado != m_arquivos.constEnd())
+        return montar("200 OK", "application/octet-stream", *dado);
     QByteArray resposta;
     if (arquivo == QLatin1String("/send")) {
         const QString fone = QUrlQuery(url).queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded);

@@ -40,6 +40,19 @@ public:
         m_respostas.insert(digitos, resposta);
     }
     void limparRespostasConversa() { m_respostas.clear(); }
+    // Serves these bytes at this path on any host, ahead of the fixtures
+    // (the update server's files); an empty body removes the entry.
+    void definirArquivo(const QByteArray& caminho, const QByteArray& corpo)
+    {
+        if (corpo.isEmpty())
+            m_arquivos.remove(caminho);
+        else
+            m_arquivos.insert(caminho, corpo);
+    }
+    // Trusts this server's certificate in the process's later TLS
+    // connections (Qt's, not the browser engine's): the program's update
+    // client then takes it for its server at https://127.0.0.1:porta().
+    void confiarNoCertificado() const;
     // Requests seen, "host path" per request.
     QStringList pedidos() const { return m_pedidos; }
 
@@ -57,6 +70,7 @@ private:
     QByteArray m_config;
     bool m_desconectado = false;
     QHash<QString, QByteArray> m_respostas;
+    QHash<QByteArray, QByteArray> m_arquivos;
     QStringList m_pedidos;
     QTimer m_vida;
 };

@@ -3,10 +3,13 @@
 // 256 participants in both kinds of account, the raw numbers of a group,
 // the group and broadcast-list listing through the filter menu, the
 // forced extraction's 100 search terms with the clock scaled, and a later
-// markup generation repaired by a signed markers file.
+// markup generation repaired by a signed markers file, imported or fetched
+// from the update server.
 #include "servidorfake.h"
 #include "suporteweb.h"
 
+#include "app/moduloatualizacao.h"
+#include "platform/clatualizacao.h"
 #include "platform/servidor.h"
 #include "support/chavesteste.h"
 #include "support/escalarelogio.h"
@@ -56,6 +59,7 @@ private slots:
     void extracaoForcada();
     void geracao2_data();
     void geracao2();
+    void geracao2ArquivoAdulterado_data();
     void geracao2ArquivoAdulterado();
 
 private:
@@ -68,9 +72,15 @@ private:
     // One extraction by its button on a freshly loaded page: "recentes",
     // "grupo" or "listagem"; the table's rows afterwards.
     QList<QStringList> extrairPelaJanela(const QString& extracao, const QByteArray& config);
-    // The markers file for generation 2 and its signature, written where
-    // importar finds them.
+    // The markers file for generation 2 and its signature by the test key.
+    QByteArray textoGeracao2();
+    // Both written where importar finds them; adulterado renames a class
+    // in the text after signing.
     QString arquivoGeracao2(bool adulterado);
+    // Puts the file and its signature on the fake's update server and runs
+    // the program's fetch and install; the version installed, 0 when the
+    // answer was refused, -1 when none came.
+    qint64 instalarDoServidor(const QByteArray& texto, const QByteArray& assinatura);
     QString coluna(const QString& nome, int linha) const
     {
         return m_g->gNegGrid.colunaByNameGetValue(m_g->gridDados, nome, linha);
@@ -124,6 +134,10 @@ void TstExtracaoWeb::initTestCase()
     QString erro;
     QVERIFY2(m_chaves.criar(&erro), qPrintable(erro));
     servidor::definirChavePublica(m_chaves.publica());
+    // The update server is the fake itself, trusted as the program's
+    // client would trust the real one.
+    m_servidor->confiarNoCertificado();
+    qputenv("QUORVIN_SERVIDOR", "https://127.0.0.1:" + QByteArray::number(m_servidor->porta()));
 }
 
 void TstExtracaoWeb::cleanupTestCase()
@@ -208,13 +222,18 @@ QList<QStringList> TstExtracaoWeb::extrairPelaJanela(const QString& extracao, co
     return linhas;
 }
 
-QString TstExtracaoWeb::arquivoGeracao2(bool adulterado)
+QByteArray TstExtracaoWeb::textoGeracao2()
 {
     QFile f(QStringLiteral(QUORVIN_FIXTURES "/whatsapp/marcadores-geracao2.txt"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray texto = f.readAll();
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString TstExtracaoWeb::arquivoGeracao2(bool adulterado)
+{
+    QByteArray texto = textoGeracao2();
     const QByteArray assinatura = m_chaves.assinar(texto);
+    if (texto.isEmpty() || assinatura.isEmpty())
+        return {};
     if (adulterado)
         texto.replace("lhggkp7q", "lhggkp7x");
     const QString arquivo = m_arquivos.filePath(QStringLiteral("marcadores-suporte.txt"));
@@ -224,6 +243,22 @@ QString TstExtracaoWeb::arquivoGeracao2(bool adulterado)
         || !s.open(QIODevice::WriteOnly | QIODevice::Truncate) || s.write(assinatura) != assinatura.size())
         return {};
     return arquivo;
+}
+
+qint64 TstExtracaoWeb::instalarDoServidor(const QByteArray& texto, const QByteArray& assinatura)
+{
+    m_servidor->definirArquivo("/quorvin/download/marcadores.txt", texto);
+    m_servidor->definirArquivo("/quorvin/download/marcadores.txt.sig", assinatura);
+    // The program's own path after its start-up: the fetch, then the
+    // install of what came, which refuses silently.
+    auto versao = std::make_shared<qint64>(-1);
+    atualizacao().obterMarcadores(
+        [versao](const QByteArray& t, const QByteArray& a) { *versao = instalarMarcadoresOnline(t, a); });
+    // -1 stays when no answer came in time.
+    (void)QTest::qWaitFor([versao] { return *versao >= 0; }, 10000);
+    m_servidor->definirArquivo("/quorvin/download/marcadores.txt", {});
+    m_servidor->definirArquivo("/quorvin/download/marcadores.txt.sig", {});
+    return *versao;
 }
 
 void TstExtracaoWeb::recentesDe3000Conversas()
@@ -377,7 +412,8 @@ void TstExtracaoWeb::geracao2_data()
 
 // WhatsApp Web changed its markup: with the built-in markers every
 // extraction finds nothing and the window says why; the signed markers
-// file support sends brings back the rows of the 2022 markup.
+// file support sends brings back the rows of the 2022 markup, and so does
+// the same file from the update server once the built-in set is back.
 void TstExtracaoWeb::geracao2()
 {
     QFETCH(QString, extracao);
@@ -408,14 +444,44 @@ void TstExtracaoWeb::geracao2()
     msgs.limpar();
     QCOMPARE(extrairPelaJanela(extracao, config + ", geracao: 2 };"), geracao1);
     QVERIFY(msgs.textos(3).isEmpty());
+
+    QVERIFY2(marcadores::restaurarPadrao(&erro), qPrintable(erro));
+    QCOMPARE(marcadores::atuais().versao, marcadores::padrao().versao);
+    const QByteArray texto = textoGeracao2();
+    QCOMPARE(instalarDoServidor(texto, m_chaves.assinar(texto)), qint64(2024030100));
+    QCOMPARE(marcadores::atuais().versao, 2024030100);
+    QFile instalado(marcadores::caminho());
+    QVERIFY(instalado.open(QIODevice::ReadOnly));
+    QCOMPARE(instalado.readAll(), texto);
+    msgs.limpar();
+    QCOMPARE(extrairPelaJanela(extracao, config + ", geracao: 2 };"), geracao1);
+    QVERIFY(msgs.textos(3).isEmpty());
 }
 
+void TstExtracaoWeb::geracao2ArquivoAdulterado_data()
+{
+    QTest::addColumn<QString>("via");
+    QTest::newRow("importado, assinatura nao confere") << QStringLiteral("importar");
+    QTest::newRow("do servidor, um byte trocado") << QStringLiteral("servidor");
+}
+
+// A file whose signature does not hold changes nothing, however it came:
+// the built-in set stays in use and the extraction still warns.
 void TstExtracaoWeb::geracao2ArquivoAdulterado()
 {
+    QFETCH(QString, via);
     EscalaRelogio escala(0.25);
-    QString erro;
-    QVERIFY(!marcadores::importar(arquivoGeracao2(true), QString(), &erro));
-    QCOMPARE(erro, QStringLiteral("a assinatura dos marcadores não confere"));
+    if (via == QLatin1String("importar")) {
+        QString erro;
+        QVERIFY(!marcadores::importar(arquivoGeracao2(true), QString(), &erro));
+        QCOMPARE(erro, QStringLiteral("a assinatura dos marcadores não confere"));
+    } else {
+        QByteArray texto = textoGeracao2();
+        const QByteArray assinatura = m_chaves.assinar(texto);
+        QCOMPARE(assinatura.size(), 64);
+        texto[texto.indexOf("lhggkp7q") + 7] = 'x';
+        QCOMPARE(instalarDoServidor(texto, assinatura), qint64(0));
+    }
     QCOMPARE(marcadores::atuais().versao, marcadores::padrao().versao);
     QVERIFY(!QFile::exists(marcadores::caminho()));
     FakeMensagens msgs;
