@@ -421,8 +421,10 @@ void TstExtracaoWeb::geracao2()
     QFETCH(QString, aviso);
     // The stretched reading waits for the list to render (at most 8 s on
     // the clock), the listing's clicks for the filter menu to open: a
-    // faster clock cut them short on a busy machine.
-    EscalaRelogio escala(extracao == QLatin1String("listagem") ? 0.5 : 0.25);
+    // faster clock cut them short on a busy machine. Right after the forced
+    // extraction the engine took longer than two polls 75 ms apart to draw
+    // the stretched chat list, and the reading kept its first ten rows.
+    EscalaRelogio escala(extracao == QLatin1String("grupo") ? 0.25 : 0.5);
     const QByteArray config = "window.FAKE = { chats: 40, participantes: 6, conta: \"" + conta + "\"";
     FakeMensagens msgs;
     const QList<QStringList> geracao1 = extrairPelaJanela(extracao, config + " };");
