@@ -356,6 +356,7 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
     const int colunas = grid.colCount();
 #ifdef Q_OS_LINUX
     constexpr size_t kMinimo = 20000;
+    constexpr size_t kAdiante = 16;
     const size_t faixas = faixasParalelas(linhas, kMinimo);
     const int fd = saida.handle();
     if (faixas > 1 && fd >= 0) {
@@ -369,6 +370,9 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
                     total += tamanhoLinhaArquivo(campos, colunas, true);
                     continue;
                 }
+                // After a sort the records lie scattered over the arena:
+                // each one is asked for a few rows before it is read.
+                grid.preCarregar(int(r + kAdiante));
                 // As tamanhoLinhaArquivo, from the cell sizes alone.
                 int naoVazias;
                 total += grid.bytesCelulas(int(r), colunas, naoVazias) + 2 * size_t(naoVazias) + size_t(colunas - 1) + 2;
@@ -390,6 +394,7 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
                 std::vector<char> local(256 << 10);
                 size_t usado = 0;
                 for (size_t r = ini; r < fim && !parar && !falhou; ++r) {
+                    grid.preCarregar(int(r + kAdiante));
                     grid.camposUtf8(int(r), campos);
                     const size_t tamanho = tamanhoLinhaArquivo(campos, colunas, r == 0);
                     if (usado + tamanho > local.size()) {
