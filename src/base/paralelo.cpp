@@ -8,11 +8,19 @@
 #include <thread>
 #include <vector>
 
+namespace {
+std::atomic<size_t> g_limiteFaixas{0};
+}
+
+void limitarFaixas(size_t n) { g_limiteFaixas = n; }
+
 size_t faixasParalelas(size_t n, size_t minimo)
 {
     const size_t nucleos = std::max(1u, std::thread::hardware_concurrency());
     // Past eight pieces the memory bus, not the cores, sets the pace.
-    const size_t maximo = std::min<size_t>(nucleos, 8);
+    size_t maximo = std::min<size_t>(nucleos, 8);
+    if (const size_t limite = g_limiteFaixas.load(); limite > 0)
+        maximo = std::min(maximo, limite);
     return std::clamp<size_t>(n / std::max<size_t>(minimo, 1), 1, maximo);
 }
 

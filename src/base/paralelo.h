@@ -11,6 +11,11 @@
 // (1 when the job is small or the machine has one core).
 size_t faixasParalelas(size_t n, size_t minimo);
 
+// Test hook: at most n pieces per job (0 restores the machine's count). A
+// test that cancels half-way needs a load that lasts long enough to have a
+// half-way; on many cores a million lines are read before the first event.
+void limitarFaixas(size_t n);
+
 // Calls fn(inicio, fim, faixa) for consecutive ranges covering [0, n), one
 // per piece, in parallel; returns when all are done.
 void paraleloEmFaixas(size_t n, size_t minimo, const std::function<void(size_t, size_t, size_t)>& fn);

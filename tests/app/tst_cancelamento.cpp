@@ -1,6 +1,7 @@
 // Long operations driven through the real progress window: the cancel button
 // answered yes and no, the close box and Esc, at the start, in the middle and
 // at the last step of each run.
+#include "base/paralelo.h"
 #include "gui/dialogos/tfrmprogress.h"
 #include "platform/pastas.h"
 #include "recognize/dtmextrator.h"
@@ -115,7 +116,14 @@ class TstCancelamento : public QObject {
     }
 
 private slots:
-    void initTestCase() { definirPastaPrograma(m_dir.path()); }
+    void initTestCase()
+    {
+        definirPastaPrograma(m_dir.path());
+        // Two pieces keep the split paths in play and leave each run long
+        // enough for a gesture half-way, whatever the machine's core count.
+        limitarFaixas(2);
+    }
+    void cleanupTestCase() { limitarFaixas(0); }
     void init()
     {
         p = new TfrmProgress;
