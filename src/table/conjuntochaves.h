@@ -1,8 +1,12 @@
 #pragma once
 
+#include "base/paralelo.h"
+#include "base/texto.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,3 +53,39 @@ private:
 // every key lives in one piece, and the pieces are walked over the cores,
 // each in row order.
 size_t marcarPrimeiras(const std::string_view* chaves, const uint64_t* hashes, size_t n, char* manter);
+
+// The lower-cased form and hash of n texts, over the cores: each piece's
+// keys are kept in an arena of its own, so no key is a heap block.
+struct ChavesMinusculas {
+    std::vector<std::string> arenas;
+    std::vector<std::string_view> chaves;
+    std::vector<uint64_t> hashes;
+};
+
+// texto(k) gives the k-th text; pieces have at least minimo texts, and each
+// arena is sized for reservaPorTexto bytes a text to start with.
+template <class Texto>
+ChavesMinusculas chavesMinusculas(size_t n, size_t minimo, size_t reservaPorTexto, const Texto& texto)
+{
+    ChavesMinusculas r;
+    r.arenas.resize(faixasParalelas(n, minimo));
+    r.chaves.resize(n);
+    r.hashes.resize(n);
+    paraleloEmFaixas(n, minimo, [&](size_t ini, size_t fim, size_t faixa) {
+        std::string& arena = r.arenas[faixa];
+        arena.reserve((fim - ini) * reservaPorTexto);
+        // Offsets first: the arena may move while it grows.
+        std::vector<size_t> inicios(fim - ini + 1);
+        std::string chave;
+        for (size_t k = ini; k < fim; ++k) {
+            minusculasUtf8(texto(k), chave);
+            inicios[k - ini] = arena.size();
+            arena.append(chave);
+            r.hashes[k] = ConjuntoChaves::hash(chave);
+        }
+        inicios[fim - ini] = arena.size();
+        for (size_t k = ini; k < fim; ++k)
+            r.chaves[k] = std::string_view(arena).substr(inicios[k - ini], inicios[k - ini + 1] - inicios[k - ini]);
+    });
+    return r;
+}

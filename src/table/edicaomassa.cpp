@@ -250,30 +250,12 @@ ResultadoMassa utilDeletarColunaRepetida(Grade& aGrid, int indiceColuna, bool em
     // each, computed over the cores before any step; the steps then walk
     // the rows with the running count, and a cancel among them still finds
     // the table as it was.
-    const size_t faixas = faixasParalelas(size_t(n), 65536);
-    std::vector<std::string> arenas(faixas);
-    std::vector<std::string_view> chaves(static_cast<size_t>(n));
-    std::vector<uint64_t> hashes(static_cast<size_t>(n));
-    paraleloEmFaixas(size_t(n), 65536, [&](size_t ini, size_t fim, size_t faixa) {
-        std::string& arena = arenas[faixa];
-        arena.reserve((fim - ini) * 16);
-        std::vector<size_t> inicios(fim - ini + 1);
-        std::string chave;
-        for (size_t k = ini; k < fim; ++k) {
-            minusculasUtf8(apararUtf8(aGrid.celulaUtf8(indiceColuna, e.top + int(k))), chave);
-            inicios[k - ini] = arena.size();
-            arena.append(chave);
-            hashes[k] = ConjuntoChaves::hash(chave);
-        }
-        inicios[fim - ini] = arena.size();
-        for (size_t k = ini; k < fim; ++k)
-            chaves[k] = std::string_view(arena).substr(inicios[k - ini], inicios[k - ini + 1] - inicios[k - ini]);
+    ChavesMinusculas c = chavesMinusculas(size_t(n), 65536, 16, [&](size_t k) {
+        return apararUtf8(aGrid.celulaUtf8(indiceColuna, e.top + int(k)));
     });
     std::vector<char> manter(size_t(n), 1);
-    marcarPrimeiras(chaves.data(), hashes.data(), size_t(n), manter.data());
-    chaves = {};
-    hashes = {};
-    arenas = {};
+    marcarPrimeiras(c.chaves.data(), c.hashes.data(), size_t(n), manter.data());
+    c = {};
     int contagem = 0;
     for (int r = e.top; r <= e.bottom; ++r) {
         contagem += manter[size_t(r - e.top)] ? 0 : 1;

@@ -156,25 +156,9 @@ LinhasArquivo lerLinhas(std::string_view texto)
     // The lower-casing and hashing over the cores, then the first spelling
     // of each key, then the set, filled in order with its slots fetched ahead.
     const size_t n = todas.size();
-    std::vector<std::string> arenas(faixasParalelas(n, 8192));
-    std::vector<std::string_view> chaves(n);
-    std::vector<uint64_t> hashes(n);
-    paraleloEmFaixas(n, 8192, [&](size_t ini, size_t fim, size_t faixa) {
-        std::string& arena = arenas[faixa];
-        std::vector<size_t> inicios(fim - ini + 1);
-        std::string chave;
-        for (size_t k = ini; k < fim; ++k) {
-            minusculasUtf8(todas[k], chave);
-            inicios[k - ini] = arena.size();
-            arena.append(chave);
-            hashes[k] = ConjuntoChaves::hash(chave);
-        }
-        inicios[fim - ini] = arena.size();
-        for (size_t k = ini; k < fim; ++k)
-            chaves[k] = std::string_view(arena).substr(inicios[k - ini], inicios[k - ini + 1] - inicios[k - ini]);
-    });
+    const ChavesMinusculas c = chavesMinusculas(n, 8192, 0, [&](size_t k) { return todas[k]; });
     std::vector<char> primeira(n);
-    const size_t repetidas = marcarPrimeiras(chaves.data(), hashes.data(), n, primeira.data());
+    const size_t repetidas = marcarPrimeiras(c.chaves.data(), c.hashes.data(), n, primeira.data());
     std::vector<size_t> escolhidas;
     escolhidas.reserve(n - repetidas);
     for (size_t k = 0; k < n; ++k)
@@ -185,9 +169,9 @@ LinhasArquivo lerLinhas(std::string_view texto)
     constexpr size_t kAdiante = 16;
     for (size_t j = 0; j < escolhidas.size(); ++j) {
         if (j + kAdiante < escolhidas.size())
-            r.minusculas.preBuscar(hashes[escolhidas[j + kAdiante]]);
+            r.minusculas.preBuscar(c.hashes[escolhidas[j + kAdiante]]);
         const size_t k = escolhidas[j];
-        r.minusculas.inserir(chaves[k], hashes[k]);
+        r.minusculas.inserir(c.chaves[k], c.hashes[k]);
         r.unicas.push_back(todas[k]);
     }
     return r;
