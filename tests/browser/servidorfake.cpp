@@ -1,9 +1,10 @@
 #include "servidorfake.h"
 
+#include "support/certificadoteste.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSocketNotifier>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -22,29 +23,9 @@ ServidorFake::ServidorFake(const QString& pasta, int vidaSegundos, QObject* pare
 
 bool ServidorFake::iniciar(QString* erro)
 {
-    const QString cert = m_tmp.filePath(QStringLiteral("cert.pem"));
-    const QString chave = m_tmp.filePath(QStringLiteral("chave.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-keyout"), chave, QStringLiteral("-out"), cert,
-                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=web.whatsapp.com"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:web.whatsapp.com,IP:127.0.0.1")});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-        *erro = QStringLiteral("openssl falhou: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
+    if (!criarCertificadoTeste(m_tmp.path(), true, QStringLiteral("web.whatsapp.com"),
+                               QStringLiteral("DNS:web.whatsapp.com,IP:127.0.0.1"), &m_certificado, &m_chave, erro))
         return false;
-    }
-    QFile fc(cert), fk(chave);
-    if (!fc.open(QIODevice::ReadOnly) || !fk.open(QIODevice::ReadOnly)) {
-        *erro = QStringLiteral("certificado ilegível");
-        return false;
-    }
-    m_certificado = QSslCertificate(fc.readAll(), QSsl::Pem);
-    m_chave = QSslKey(fk.readAll(), QSsl::Rsa, QSsl::Pem);
-    if (m_certificado.isNull() || m_chave.isNull()) {
-        *erro = QStringLiteral("certificado inválido");
-        return false;
-    }
     if (!listen(QHostAddress::LocalHost, 0)) {
         *erro = errorString();
         return false;

@@ -1,8 +1,8 @@
 #include "servidoratualizacao.h"
 
-#include <QFile>
+#include "certificadoteste.h"
+
 #include <QPointer>
-#include <QProcess>
 #include <QSslConfiguration>
 #include <QSslSocket>
 
@@ -17,30 +17,9 @@ ServidorAtualizacao::ServidorAtualizacao(int vidaSegundos, QObject* parent) : QT
 
 bool ServidorAtualizacao::iniciar(QString* erro)
 {
-    const QString cert = m_tmp.filePath(QStringLiteral("cert.pem"));
-    const QString chave = m_tmp.filePath(QStringLiteral("chave.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), chave, QStringLiteral("-out"), cert, QStringLiteral("-days"),
-                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-        *erro = QStringLiteral("openssl falhou: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
+    if (!criarCertificadoTeste(m_tmp.path(), false, QStringLiteral("127.0.0.1"), QStringLiteral("IP:127.0.0.1"),
+                               &m_certificado, &m_chave, erro))
         return false;
-    }
-    QFile fc(cert), fk(chave);
-    if (!fc.open(QIODevice::ReadOnly) || !fk.open(QIODevice::ReadOnly)) {
-        *erro = QStringLiteral("certificado ilegível");
-        return false;
-    }
-    m_certificado = QSslCertificate(fc.readAll(), QSsl::Pem);
-    m_chave = QSslKey(fk.readAll(), QSsl::Ec, QSsl::Pem);
-    if (m_certificado.isNull() || m_chave.isNull()) {
-        *erro = QStringLiteral("certificado inválido");
-        return false;
-    }
     if (!listen(QHostAddress::LocalHost, 0)) {
         *erro = errorString();
         return false;
