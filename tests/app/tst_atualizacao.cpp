@@ -1,4 +1,4 @@
-#include "app/moduloatualizacao.h"
+#include "whatsapp/marcadoresonline.h"
 #include "platform/assinatura.h"
 #include "platform/clatualizacao.h"
 #include "platform/clientehttp.h"

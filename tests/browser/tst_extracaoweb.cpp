@@ -8,7 +8,7 @@
 #include "servidorfake.h"
 #include "suporteweb.h"
 
-#include "app/moduloatualizacao.h"
+#include "whatsapp/marcadoresonline.h"
 #include "platform/clatualizacao.h"
 #include "platform/servidor.h"
 #include "support/chavesteste.h"

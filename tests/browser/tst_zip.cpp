@@ -1,4 +1,4 @@
-#include "gui/browser/motor.h"
+#include "browser/runtimemotor.h"
 #include "platform/pastas.h"
 #include "platform/zip.h"
 
