@@ -100,6 +100,7 @@ private slots:
     void getConfigAusenteAbortaChamador();
     void getConfigFalhaDoBancoNaoEhAusencia();
     void loadConfigSubstituiTabela();
+    void reabrirBancoReleConfiguracoes();
     void loadConfigSemSnapshotOuComLinhas();
     void loadConfigIlegivelNaoApaga();
     void snapshotDeFormaAbsurdaRecusado_data();
@@ -483,6 +484,34 @@ void TstStorage::loadConfigSubstituiTabela()
     QVERIFY(config.aberto());
     QCOMPARE(config.linhasVisiveis(), 2);
     QCOMPARE(getConfig("whatsapp", "menu grupos"), QString("5;6"));
+}
+
+// Reopening the database re-reads the settings dataset; when that fails the
+// error is told as any other, and the database itself stays open.
+void TstStorage::reabrirBancoReleConfiguracoes()
+{
+    inserirConfig("whatsapp", "x", "1");
+    DadosConfig config;
+    config.abrir();
+    inserirConfig("whatsapp", "y", "2");
+    m_dtm->fecharBD();
+    m_dtm->abrirBD();
+    QVERIFY(config.aberto());
+    QCOMPARE(config.linhasVisiveis(), 2);
+    QVERIFY(m_msg->exibidas.isEmpty());
+
+    // A tbconfig that is a view over a table gone: the database opens, the
+    // settings cannot be read.
+    QSqlQuery q(m_dtm->fdConnection());
+    for (const char* sql : {"drop table tbconfig", "create table sumida(a)",
+                            "create view tbconfig as select a from sumida", "drop table sumida"})
+        QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+    m_dtm->fecharBD();
+    m_dtm->abrirBD();
+    QVERIFY(m_dtm->conectado());
+    QVERIFY(!config.aberto());
+    QCOMPARE(m_msg->textos(2).size(), 1);
+    QVERIFY2(m_msg->textos(2)[0].contains(QStringLiteral("sumida")), qPrintable(m_msg->textos(2)[0]));
 }
 
 void TstStorage::loadConfigSemSnapshotOuComLinhas()
