@@ -27,8 +27,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // gCancelou and gLastBloco live in the shared state so logic reaches
-    // them without this window.
+    // gCancelou lives in the shared state so logic reaches it without this
+    // window.
     EstadoPrincipal& estado() { return estadoPrincipal(); }
 
     QWidget* pnOpcoes = nullptr;
