@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -28,41 +29,40 @@ constexpr qsizetype kMaxLinhas = 100000;
     throw std::runtime_error(
         QStringLiteral("O arquivo de configurações \"%1\" não pôde ser lido: %2").arg(arquivo, motivo).toStdString());
 }
+
+// The first setting of that category and name (case ignored), or nothing
+// when there is none. A query that cannot run is a database failure, not a
+// missing setting: it goes on to the process-wide handler with its own text.
+std::optional<QString> lerConfig(const QString& categoria, const QString& nome)
+{
+    QSqlQuery qryGeral(dtmPrincipal().fdConnection());
+    if (!qryGeral.prepare(
+            QStringLiteral("select valor from tbconfig where categoria like :categoria and nome like :nome")))
+        throw std::runtime_error(qryGeral.lastError().text().toStdString());
+    qryGeral.bindValue(QStringLiteral(":categoria"), categoria);
+    qryGeral.bindValue(QStringLiteral(":nome"), nome);
+    if (!qryGeral.exec())
+        throw std::runtime_error(qryGeral.lastError().text().toStdString());
+    if (!qryGeral.next())
+        return std::nullopt;
+    return qryGeral.value(0).toString();
+}
 } // namespace
 
 QString getConfig(const QString& categoria, const QString& nome)
 {
-    QSqlQuery qryGeral(dtmPrincipal().fdConnection());
-    // A query that cannot run is a database failure, not a missing setting:
-    // it goes on to the process-wide handler with its own text.
-    if (!qryGeral.prepare(
-            QStringLiteral("select valor from tbconfig where categoria like :categoria and nome like :nome")))
-        throw std::runtime_error(qryGeral.lastError().text().toStdString());
-    qryGeral.bindValue(QStringLiteral(":categoria"), categoria);
-    qryGeral.bindValue(QStringLiteral(":nome"), nome);
-    if (!qryGeral.exec())
-        throw std::runtime_error(qryGeral.lastError().text().toStdString());
-    if (!qryGeral.next()) {
+    const std::optional<QString> valor = lerConfig(categoria, nome);
+    if (!valor) {
         msgErro(QStringLiteral("A configuração \"") + nome +
                 QStringLiteral("\" não foi encontrada. Para evitar inconsistências, a operação será cancelada"));
         throw AbortoSilencioso();
     }
-    const QString valor = qryGeral.value(0).toString();
-    qryGeral.finish();
-    return valor.isNull() ? QString(QLatin1String("")) : valor;
+    return valor->isNull() ? QString(QLatin1String("")) : *valor;
 }
 
 QString getConfigOuPadrao(const QString& categoria, const QString& nome, const QString& padrao)
 {
-    QSqlQuery qryGeral(dtmPrincipal().fdConnection());
-    if (!qryGeral.prepare(
-            QStringLiteral("select valor from tbconfig where categoria like :categoria and nome like :nome")))
-        throw std::runtime_error(qryGeral.lastError().text().toStdString());
-    qryGeral.bindValue(QStringLiteral(":categoria"), categoria);
-    qryGeral.bindValue(QStringLiteral(":nome"), nome);
-    if (!qryGeral.exec())
-        throw std::runtime_error(qryGeral.lastError().text().toStdString());
-    return qryGeral.next() ? qryGeral.value(0).toString() : padrao;
+    return lerConfig(categoria, nome).value_or(padrao);
 }
 
 QString caminhoSnapshotConfig() { return caminhoPrograma(QStringLiteral("config.db")); }
