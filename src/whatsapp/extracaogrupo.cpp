@@ -90,21 +90,10 @@ ResultadoExtracao extrairParticipantesGrupo(QStringView fonte, ContaWhatsapp con
                 removeAllTags(getConteudo2(linhaTexto, 0, QString(), recadoInicio, recadoFim).valor);
             nome = removeAllTags(nome);
 
-            const AdicionadorRegistros::Pares linha{
-                {QStringLiteral("nome"), nome},
-                {QStringLiteral("whatsapp"), numero},
-                {QStringLiteral("cadastro"), cadastro},
-                {QStringLiteral("origem"), QStringLiteral("grupo")},
-                {QStringLiteral("última conversa"), recado},
-                {QStringLiteral("grupo"), grupo},
-                {QStringLiteral("tipo"), QStringLiteral("contato")},
-            };
-            bool adicionou = false;
-            if (!aparar(QStringView(nome)).isEmpty())
-                adicionou = adicionador.adicionar(linha, QStringLiteral("nome"));
-            if (!adicionou && !aparar(QStringView(numero)).isEmpty())
-                adicionou = adicionador.adicionar(linha, QStringLiteral("whatsapp"));
-            if (adicionou)
+            if (adicionador.adicionarContato({nome, numero, cadastro, QStringLiteral("grupo"),
+                                              {{QStringLiteral("última conversa"), recado},
+                                               {QStringLiteral("grupo"), grupo},
+                                               {QStringLiteral("tipo"), QStringLiteral("contato")}}}))
                 ++r.adicionados;
             ++r.encontrados;
             progresso.stepProgress(QStringLiteral("Encontrados: ") + formatarContagem(r.encontrados),
