@@ -1,4 +1,4 @@
-#include "janelas/modal.h"
+#include "support/modal.h"
 #include "platform/pastas.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
@@ -159,7 +159,7 @@ private slots:
         f.write("11999990001\n");
         f.close();
         m_msgs->responder(f.fileName());
-        quandoAbrir([this](QWidget* d) {
+        quandoAbrir([](QWidget* d) {
             auto* janela = qobject_cast<TfrmListaExclusao*>(d);
             QVERIFY(janela);
             janela->btnSelecionar->click(); // no column yet

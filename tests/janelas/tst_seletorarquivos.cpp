@@ -1,4 +1,4 @@
-#include "modal.h"
+#include "support/modal.h"
 #include "support/fakemensagens.h"
 #include "gui/table/tfrmfileselect.h"
 #include "gui/table/tfrmsalvarfile.h"
