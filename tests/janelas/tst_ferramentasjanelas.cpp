@@ -154,11 +154,12 @@ private slots:
 
     void listaDeExclusao()
     {
-        QFile f(m_tmp.filePath(QStringLiteral("excluir.txt")));
+        // Upper-case extensions count; a file of another kind is named as left out.
+        QFile f(m_tmp.filePath(QStringLiteral("EXCLUIR.TXT")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("11999990001\n");
         f.close();
-        m_msgs->responder(f.fileName());
+        m_msgs->responder(f.fileName() + QStringLiteral("\n") + m_tmp.filePath(QStringLiteral("fotos.pdf")));
         quandoAbrir([this](QWidget* d) {
             auto* janela = qobject_cast<TfrmListaExclusao*>(d);
             QVERIFY(janela);
@@ -170,7 +171,8 @@ private slots:
         botao("btnListaExclusao")->click();
         QCOMPARE(m_msgs->textos(2), QStringList{QStringLiteral("É preciso selecionar uma coluna para realizar essa operação")});
         QCOMPARE(m_msgs->textos(1),
-                 QStringList{QStringLiteral("Resultado: \\n\\nTotal de arquivos consultados: 1\\nItens eliminados da lista: 2")});
+                 QStringList{QStringLiteral("Resultado: \\n\\nTotal de arquivos consultados: 2\\nItens eliminados da lista: 2"
+                                            "\\nArquivos não usados (só .txt e .csv legíveis são consultados): fotos.pdf")});
         QCOMPARE(celulasColuna(w->gridDados, 1), QStringList{"5511999990002"});
         QVERIFY(w->gEditou);
     }

@@ -453,6 +453,9 @@ void TstFerramentas::exclusao_data()
                                  << QStringList{"nome|whatsapp", "Bia|5511999990000", "Caio|21988887777"} << 2 << false;
     QTest::newRow("varias colunas") << QByteArray("x;5511999990000777;z\nfoo;bar\n") << "excl.csv"
                                     << QStringList{"nome|whatsapp", "Caio|21988887777", "dani|31977776666"} << 2 << true;
+    QTest::newRow("extensao maiuscula") << QByteArray("21988887777\r\n\r\n11999990000\n") << "EXCL.TXT"
+                                        << QStringList{"nome|whatsapp", "Bia|5511999990000", "dani|31977776666"} << 3
+                                        << false;
     QTest::newRow("extensao ignorada") << QByteArray("11999990000\n") << "excl.pdf"
                                        << QStringList{"nome|whatsapp", "ana|11999990000", "Bia|5511999990000",
                                                       "Caio|21988887777", "Caio|21988887777", "dani|31977776666"}
@@ -476,6 +479,8 @@ void TstFerramentas::exclusao()
     const ResultadoExclusao r = exclusaoAvancada(g, 1, {caminho}, prog);
     QCOMPARE(r.arquivos, 1);
     QCOMPARE(r.eliminados, eliminados);
+    // A file left out is named in the result.
+    QCOMPARE(r.ignorados, nome.endsWith(".pdf") ? QStringList{nome} : QStringList());
     if (nome.endsWith(".pdf")) {
         QCOMPARE(textoLinhas(g).size(), 6); // untouched
         return;
