@@ -248,6 +248,22 @@ private slots:
         QCOMPARE(janela->gridRegras.linha(0).mid(0, 3), (QStringList{"Campo", "Operação", "Valor"}));
         QCOMPARE(janela->gridRegras.linha(1).mid(0, 3), (QStringList{"nome", "igual a", "Bia"}));
         QCOMPARE(janela->gridRegras.linha(2).mid(0, 3), (QStringList{"whatsapp", "contém", "55"}));
+
+        // A file refused on opening (a workbook) leaves the rules and the
+        // project's file as they were: "Salvar" still proposes the project.
+        QFile planilha(m_tmp.filePath(QStringLiteral("planilha.xlsx")));
+        QVERIFY(planilha.open(QIODevice::WriteOnly));
+        planilha.write(QByteArray("PK\x03\x04\x14\x00\x06\x00", 8));
+        planilha.close();
+        m_msgs->responder(planilha.fileName());
+        janela->btnAbrirClick();
+        QCOMPARE(m_msgs->textos(2).size(), 1);
+        QCOMPARE(janela->gridRegras.linha(1).mid(0, 3), (QStringList{"nome", "igual a", "Bia"}));
+        QCOMPARE(janela->gridRegras.linha(2).mid(0, 3), (QStringList{"whatsapp", "contém", "55"}));
+        QCOMPARE(janela->gLastFile, salvo);
+        m_msgs->responder(QString());
+        janela->btnSalvarClick();
+        QCOMPARE(m_msgs->ultimoPrompt, QFileInfo(salvo).absolutePath());
         janela->gGrid = &w->gridDados;
         janela->rbTodas->setChecked(true);
         const ResultadoFiltro r = janela->executarFiltro();
