@@ -112,6 +112,8 @@ void TstFerramentas::filtroModos_data()
     QTest::newRow("sem regra utilizavel qualquer") << QStringList{"|contém|x"} << false << QList<int>{};
     QTest::newRow("operacao desconhecida qualquer") << QStringList{"nome|começa|M"} << false << QList<int>{};
     QTest::newRow("operacao desconhecida todas") << QStringList{"nome|começa|M"} << true << QList<int>{};
+    // The untitled column as the Campo list names it.
+    QTest::newRow("coluna sem titulo pelo lugar") << QStringList{"Coluna 4|contém|vip"} << false << QList<int>{2};
 }
 
 void TstFerramentas::filtroModos()
@@ -121,8 +123,8 @@ void TstFerramentas::filtroModos()
     QFETCH(QList<int>, linhas);
     FakeProgresso prog;
     Grade g;
-    preencher(g, {"nome|whatsapp|cidade", "Maria|5511999990001|Rio", "Ana|5521999990002|RIO",
-                  "maria|5511988880003| rio ", "Bruno|5521999990004|Rio"});
+    preencher(g, {"nome|whatsapp|cidade|", "Maria|5511999990001|Rio|", "Ana|5521999990002|RIO|vip",
+                  "maria|5511988880003| rio |", "Bruno|5521999990004|Rio|"});
     const QStringList antes = textoLinhas(g);
     QList<RegraFiltro> rs;
     for (const QString& r : regras) {
@@ -150,6 +152,10 @@ void TstFerramentas::filtroCampoInexistenteECancelamento()
     QCOMPARE(r.situacao, ResultadoFiltro::Situacao::CampoInexistente);
     QVERIFY(r.linhas.empty());
     QVERIFY(!prog.aberto);
+    // A place names only an untitled column, and only one that exists.
+    for (const char* campo : {"Coluna 1", "Coluna 3"})
+        QCOMPARE(executarFiltro(g, {{QString::fromUtf8(campo), "contém", "n"}}, true, prog).situacao,
+                 ResultadoFiltro::Situacao::CampoInexistente);
     // Mode any: the first rule takes every row, the missing one is never reached.
     r = executarFiltro(g, {{"nome", "contém", "n"}, {"email", "contém", "x"}}, false, prog);
     QCOMPARE(r.situacao, ResultadoFiltro::Situacao::Concluido);
