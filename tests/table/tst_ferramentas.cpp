@@ -63,7 +63,14 @@ void TstFerramentas::testeLogico_data()
     QTest::newRow("contem zeros a esquerda") << "007" << "contém" << "7" << true;
     QTest::newRow("contem texto maiusculo") << "Maria Silva" << "Contém" << "SILVA" << true;
     QTest::newRow("contem acento") << "JOSÉ" << "contém" << "josé" << true;
-    QTest::newRow("contem vazio") << "abc" << "contém" << "" << false;
+    // The empty text occurs in every text, the empty cell's included.
+    QTest::newRow("contem vazio") << "abc" << "contém" << "" << true;
+    QTest::newRow("contem vazio em celula vazia") << "" << "contém" << "" << true;
+    // A whole number past fifteen digits is its own digits, not a rounded form.
+    QTest::newRow("contem numero longo") << "9999999999999999" << "contém" << "99" << true;
+    QTest::newRow("contem numero longo, zeros a esquerda") << "0012345678901234567" << "contém" << "0901234567" << true;
+    QTest::newRow("contem valor longo") << "5511987654321012345" << "contém" << "1198765432101234" << true;
+    QTest::newRow("nao contem numero longo") << "9999999999999999" << "contém" << "98" << false;
     QTest::newRow("igual caixa") << "MARIA" << "igual a" << "maria" << true;
     QTest::newRow("igual celula aparada") << "  Maria " << "igual a" << "maria" << true;
     QTest::newRow("igual valor nao aparado") << "Maria" << "igual a" << " maria" << false;
@@ -112,6 +119,7 @@ void TstFerramentas::filtroModos_data()
     QTest::newRow("sem regra utilizavel qualquer") << QStringList{"|contém|x"} << false << QList<int>{};
     QTest::newRow("operacao desconhecida qualquer") << QStringList{"nome|começa|M"} << false << QList<int>{};
     QTest::newRow("operacao desconhecida todas") << QStringList{"nome|começa|M"} << true << QList<int>{};
+    QTest::newRow("contem vazio todas") << QStringList{"cidade|contém|", "nome|contém|"} << true << QList<int>{1, 2, 3, 4};
     // The untitled column as the Campo list names it.
     QTest::newRow("coluna sem titulo pelo lugar") << QStringList{"Coluna 4|contém|vip"} << false << QList<int>{2};
 }
