@@ -307,9 +307,13 @@ private slots:
         });
         w->gridDados.setCelula(1, 1, QStringLiteral("11999990001"));
         botao("btnEncontrarFuncoes")->click();
-        // "Formatar números" ran on the numbers and went to the top of the saved list.
+        // "Formatar números" ran on the selected number only, left the other
+        // column alone, and went to the top of the saved list.
         QVERIFY(w->gEditou);
-        QVERIFY(w->gridDados.celula(1, 1) != QStringLiteral("11999990001"));
+        QCOMPARE(w->gridDados.colCount(), 2);
+        QCOMPARE(celulasColuna(w->gridDados, 1), (QStringList{"(11) 99999-0001", "5511999990002", "11999990001 "}));
+        QCOMPARE(celulasColuna(w->gridDados, 0), (QStringList{"ana souza", "Bia", "ANA SOUZA"}));
+        QCOMPARE(w->gridDados.linha(0), (QStringList{"nome", "whatsapp"}));
         Grade salva;
         QString aviso;
         carregarFuncoes(salva, &aviso);
