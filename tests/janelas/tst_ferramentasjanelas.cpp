@@ -329,6 +329,26 @@ private slots:
         });
         botao("btnEncontrarFuncoes")->click();
         QVERIFY(!QFile::exists(arquivoFuncoes()));
+
+        // Picked in the filtered view: that row's function runs, and the
+        // list is neither reordered nor saved.
+        quandoAbrir([](QWidget* d) {
+            auto* janela = qobject_cast<TfrmLocate*>(d);
+            janela->categoriaClicada(QStringLiteral("Ajuste nos números"));
+            int linha = -1;
+            for (int r = 1; r < janela->gradeFiltro.rowCount(); ++r)
+                if (janela->gradeFiltro.celula(1, r) == QStringLiteral("Deixar só números"))
+                    linha = r;
+            // Not the row the filtered view starts on, nor the main grid's.
+            const bool escolhida = janela->filtroVisivel() && linha > 0 && linha != janela->gradeFiltro.row()
+                                   && janela->gradeDados.celula(1, janela->gradeDados.row()) != "Deixar só números";
+            janela->gradeFiltro.setRow(linha);
+            (escolhida ? janela->btnOk : janela->btnCancelar)->click();
+            QVERIFY(escolhida);
+        });
+        botao("btnEncontrarFuncoes")->click();
+        QCOMPARE(celulasColuna(w->gridDados, 1), (QStringList{"11999990001", "5511999990002", "11999990001 "}));
+        QVERIFY(!QFile::exists(arquivoFuncoes()));
     }
 
     void colunas()
