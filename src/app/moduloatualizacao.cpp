@@ -27,6 +27,16 @@ void encerrarAplicacao()
         QCoreApplication::quit();
 }
 
+// A build below the minimum must not keep running: the lists are offered a
+// save, then the program ends whatever the answers.
+void encerrarAbaixoDoMinimo()
+{
+    if (TForm1* f = Form1())
+        f->encerrarOferecendoSalvar();
+    else
+        QCoreApplication::quit();
+}
+
 } // namespace
 
 qint64 instalarMarcadoresOnline(const QByteArray& texto, const QByteArray& assinatura)
@@ -50,7 +60,7 @@ void atualizarMarcadoresOnline(std::function<void(qint64)> atualizados)
     });
 }
 
-void iniciarModuloAtualizacao() { atualizacao().iniciarTmCheck(encerrarAplicacao); }
+void iniciarModuloAtualizacao() { atualizacao().iniciarTmCheck(encerrarAbaixoDoMinimo); }
 
 void ligarAtualizacaoAJanelaPrincipal(TForm1& principal)
 {
