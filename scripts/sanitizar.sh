@@ -23,9 +23,12 @@ supp="$raiz/tests/sanitizers"
 export ASAN_OPTIONS="detect_leaks=1"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest -L core -R "$so" --output-on-failure -j"$jobs"
+# Both labels run even when the first fails: each report is worth seeing.
+rc=0
+ctest -L core -R "$so" --output-on-failure -j"$jobs" || rc=1
 # The widget tests draw nothing with OpenGL. Without this, Qt WebEngine's
 # start-up makes a GL context and Mesa's driver, unloaded before the leak
 # report and so left unnamed in it, reports the 128 bytes it keeps.
 export QT_XCB_GL_INTEGRATION=none
-xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L gui -R "$so" --output-on-failure
+xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L gui -R "$so" --output-on-failure || rc=1
+exit $rc

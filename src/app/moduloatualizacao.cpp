@@ -25,9 +25,19 @@ void encerrarAplicacao()
         QCoreApplication::quit();
 }
 
+// A build below the minimum must not keep running: the lists are offered a
+// save, then the program ends whatever the answers.
+void encerrarAbaixoDoMinimo()
+{
+    if (TForm1* f = Form1())
+        f->encerrarOferecendoSalvar();
+    else
+        QCoreApplication::quit();
+}
+
 } // namespace
 
-void iniciarModuloAtualizacao() { atualizacao().iniciarTmCheck(encerrarAplicacao); }
+void iniciarModuloAtualizacao() { atualizacao().iniciarTmCheck(encerrarAbaixoDoMinimo); }
 
 void ligarAtualizacaoAJanelaPrincipal(TForm1& principal)
 {

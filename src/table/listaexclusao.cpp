@@ -347,9 +347,12 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
     resultado.arquivos = int(arquivos.size());
     for (int indice = 0; indice < arquivos.size(); ++indice) {
         const QString& caminho = arquivos[indice];
-        if (!caminho.contains(QLatin1String(".txt")) && !caminho.contains(QLatin1String(".csv")))
-            continue;
         const QString nome = QFileInfo(caminho).fileName();
+        if (!caminho.contains(QLatin1String(".txt"), Qt::CaseInsensitive)
+            && !caminho.contains(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+            resultado.ignorados << nome;
+            continue;
+        }
         progresso.setProgress(QStringLiteral("Preparando o arquivo ") + nome, 1,
                               QStringLiteral("Essa operação pode demorar um pouco. Aguarde..."));
         progresso.stepProgress();
@@ -357,6 +360,7 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
         QFile f(caminho);
         if (!f.open(QIODevice::ReadOnly)) {
             msgErro(QStringLiteral("Não foi possível ler o arquivo de exclusão ") + nome);
+            resultado.ignorados << nome;
             continue;
         }
         const std::string texto = decodificarTexto(f.readAll()).toStdString();

@@ -120,15 +120,23 @@ void TstAtualizacao::lerBuild()
         QCOMPARE(build, esperado);
 }
 
-// One scripted answer for a path: a body, or "mudo", "10mb", "404",
-// "redirecionar-fora", "redirecionar-dentro".
+// One scripted answer for a path: a body, or "mudo", "10mb" (151 and 10 MB
+// of blanks; "10mb-sem-tamanho" without Content-Length), "limite" and
+// "limite+1" (151 and blanks to the 4 KB cap or one byte past it, without
+// Content-Length), "404", "redirecionar-fora", "redirecionar-dentro".
 void TstAtualizacao::respostaDoServidor(const QByteArray& caminho, const QString& qual)
 {
     ServidorAtualizacao::Resposta r;
     if (qual == QLatin1String("mudo")) {
         r.mudo = true;
-    } else if (qual == QLatin1String("10mb")) {
-        r.corpo = QByteArray(10 * 1024 * 1024, '1');
+    } else if (qual.startsWith(QLatin1String("10mb")) || qual.startsWith(QLatin1String("limite"))) {
+        // A number the answer would be without the cap: only the bytes
+        // read past it make it no answer.
+        const qint64 tamanho = qual.startsWith(QLatin1String("10mb")) ? 10 * 1024 * 1024
+                               : qual == QLatin1String("limite")     ? CLAtualizacao::kLimiteBuild
+                                                                     : CLAtualizacao::kLimiteBuild + 1;
+        r.corpo = "151" + QByteArray(tamanho - 3, ' ');
+        r.semTamanho = qual != QLatin1String("10mb");
     } else if (qual == QLatin1String("404")) {
         r.status = "404 Not Found";
     } else if (qual == QLatin1String("redirecionar-fora")) {
@@ -155,6 +163,9 @@ void TstAtualizacao::respostas_data()
     QTest::newRow("vazio") << "" << false;
     QTest::newRow("abc") << "abc" << false;
     QTest::newRow("corpo de 10 MB") << "10mb" << false;
+    QTest::newRow("corpo de 10 MB sem tamanho") << "10mb-sem-tamanho" << false;
+    QTest::newRow("corpo no limite") << "limite" << true;
+    QTest::newRow("corpo um byte além do limite") << "limite+1" << false;
     QTest::newRow("sem resposta") << "mudo" << false;
     QTest::newRow("404 com numero") << "404" << false;
     QTest::newRow("redireciona a outro servidor") << "redirecionar-fora" << false;

@@ -167,7 +167,7 @@ void TstExtracaoWeb::abrirPainelDoGrupo()
     const QString titulo = QStringLiteral("(document.querySelector('#barra span') || {}).title || ''");
     for (int tentativa = 0; tentativa < 5 && suporteweb::avaliar(m_frm->pagina(), titulo).isEmpty(); ++tentativa) {
         m_frm->cliqueNavegador(150, 60 + 3 * 72 + 36);
-        QTest::qWait(1000);
+        (void)QTest::qWaitFor([&] { return !suporteweb::avaliar(m_frm->pagina(), titulo).isEmpty(); }, 1000);
     }
     QCOMPARE(suporteweb::avaliar(m_frm->pagina(), titulo), QStringLiteral("Grupo 0003"));
     m_frm->cliqueNavegador(700, 30);

@@ -521,9 +521,10 @@ void TstNavegador::fecharJanelaPrincipalEsperaOMotor()
     QVERIFY(!m_frm->close());
     QVERIFY(m_frm->pagina() != nullptr);
     // The main window closes while a workflow waits inside getFonte; the
-    // workflow then goes on with a browser that has let its page go.
+    // workflow then goes on with a browser that has let its page go. The
+    // close runs in the first event pass inside getFonte's wait.
     bool fechou = false;
-    QTimer::singleShot(300, m_principal, [&] { fechou = m_principal->close(); });
+    QTimer::singleShot(0, m_principal, [&] { fechou = m_principal->close(); });
     QCOMPARE(m_frm->getFonte(0, 0), QString());
     QVERIFY(fechou);
     QVERIFY(m_principal->fechou);

@@ -226,7 +226,9 @@ void TstSessaoWeb::paineisEFiltroDoFake()
     // The filter menu leaves only the groups in the list.
     suporteweb::carregar(m_frm, QStringLiteral("https://web.whatsapp.com/"));
     m_frm->cliqueNavegador(374, 30);
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        suporteweb::avaliar(m_frm->pagina(), QStringLiteral("String(!document.getElementById('menuFiltros').hidden)")),
+        QStringLiteral("true"), 5000);
     m_frm->cliqueNavegador(300, 117);
     QTRY_VERIFY_WITH_TIMEOUT(!m_frm->getTexto().contains(QStringLiteral("Contato 0000")), 3000);
     const QString grupos = m_frm->getFonte(0, 0);

@@ -62,7 +62,7 @@ private slots:
     void botaoValidarAtual();
     void varreduraPausadaNoTerceiro();
     void varreduraComRegistroApagado();
-    void varreduraSemPendentes();
+    void semNumeroComDigitosNaoEEnviadoNemContado();
 
     void completarPainel_data();
     void completarPainel();
@@ -351,7 +351,10 @@ void TstValidacaoWeb::varreduraComRegistroApagado()
     QCOMPARE(msgs.textos(1), QStringList{QStringLiteral("A varredura de validação foi concluída!")});
 }
 
-void TstValidacaoWeb::varreduraSemPendentes()
+// The only record with an empty "valido" has no digits in its number: it is
+// not sent, so it is not counted as checked, stays unchecked, and the sweep
+// ends with the warning that nothing was left to validate.
+void TstValidacaoWeb::semNumeroComDigitosNaoEEnviadoNemContado()
 {
     numeros({QStringLiteral("11987650031"), QStringLiteral("11987650032"), QStringLiteral("sem número")});
     QSqlQuery q(dtmPrincipal().fdConnection());
@@ -362,6 +365,10 @@ void TstValidacaoWeb::varreduraSemPendentes()
     const int pedidos = int(m_servidor->pedidos().size());
     QCOMPARE(validarTodosNumeros(*m_dtm, {}), 0);
     QCOMPARE(conversasPedidas(pedidos), QStringList());
+    QCOMPARE(m_dtm->dsNumeros()->rowCount(), 3);
+    QCOMPARE(valido(QStringLiteral("sem número")), QString());
+    QCOMPARE(valido(QStringLiteral("11987650031")), QStringLiteral("sim"));
+    QCOMPARE(valido(QStringLiteral("11987650032")), QStringLiteral("sim"));
     QCOMPARE(msgs.textos(3), QStringList{QStringLiteral(
                                  "Atenção: Só serão validados os registros com o campo \"válido\" vazio. Você pode "
                                  "clicar no botão \"Zerar status\" caso queira validar números já checados "

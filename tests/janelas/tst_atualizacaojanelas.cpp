@@ -3,6 +3,7 @@
 #include "gui/dialogos/tfrmnotasonline.h"
 #include "gui/dialogos/tfrmupdateapps.h"
 #include "gui/storage/tfrmconfig.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
 #include "platform/clatualizacao.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
@@ -59,6 +60,7 @@ private slots:
     void importarMarcadores_data();
     void importarMarcadores();
     void restaurarMarcadoresENota();
+    void abaixoDoMinimoEncerraMesmoComNao();
 
 private:
     void servirPacote(const QString& caso, int pausaMs = 0);
@@ -583,6 +585,28 @@ void TstAtualizacaoJanelas::restaurarMarcadoresENota()
     capturar(&w, QStringLiteral("config-marcadores-nota"));
     marcadores::definirCaminho(QString());
     marcadores::carregar();
+}
+
+// A build below the minimum ends the run: an edited list is offered a save,
+// and "Não" ends without one instead of keeping the program open. Last in
+// the class: it closes the main window.
+void TstAtualizacaoJanelas::abaixoDoMinimoEncerraMesmoComNao()
+{
+    m_servidor.definir("/quorvin/download/buildminimo.txt", QByteArray("151"));
+    m_principal->resize(1200, 700);
+    m_principal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_principal));
+    TfrmWhatsBasic* g = m_principal->novaJanela();
+    g->gridDados.setCelula(0, 1, QStringLiteral("5511955554444"));
+    QVERIFY(g->gEditou);
+    FakeMensagens msg;
+    msg.responder(7);
+    iniciarModuloAtualizacao();
+    QTRY_VERIFY(m_principal->fechada());
+    QCOMPARE(msg.textos(2).size(), 1);
+    QCOMPARE(msg.textos(4).size(), 1);
+    QCOMPARE(msg.pendentes(), 0);
+    QVERIFY(!m_principal->isVisible());
 }
 
 QTEST_MAIN(TstAtualizacaoJanelas)

@@ -145,6 +145,7 @@ void TstClScript::avaliacao_data()
     QTest::newRow("escape_barra") << "A | B" << "A & B";
     QTest::newRow("escapes") << "a^b~c" << "a&b{c";
     QTest::newRow("sem_fechar") << "a [b | c ~" << "a [b | c ~";
+    QTest::newRow("sem_fechar_depois_de_variavel") << "Olá [nome], 20% [desconto | x" << "Olá Ana, 20% [desconto | x";
     QTest::newRow("quebra") << "um\\ndois" << "um\r\ndois";
     QTest::newRow("linhas_removidas") << " um\r\ndois " << "umdois";
     QTest::newRow("comando") << "Olá &Valor(nome)." << "Olá Ana.";

@@ -88,6 +88,8 @@ QByteArray ServidorAtualizacao::montar(const QByteArray& caminho, Resposta* r)
     if (it == m_respostas.constEnd())
         return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     *r = *it;
-    return "HTTP/1.1 " + it->status + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-           + QByteArray::number(it->corpo.size()) + "\r\nConnection: close\r\n" + it->cabecalhos + "\r\n" + it->corpo;
+    const QByteArray tamanho =
+        it->semTamanho ? QByteArray() : "Content-Length: " + QByteArray::number(it->corpo.size()) + "\r\n";
+    return "HTTP/1.1 " + it->status + "\r\nContent-Type: application/octet-stream\r\n" + tamanho
+           + "Connection: close\r\n" + it->cabecalhos + "\r\n" + it->corpo;
 }

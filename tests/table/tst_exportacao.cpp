@@ -208,6 +208,9 @@ void TstExportacao::loadDados_data()
     QTest::newRow("separador final não cria parte, linha vazia vira linha em branco")
         << "a;;\r\n\r\n  b ; c  " << ";" << "x;y" << QStringList{"x|y", "a|", "|", "b | c"};
     QTest::newRow("tab") << "1\t2\r\n" << "\t" << "a\tb" << QStringList{"a|b", "1|2"};
+    // Blanks around the line go, the separator does not: an empty first cell stays.
+    QTest::newRow("tab: primeira célula vazia")
+        << " \t5511\tsem nome \r\n" << "\t" << "nome\twhatsapp\tobs" << QStringList{"nome|whatsapp|obs", "|5511|sem nome"};
     QTest::newRow("separador com letras, caixa ignorada")
         << "1xX2" << "xx" << "aXXb" << QStringList{"a|b", "1|2"};
     QTest::newRow("sem dados: uma linha em branco") << "" << ";" << "a;b" << QStringList{"a|b", "|"};
