@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 using Linhas = QList<QStringList>;
@@ -79,6 +83,7 @@ private slots:
     void planilhaCelulasFormatacaoETexto();
     void planilhaContinuaEmOutrasPlanilhas();
     void planilhaCanceladaNaoGravaNemTocaNoAntigo();
+    void planilhaApagaTemporarioDeExportacaoQueCaiu();
     void planilhaTextoComoOExcelLe_data();
     void planilhaTextoComoOExcelLe();
     void planilhaCortaCelulaLonga_data();
@@ -406,6 +411,31 @@ void TstExportacao::planilhaCanceladaNaoGravaNemTocaNoAntigo()
     QVERIFY(CLNegOffice().exportGridToExcel(g, arquivo, semCancelar).ok);
     QVERIFY(lerArquivo(arquivo).startsWith("PK"));
     QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.xlsx"});
+}
+
+// An export killed half-way left ".lista.xlsx.XXXXXXXX.tmp" in the user's
+// folder. The next export to that folder takes such leftovers away, but not
+// one another export still holds, nor files that only look alike.
+void TstExportacao::planilhaApagaTemporarioDeExportacaoQueCaiu()
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("lista.xlsx"));
+    QVERIFY(gravar(pasta.filePath(QStringLiteral(".lista.xlsx.0123abcd.tmp")), QByteArray(1000, 'z')));
+    QVERIFY(gravar(pasta.filePath(QStringLiteral(".lista.xlsx.notas.tmp")), "meu"));
+    QVERIFY(gravar(pasta.filePath(QStringLiteral(".outra.xlsx.0123abcd.tmp")), "de outra"));
+    const QString emUso = pasta.filePath(QStringLiteral(".lista.xlsx.fedc4321.tmp"));
+    QVERIFY(gravar(emUso, "sendo gravado"));
+    const int fd = ::open(QFile::encodeName(emUso).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    Grade g;
+    preencherTal(g, {{"n"}, {"1"}});
+    FakeProgresso progresso;
+    const CLNegOffice::Resultado r = CLNegOffice().exportGridToExcel(g, arquivo, progresso);
+    ::close(fd);
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{".lista.xlsx.fedc4321.tmp", ".lista.xlsx.notas.tmp", ".outra.xlsx.0123abcd.tmp", "lista.xlsx"}));
 }
 
 void TstExportacao::planilhaTextoComoOExcelLe_data()
