@@ -143,13 +143,18 @@ void TstAtualizacao::lerBuild()
         QCOMPARE(build, esperado);
 }
 
-// One scripted answer for a path: a body, or "mudo", "10mb", "404",
+// One scripted answer for a path: a body, or "mudo", "gotejando", "10mb", "404",
 // "redirecionar-fora", "redirecionar-dentro".
 void TstAtualizacao::respostaDoServidor(const QByteArray& caminho, const QString& qual)
 {
     ServidorAtualizacao::Resposta r;
     if (qual == QLatin1String("mudo")) {
         r.mudo = true;
+    } else if (qual == QLatin1String("gotejando")) {
+        // "151" and blanks, one byte every 50 ms of the real clock: never
+        // 5 s (here 100 ms) without a byte, and about 3 minutes in all.
+        r.corpo = "151" + QByteArray(4000, ' ');
+        r.gotejarMs = 50;
     } else if (qual == QLatin1String("10mb")) {
         r.corpo = QByteArray(10 * 1024 * 1024, '1');
     } else if (qual == QLatin1String("404")) {
@@ -179,6 +184,7 @@ void TstAtualizacao::respostas_data()
     QTest::newRow("abc") << "abc" << false;
     QTest::newRow("corpo de 10 MB") << "10mb" << false;
     QTest::newRow("sem resposta") << "mudo" << false;
+    QTest::newRow("resposta gotejando") << "gotejando" << false;
     QTest::newRow("404 com numero") << "404" << false;
     QTest::newRow("redireciona a outro servidor") << "redirecionar-fora" << false;
     QTest::newRow("redireciona no mesmo servidor") << "redirecionar-dentro" << true;
