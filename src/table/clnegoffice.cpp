@@ -1,22 +1,15 @@
 #include "table/clnegoffice.h"
 
 #include "base/progresso.h"
+#include "platform/arquivoanonimo.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <future>
 #include <string>
 #include <vector>
@@ -84,113 +77,6 @@ int prepararCelula(std::string_view v, std::string& out, bool* cortada)
     return unidades;
 }
 
-// The workbook being written: a file without a name in the target's folder
-// (O_TMPFILE), which a crash takes away with the process, given a name only
-// to be renamed over the target at once. The library opens it by path, the
-// descriptor's in /proc. Where the file system has no nameless files, a
-// named ".NAME.XXXXXXXX.tmp" beside the target. Either way the descriptor
-// holds a lock for the file's whole life, so the next export to that folder
-// can tell a temporary left by a crash from one still being written.
-class Temporario {
-public:
-    explicit Temporario(const QFileInfo& alvo) : m_alvo(alvo)
-    {
-        const QByteArray pasta = QFile::encodeName(alvo.absolutePath());
-#ifdef O_TMPFILE
-        m_fd = ::open(pasta.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
-            m_caminho = "/proc/self/fd/" + QByteArray::number(m_fd);
-            if (::access(m_caminho.constData(), W_OK) != 0) {
-                ::close(m_fd);
-                m_fd = -1;
-            }
-        }
-#endif
-        if (m_fd < 0) {
-            m_nome = novoNome();
-            m_fd = ::open(m_nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            m_caminho = m_nome;
-        }
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
-            descartar();
-    }
-    ~Temporario() { descartar(); }
-
-    bool aberto() const { return m_fd >= 0; }
-    const QByteArray& caminhoEscrita() const { return m_caminho; }
-
-    // Makes the complete file the target. False with *erro otherwise.
-    bool colocar(QString* erro)
-    {
-        if (::fsync(m_fd) != 0)
-            return falhar(erro);
-        if (m_nome.isEmpty()) {
-            const QByteArray nome = novoNome();
-            if (::linkat(AT_FDCWD, m_caminho.constData(), AT_FDCWD, nome.constData(), AT_SYMLINK_FOLLOW) != 0)
-                return falhar(erro);
-            m_nome = nome;
-        }
-        const QByteArray destino = QFile::encodeName(m_alvo.absoluteFilePath());
-        if (::rename(m_nome.constData(), destino.constData()) != 0)
-            return falhar(erro);
-        m_nome.clear();
-        ::close(m_fd);
-        m_fd = -1;
-        return true;
-    }
-
-private:
-    QByteArray novoNome() const
-    {
-        return QFile::encodeName(m_alvo.absolutePath() + QStringLiteral("/.") + m_alvo.fileName()
-                                 + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                 QLatin1Char('0')));
-    }
-    bool falhar(QString* erro)
-    {
-        *erro = QString::fromLocal8Bit(std::strerror(errno));
-        descartar();
-        return false;
-    }
-    void descartar()
-    {
-        if (!m_nome.isEmpty())
-            ::unlink(m_nome.constData());
-        m_nome.clear();
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-    QFileInfo m_alvo;
-    int m_fd = -1;
-    QByteArray m_caminho;
-    QByteArray m_nome;
-};
-
-// Temporaries of this target left by an export that died: their lock is
-// free. One still being written by another export keeps its lock.
-void limparTemporariosAntigos(const QFileInfo& alvo)
-{
-    const QString prefixo = QStringLiteral(".") + alvo.fileName() + QLatin1Char('.');
-    const QDir pasta(alvo.absolutePath());
-    const QStringList nomes = pasta.entryList({prefixo + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
-    for (const QString& nome : nomes) {
-        const QStringView meio = QStringView(nome).sliced(prefixo.size(), nome.size() - prefixo.size() - 4);
-        if (meio.size() != 8 || !std::all_of(meio.begin(), meio.end(), [](QChar c) {
-                return c.isDigit() || (c >= u'a' && c <= u'f');
-            }))
-            continue;
-        const QByteArray caminho = QFile::encodeName(pasta.filePath(nome));
-        const int fd = ::open(caminho.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(caminho.constData());
-        ::close(fd);
-    }
-}
-
 QString textoErro(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
 
 // Excel's width unit is about one digit of the default font; bold titles
@@ -221,8 +107,10 @@ CLNegOffice::Resultado CLNegOffice::exportGridToExcel(const Grade& grid, const Q
         res.erro = QStringLiteral("o arquivo está protegido contra gravação");
         return res;
     }
-    limparTemporariosAntigos(alvo);
-    Temporario temporario(alvo);
+    // Written nameless and renamed over the target when complete: a crash
+    // leaves neither half a file nor a temporary in the user's folder.
+    ArquivoAnonimo::limparSobras(alvo.absoluteFilePath());
+    ArquivoAnonimo temporario(alvo.absoluteFilePath());
     if (!temporario.aberto()) {
         res.erro = QStringLiteral("a planilha não pôde ser criada na pasta %1").arg(alvo.absolutePath());
         return res;
@@ -353,7 +241,7 @@ CLNegOffice::Resultado CLNegOffice::exportGridToExcel(const Grade& grid, const Q
 
     const bool existia = alvo.exists();
     const QFileDevice::Permissions permissoes = existia ? alvo.permissions() : QFileDevice::Permissions();
-    if (!temporario.colocar(&res.erro))
+    if (!temporario.substituir(&res.erro))
         return res;
     if (existia)
         QFile::setPermissions(alvo.absoluteFilePath(), permissoes);
