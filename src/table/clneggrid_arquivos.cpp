@@ -25,8 +25,8 @@
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
+#include <cerrno>
 #include <fcntl.h>
-#include <sys/mman.h>
 #endif
 
 namespace {
@@ -295,54 +295,39 @@ bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& co
 }
 
 #ifdef Q_OS_LINUX
-// Copies into a file through a small moving window of shared memory: page
-// faults, unlike write(2) on one file, run on all cores at once. Only the
-// window is mapped at any time, so the copy adds little to the process.
-class JanelaArquivo {
+// Writes one range of a file at its own offset: every range's thread
+// writes its formatted rows with pwrite(2) at the place the size pass
+// computed, with no mapping whose fresh pages the kernel would first zero
+// and then fault in one by one.
+class EscritaEmPosicao {
 public:
-    JanelaArquivo(int fd, size_t pos) : m_fd(fd), m_pos(pos) {}
-    ~JanelaArquivo() { soltar(); }
+    EscritaEmPosicao(int fd, size_t pos) : m_fd(fd), m_pos(pos), m_inicioSemSync(pos) {}
     bool escrever(const char* p, size_t n)
     {
         while (n > 0) {
-            if (!m_mapa || m_pos >= m_fimMapa) {
-                soltar();
-                static const size_t pagina = size_t(sysconf(_SC_PAGESIZE));
-                m_iniMapa = m_pos / pagina * pagina;
-                m_fimMapa = m_iniMapa + kJanela;
-                void* m = mmap(nullptr, kJanela, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, off_t(m_iniMapa));
-                if (m == MAP_FAILED) {
-                    m_mapa = nullptr;
-                    return false;
-                }
-                m_mapa = static_cast<char*>(m);
-            }
-            const size_t k = std::min(n, m_fimMapa - m_pos);
-            memcpy(m_mapa + (m_pos - m_iniMapa), p, k);
-            m_pos += k;
+            const ssize_t k = pwrite(m_fd, p, n, off_t(m_pos));
+            if (k < 0 && errno == EINTR)
+                continue;
+            if (k <= 0)
+                return false;
+            m_pos += size_t(k);
             p += k;
-            n -= k;
+            n -= size_t(k);
+        }
+        // What is written starts its way to the disk at once: the commit's
+        // sync then has little left to wait for.
+        if (m_pos - m_inicioSemSync >= kSync) {
+            sync_file_range(m_fd, off_t(m_inicioSemSync), off_t(m_pos - m_inicioSemSync), SYNC_FILE_RANGE_WRITE);
+            m_inicioSemSync = m_pos;
         }
         return true;
     }
 
 private:
-    // A window done starts its way to the disk at once: the commit's sync
-    // then has little left to wait for.
-    void soltar()
-    {
-        if (!m_mapa)
-            return;
-        munmap(m_mapa, m_fimMapa - m_iniMapa);
-        sync_file_range(m_fd, off_t(m_iniMapa), off_t(m_fimMapa - m_iniMapa), SYNC_FILE_RANGE_WRITE);
-        m_mapa = nullptr;
-    }
-    static constexpr size_t kJanela = 1 << 20;
+    static constexpr size_t kSync = 4 << 20;
     int m_fd;
     size_t m_pos;
-    char* m_mapa = nullptr;
-    size_t m_iniMapa = 0;
-    size_t m_fimMapa = 0;
+    size_t m_inicioSemSync;
 };
 #endif
 
@@ -382,13 +367,13 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
         bytes[1] += 3; // the byte-order mark opens the first range
         for (size_t f = 1; f <= faixas; ++f)
             bytes[f] += bytes[f - 1];
-        // The room is taken first: a full disk is an error here, not a
-        // fault while copying into the mapping.
+        // The room is taken first: a full disk is an error here, before
+        // any range is written.
         if (posix_fallocate(fd, 0, off_t(bytes[faixas])) == 0) {
             std::atomic<bool> falhou{false};
             paraleloEmFaixas(linhas, kMinimo, [&](size_t ini, size_t fim, size_t f) {
-                JanelaArquivo janela(fd, bytes[f]);
-                if (f == 0 && !janela.escrever(kBom, 3))
+                EscritaEmPosicao escrita(fd, bytes[f]);
+                if (f == 0 && !escrita.escrever(kBom, 3))
                     falhou = true;
                 std::vector<std::string_view> campos;
                 std::vector<char> local(256 << 10);
@@ -398,7 +383,7 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
                     grid.camposUtf8(int(r), campos);
                     const size_t tamanho = tamanhoLinhaArquivo(campos, colunas, r == 0);
                     if (usado + tamanho > local.size()) {
-                        if (!janela.escrever(local.data(), usado))
+                        if (!escrita.escrever(local.data(), usado))
                             falhou = true;
                         usado = 0;
                         if (tamanho > local.size())
@@ -408,18 +393,23 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
                     if ((r - ini) % 1024 == 1023)
                         construidas += 1024;
                 }
-                if (!janela.escrever(local.data(), usado))
+                if (!escrita.escrever(local.data(), usado))
                     falhou = true;
             });
             if (!falhou || parar) {
                 construidas = int(linhas);
+                // The wait for the disk happens here on the worker, while
+                // the window keeps running its events; the commit's own
+                // sync then finds nothing left.
+                if (!falhou && !parar && fdatasync(fd) != 0)
+                    return false;
                 return !falhou;
             }
-            // A file that cannot be mapped: plain writes, from the start.
+            // A write at an offset failed: plain writes, from the start.
             construidas = 0;
         }
         // No room could be taken (a file system without it, or a full
-        // disk), or no mapping: plain writes say which.
+        // disk), or a write at an offset failed: plain writes say which.
         if (ftruncate(fd, 0) != 0)
             return false;
     }

@@ -13,9 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -65,6 +68,7 @@ private slots:
     void salvarSobreExistente();
     void salvarCanceladoOuFalho();
     void salvarSobreSomenteLeitura();
+    void salvarSemEspaco();
     void colar_data();
     void colar();
     void colarCancelado();
@@ -685,6 +689,42 @@ void TstArquivos::salvarSobreSomenteLeitura()
     QVERIFY(!progresso.aberto);
     QVERIFY(g.visivel());
     QFile::setPermissions(caminho, somenteLeitura | QFileDevice::WriteOwner);
+}
+
+// A file that has no room (a full disk, here a file-size limit on the
+// process) fails as a whole: the old file stays, nothing is left beside
+// it, and a save the user asked for says so.
+void TstArquivos::salvarSemEspaco()
+{
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g(3, 100001); // several ranges written in parallel
+    for (int r = 1; r < g.rowCount(); ++r)
+        g.setLinha(r, {QStringLiteral("Jos\u00e9"), QString::number(5511000000LL + r), QStringLiteral("x")});
+    const QString caminho = gravar("antigo", "semespaco.txt");
+    rlimit antes {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &antes) == 0);
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = antes;
+    limite.rlim_cur = 1 << 20; // the table takes about 3 MB
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limite) == 0);
+    msg.responder(6); // yes, replace it
+    const bool salvou = n.salvarComo(g, caminho, false);
+    setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, sinal);
+    QVERIFY(!salvou);
+    QCOMPARE(msg.textos(2), QStringList{QStringLiteral("Não foi possível salvar o arquivo: ") + caminho});
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("antigo"));
+    f.close();
+    QCOMPARE(QDir(m_dir->path()).entryList({"semespaco.txt*"}, QDir::Files), QStringList{"semespaco.txt"});
+    QVERIFY(!progresso.aberto);
+    QVERIFY(g.visivel());
+    // With room again the same table saves whole.
+    QVERIFY(n.salvarComo(g, caminho, true));
+    QVERIFY(QFileInfo(caminho).size() > qint64(limite.rlim_cur));
 }
 
 void TstArquivos::colar_data()
