@@ -22,6 +22,7 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -118,15 +119,16 @@ qint64 inicioDeLinha(int fd, qint64 pos)
         const ssize_t lidos = pread(fd, buf, sizeof buf, off_t(p));
         if (lidos <= 0)
             return p;
-        for (ssize_t i = 0; i < lidos; ++i) {
-            if (buf[i] == '\n')
+        const auto* lf = static_cast<const char*>(memchr(buf, '\n', size_t(lidos)));
+        const auto* cr = static_cast<const char*>(memchr(buf, '\r', lf ? size_t(lf - buf) : size_t(lidos)));
+        if (const char* q = cr ? cr : lf) {
+            const ssize_t i = q - buf;
+            if (*q == '\n')
                 return p + i + 1;
-            if (buf[i] == '\r') {
-                if (i + 1 < lidos)
-                    return p + i + 1 + (buf[i + 1] == '\n' ? 1 : 0);
-                char depois;
-                return p + i + 1 + (pread(fd, &depois, 1, off_t(p + i + 1)) == 1 && depois == '\n' ? 1 : 0);
-            }
+            if (i + 1 < lidos)
+                return p + i + 1 + (buf[i + 1] == '\n' ? 1 : 0);
+            char depois;
+            return p + i + 1 + (pread(fd, &depois, 1, off_t(p + i + 1)) == 1 && depois == '\n' ? 1 : 0);
         }
         p += lidos;
     }
@@ -141,16 +143,28 @@ void carregarFaixa(int fd, qint64 de, qint64 ate, std::string_view delim, LoteLi
     size_t capacidade = kPedaco * 2;
     std::unique_ptr<char[]> buf(new char[capacidade]);
     size_t usado = 0;
+    // The bytes at the buffer's start that hold no break a cut may use: a
+    // long line is not searched again after every piece.
+    size_t semQuebra = 0;
     qint64 pos = de;
     bool fim = false;
     while (!fim && !parar) {
         if (capacidade - usado < kPedaco) {
-            // A line longer than the buffer: room for it.
-            capacidade *= 2;
+            // A line longer than the buffer: room for it, and at once for
+            // the rest of the range. Pages not written to cost no memory,
+            // and a long line is not copied again at every doubling.
+            qint64 fimFaixa = ate;
+            struct stat st {};
+            if (fimFaixa < 0 && fstat(fd, &st) == 0)
+                fimFaixa = qint64(st.st_size);
+            capacidade = std::max(capacidade * 2, usado + size_t(std::max<qint64>(0, fimFaixa - pos)) + kPedaco);
             std::unique_ptr<char[]> maior(new char[capacidade]);
             memcpy(maior.get(), buf.get(), usado);
             buf.swap(maior);
         }
+        // Left from the last pass: no LF and no CR but maybe a last CR
+        // waiting for its LF.
+        semQuebra = usado > 0 ? usado - 1 : 0;
         const qint64 pedir = ate < 0 ? qint64(kPedaco) : std::min<qint64>(qint64(kPedaco), ate - pos);
         ssize_t lidos = 0;
         if (pedir > 0) {
@@ -174,7 +188,7 @@ void carregarFaixa(int fd, qint64 de, qint64 ate, std::string_view delim, LoteLi
         // its LF in the next piece.
         const char* ini = buf.get();
         size_t corte = 0;
-        for (size_t k = usado; k > 0; --k) {
+        for (size_t k = usado; k > semQuebra; --k) {
             const char c = ini[k - 1];
             if (c == '\n' || (c == '\r' && (k < usado || fim))) {
                 corte = k;
@@ -199,18 +213,63 @@ void carregarFaixa(int fd, qint64 de, qint64 ate, std::string_view delim, LoteLi
 }
 #endif
 
+// How many columns the first line brings: its fields, less a last empty
+// one (a line that ends in the delimiter). A one-character delimiter is
+// counted on all cores, as each of its bytes ends a field; the blank a
+// delimiter may swallow is never one.
+int larguraPrimeiraLinha(std::string_view linha, std::string_view delim)
+{
+    if (delim.size() != 1 || delim[0] == ' ') {
+        std::vector<std::string_view> campos;
+        dividirLinha(linha, delim, campos);
+        return int(campos.size()) - (campos.size() > 1 && campos.back().empty() ? 1 : 0);
+    }
+    const char d = delim[0];
+    std::vector<size_t> contagens(faixasParalelas(linha.size(), 1 << 20), 0);
+    paraleloEmFaixas(linha.size(), 1 << 20, [&](size_t ini, size_t fim, size_t f) {
+        size_t n = 0;
+        for (size_t i = ini; i < fim; ++i)
+            n += linha[i] == d;
+        contagens[f] = n;
+    });
+    size_t campos = 1;
+    for (size_t n : contagens)
+        campos += n;
+    // The last field is empty when the delimiter ends the line, or ends it
+    // but for the one blank it swallows (trimmed lines end in no blank).
+    if (campos > 1 && linha.back() == d)
+        --campos;
+    return int(std::min<size_t>(campos, INT_MAX));
+}
+
 bool tabelaVazia(const Grade& grid) { return grid.rowCount() == 2 && grid.linhaEmBranco(1); }
 
-bool temPalavraDeTitulo(const QString& textoLinha)
+// Whether a cell of the row holds a title word in any case. Cells are looked
+// at one by one (no word spans two), and a cell of ASCII bytes without a
+// letter is passed over at once: lower-casing it yields no letter (a list
+// saved as one line of numbers has millions of such cells).
+bool temPalavraDeTitulo(const Grade& grid, int row)
 {
     static const QStringList palavras = {QStringLiteral("whatsapp"), QStringLiteral("nome"),
                                          QStringLiteral("número"), QStringLiteral("email"),
                                          QStringLiteral("e-mail")};
-    const QString minusc = minusculas(textoLinha);
-    for (const QString& p : palavras)
-        if (minusc.contains(p))
-            return true;
-    return false;
+    return grid.algumaCelulaUtf8(row, [](std::string_view c) {
+        bool semLetra = true;
+        for (const char b : c) {
+            const auto u = static_cast<unsigned char>(b);
+            if (u >= 0x80 || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z')) {
+                semLetra = false;
+                break;
+            }
+        }
+        if (semLetra)
+            return false;
+        const QString minusc = minusculas(QString::fromUtf8(c.data(), qsizetype(c.size())));
+        for (const QString& p : palavras)
+            if (minusc.contains(p))
+                return true;
+        return false;
+    });
 }
 
 // ------------------------------------------------------------ saving
@@ -457,7 +516,8 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     // and the width. The whole text is trimmed, so a lone line loses its
     // trailing blanks too.
     const std::string_view lida = bloco.substr(0, std::min(bloco.find('\n'), bloco.find('\r')));
-    std::string primeira(total == 1 ? apararUtf8(lida) : lida);
+    // A view: a first line of hundreds of megabytes is not copied.
+    const std::string_view primeira = total == 1 ? apararUtf8(lida) : lida;
     std::string delim = delimitador.toStdString();
     if (delim.empty()) {
         const char escolhido = primeira.find('\t') != std::string::npos   ? '\t'
@@ -469,11 +529,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     // Only a file that brings rows widens the table.
     if (grid.colCount() < 4)
         grid.setColCount(4);
-    std::vector<std::string_view> campos;
-    dividirLinha(apararUtf8(primeira), delim, campos);
-    int largura = int(campos.size());
-    if (largura > 1 && campos.back().empty())
-        --largura;
+    int largura = larguraPrimeiraLinha(apararUtf8(primeira), delim);
     if (largura > grid.colCount())
         grid.setColCount(largura);
 
@@ -557,8 +613,13 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
                 const qint64 n = std::max<qint64>(0, leitor.tamanho() - de);
                 std::vector<qint64> inicios(faixas.size() + 1, -1);
                 inicios[0] = de;
-                for (size_t f = 1; f < faixas.size(); ++f)
-                    inicios[f] = std::max(inicios[f - 1], inicioDeLinha(fd, de + n * qint64(f) / qint64(faixas.size())));
+                for (size_t f = 1; f < faixas.size(); ++f) {
+                    const qint64 nominal = de + n * qint64(f) / qint64(faixas.size());
+                    // A line that runs past this range's nominal start
+                    // starts it too: a long line is searched to its end once.
+                    inicios[f] = inicios[f - 1] >= nominal ? inicios[f - 1]
+                                                           : std::max(inicios[f - 1], inicioDeLinha(fd, nominal));
+                }
                 paraleloPorItem(faixas.size(), 1, [&](size_t f) {
                     carregarFaixa(fd, inicios[f], inicios[f + 1], delim, lotes[f], faixas[f], feitasFaixa[f], parar);
                     feitasFaixa[f] = faixas[f].completas;
@@ -668,7 +729,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         terminar();
         return true;
     }
-    if (vaziaAntes && temPalavraDeTitulo(grid.textoLinha(1)))
+    if (vaziaAntes && temPalavraDeTitulo(grid, 1))
         setColunaPrimeiraLinha(grid);
     terminar();
     return true;

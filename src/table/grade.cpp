@@ -3,6 +3,7 @@
 #include "table/varint.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -485,16 +486,43 @@ QString Grade::textoColuna(int col) const
     return out;
 }
 
+namespace {
+
+// Walks a record's first `limite` cells in place until fn returns true.
+template <typename Fn>
+bool algumCampo(const char* p, size_t limite, Fn&& fn)
+{
+    size_t n;
+    p = lerVarint(p, n);
+    n = std::min(n, limite);
+    for (size_t i = 0; i < n; ++i) {
+        size_t len;
+        p = lerVarint(p, len);
+        if (fn(std::string_view(p, len)))
+            return true;
+        p += len;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Grade::algumaCelulaUtf8(int row, const std::function<bool(std::string_view)>& fn) const
+{
+    if (row < 0 || row >= rowCount() || m_linhas[size_t(row)] == kVazia)
+        return false;
+    const quint64 ref = m_linhas[size_t(row)];
+    return algumCampo(m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref), size_t(m_colCount), fn);
+}
+
 bool Grade::linhaEmBranco(int row) const
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount() || m_linhas[size_t(row)] == kVazia)
         return true;
-    Registro r;
-    decodificar(m_linhas[size_t(row)], r);
-    for (const auto& c : r.campos)
-        if (!emBranco(c))
-            return false;
-    return true;
+    // Every stored cell counts, as the record holds them.
+    const quint64 ref = m_linhas[size_t(row)];
+    return !algumCampo(m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref), SIZE_MAX,
+                       [](std::string_view c) { return !emBranco(c); });
 }
 
 bool Grade::colunaEmBranco(int col) const

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -139,6 +140,10 @@ public:
     // The cells of a row as UTF-8, without copying: valid until the grid
     // next changes. Trailing empty cells may be missing.
     void camposUtf8(int row, std::vector<std::string_view>& out) const;
+    // Calls fn with the row's stored cells in order until it returns true;
+    // whether it did. No views are built: a row of millions of cells is
+    // walked in place and left at the first cell that answers.
+    bool algumaCelulaUtf8(int row, const std::function<bool(std::string_view)>& fn) const;
     // Total bytes of the non-empty cells among a row's first colunas, and
     // how many they are, read straight from the record (no views built).
     size_t bytesCelulas(int row, int colunas, int& naoVazias) const;

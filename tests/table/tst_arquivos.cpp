@@ -52,6 +52,8 @@ private slots:
     void carregarAnexaSemTitulos();
     void carregarCancelado();
     void linhaEnormeECrNaFronteira();
+    void linhaLarga_data();
+    void linhaLarga();
     void varreduraNasFronteiras_data();
     void varreduraNasFronteiras();
     void carregarGrande_data();
@@ -128,6 +130,10 @@ void TstArquivos::carregar_data()
         << QByteArray("a;b|c\n") << "|" << QStringList{"whatsapp|||", "a;b|c||"};
     QTest::newRow("delimitador final nao alarga")
         << QByteArray("a;b;c;d;e;\n") << "" << QStringList{"whatsapp||||", "a|b|c|d|e"};
+    QTest::newRow("delimitador final com branco nao alarga")
+        << QByteArray("a;b;c;d;e; \n1;2;3;4;5;6") << "" << QStringList{"whatsapp||||", "a|b|c|d|e", "1|2|3|4|5"};
+    QTest::newRow("espaco dado como delimitador")
+        << QByteArray("a  b c d e\n") << " " << QStringList{"whatsapp||||", "a|b|c|d|e"};
     QTest::newRow("utf-8 com bom")
         << (QByteArray("\xEF\xBB\xBF") + QStringLiteral("Nome;João\n").toUtf8()) << ""
         << QStringList{"Nome|João||", "|||"};
@@ -317,6 +323,56 @@ void TstArquivos::linhaEnormeECrNaFronteira()
     QCOMPARE(g.linha(2), (QStringList{"b", "c", "", ""}));
     QCOMPARE(g.celula(0, 3).size(), qsizetype(20 << 20));
     QCOMPARE(msg.exibidas.size(), 0);
+}
+
+// A list saved as one line of numbers: over a million columns, the line
+// longer than several load ranges together, read in many pieces.
+void TstArquivos::linhaLarga_data()
+{
+    QTest::addColumn<QByteArray>("ultimo"); // the line's last field
+    QTest::addColumn<bool>("outraLinha");   // a short second line follows
+    QTest::addColumn<bool>("titulo");       // the line becomes the titles
+    QTest::newRow("so numeros") << QByteArray() << false << false;
+    QTest::newRow("seguida de outra linha") << QByteArray() << true << false;
+    QTest::newRow("palavra de titulo no fim") << QByteArray("WhatsApp") << false << true;
+    QTest::newRow("acento no fim sem titulo") << QByteArray("S\xC3\xA3o Paulo") << false << false;
+}
+
+void TstArquivos::linhaLarga()
+{
+    QFETCH(QByteArray, ultimo);
+    QFETCH(bool, outraLinha);
+    QFETCH(bool, titulo);
+    const int numeros = 1200000; // 16.8 MB
+    QByteArray bytes;
+    bytes.reserve(numeros * 14 + 64);
+    for (int i = 0; i < numeros; ++i)
+        bytes += "55119" + QByteArray::number(10000000 + i) + ',';
+    bytes += ultimo; // empty: the line ends in the delimiter
+    if (outraLinha)
+        bytes += "\r\nfim,1,2\r\n";
+    const int colunas = numeros + (ultimo.isEmpty() ? 0 : 1);
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), QString()));
+    QCOMPARE(msg.exibidas.size(), 0);
+    QCOMPARE(g.colCount(), colunas);
+    const int linha = titulo ? 0 : 1;
+    QCOMPARE(g.rowCount(), outraLinha ? 3 : 2);
+    QCOMPARE(g.celula(0, linha), QStringLiteral("5511910000000"));
+    QCOMPARE(g.celula(numeros / 2, linha), QString::number(5511910000000LL + numeros / 2));
+    QCOMPARE(g.celula(numeros - 1, linha), QString::number(5511910000000LL + numeros - 1));
+    if (!ultimo.isEmpty())
+        QCOMPARE(g.celula(numeros, linha), QString::fromUtf8(ultimo));
+    if (titulo)
+        QVERIFY(g.linhaEmBranco(1));
+    else
+        QCOMPARE(g.celula(0, 0), QStringLiteral("whatsapp"));
+    if (outraLinha)
+        QCOMPARE(g.linha(2).mid(0, 4), (QStringList{"fim", "1", "2", ""}));
 }
 
 // A big file is split into rows in pieces at once: every kind of line
