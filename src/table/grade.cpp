@@ -24,7 +24,7 @@ inline bool emBranco(std::string_view s)
 Grade::Grade(int colunas, int linhas)
 {
     m_colCount = std::max(1, colunas);
-    m_larguras.assign(size_t(m_colCount), 64);
+    m_larguras.assign(size_t(m_colCount), kLarguraPadrao);
     m_linhas.assign(size_t(std::max(1, linhas)), kVazia);
 }
 
@@ -282,7 +282,7 @@ void Grade::setColCount(int n)
         ++m_geracao;
     }
     m_colCount = n;
-    m_larguras.resize(size_t(n), 64);
+    m_larguras.resize(size_t(n), kLarguraPadrao);
     ajustarCursor();
     compactarSeNecessario();
     notificar();

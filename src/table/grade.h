@@ -171,6 +171,8 @@ public:
     Selecao selecao() const { return m_selecao; }
     void setSelecao(const Selecao& s);
 
+    // The width of a new column.
+    static constexpr int kLarguraPadrao = 64;
     int largura(int col) const;
     void setLargura(int col, int largura);
     // Pixel width of a text in the grid's font (the view's, when attached).
