@@ -6,6 +6,7 @@
 #include "platform/pastas.h"
 #include "table/leitortexto.h"
 #include "table/tipoarquivo.h"
+#include "table/varint.h"
 #include "base/texto.h"
 
 #include <QClipboard>
@@ -72,6 +73,127 @@ std::string_view semAspas(std::string_view linha, std::string& area)
     return area;
 }
 
+// A line of this many bytes or more is split over the cores.
+constexpr size_t kLinhaLonga = 4 << 20;
+
+// Calls fn with each field of a text split at a one-character delimiter,
+// as dividirLinha splits it.
+template <typename Fn>
+void paraCadaCampo(std::string_view texto, char d, Fn&& fn)
+{
+    size_t ini = 0;
+    for (;;) {
+        const void* achado = memchr(texto.data() + ini, d, texto.size() - ini);
+        if (!achado) {
+            fn(texto.substr(ini));
+            return;
+        }
+        const size_t p = size_t(static_cast<const char*>(achado) - texto.data());
+        fn(texto.substr(ini, p - ini));
+        ini = p + 1;
+        if (ini < texto.size() && texto[ini] == ' ')
+            ++ini;
+    }
+}
+
+// One trimmed line of many fields (a list saved as one line) made a row of
+// lote on all cores, with the record anexar would write. The line is cut
+// just after delimiters (never a double quote or a blank, so each piece can
+// drop its own quotes and a piece's first blank is the one a delimiter
+// swallows); the fields are counted, then measured, then written at their
+// offsets. False when the line is too short to be worth it.
+bool analisarLinhaLonga(std::string_view linha, char d, LoteLinhas& lote)
+{
+    const size_t n = linha.size();
+    const size_t pecas = faixasParalelas(n, 1 << 20);
+    if (pecas < 2)
+        return false;
+    std::vector<size_t> pontos(pecas + 1, n);
+    pontos[0] = 0;
+    for (size_t k = 1; k < pecas; ++k) {
+        const size_t de = std::max(pontos[k - 1], n * k / pecas);
+        const void* achado = de < n ? memchr(linha.data() + de, d, n - de) : nullptr;
+        pontos[k] = achado ? size_t(static_cast<const char*>(achado) - linha.data()) + 1 : n;
+    }
+    const bool aspas = memchr(linha.data(), '"', n) != nullptr;
+    std::vector<std::string> limpas(aspas ? pecas : 0);
+    // The fields of piece k: after the blank that follows its delimiter,
+    // and before the delimiter that ends it (the line's last piece has none).
+    std::vector<std::string_view> textos(pecas);
+    std::vector<size_t> contagens(pecas, 0);
+    paraleloPorItem(pecas, 1, [&](size_t k) {
+        if (pontos[k] == pontos[k + 1])
+            return;
+        std::string_view t = linha.substr(pontos[k], pontos[k + 1] - pontos[k]);
+        if (aspas) {
+            std::string& l = limpas[k];
+            l.reserve(t.size());
+            for (char c : t)
+                if (c != '"')
+                    l.push_back(c);
+            t = l;
+        }
+        if (k > 0 && !t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        if (pontos[k + 1] < n)
+            t.remove_suffix(1);
+        textos[k] = t;
+        size_t c = 0;
+        paraCadaCampo(t, d, [&](std::string_view) { ++c; });
+        contagens[k] = c;
+    });
+    std::vector<size_t> primeiro(pecas + 1, 0); // the global index of each piece's first field
+    for (size_t k = 0; k < pecas; ++k)
+        primeiro[k + 1] = primeiro[k] + contagens[k];
+    // Fields past the table's width are dropped, and then trailing empty
+    // ones, as anexar does.
+    const size_t cabem = std::min(primeiro[pecas], size_t(std::max(0, lote.colunas())));
+    std::vector<size_t> bytes(pecas, 0);
+    std::vector<size_t> ultimo(pecas, 0); // one past the last non-empty field kept
+    paraleloPorItem(pecas, 1, [&](size_t k) {
+        size_t i = primeiro[k];
+        paraCadaCampo(textos[k], d, [&](std::string_view c) {
+            if (i < cabem) {
+                bytes[k] += tamanhoVarint(c.size()) + c.size();
+                if (!c.empty())
+                    ultimo[k] = i + 1;
+            }
+            ++i;
+        });
+        if (contagens[k] == 0)
+            bytes[k] = 0;
+    });
+    const size_t campos = *std::max_element(ultimo.begin(), ultimo.end());
+    if (campos == 0) {
+        lote.anexar(nullptr, 0);
+        return true;
+    }
+    // The empty fields after the last kept one take a byte each.
+    for (size_t k = 0; k < pecas; ++k) {
+        const size_t de = std::max(primeiro[k], campos), ate = std::min(primeiro[k + 1], cabem);
+        if (ate > de)
+            bytes[k] -= ate - de;
+    }
+    std::vector<size_t> onde(pecas + 1, tamanhoVarint(campos));
+    for (size_t k = 0; k < pecas; ++k)
+        onde[k + 1] = onde[k] + bytes[k];
+    char* registro = lote.anexarRegistro(onde[pecas]);
+    escreverVarint(registro, campos);
+    paraleloPorItem(pecas, 1, [&](size_t k) {
+        char* p = registro + onde[k];
+        size_t i = primeiro[k];
+        paraCadaCampo(textos[k], d, [&](std::string_view c) {
+            if (i++ >= campos || contagens[k] == 0)
+                return;
+            p = escreverVarint(p, c.size());
+            if (!c.empty())
+                memcpy(p, c.data(), c.size());
+            p += c.size();
+        });
+    });
+    return true;
+}
+
 // Splits a run of whole lines into rows of lote, as a load stores them:
 // each line trimmed, its double quotes removed, split at the delimiter.
 // Returns the number of lines.
@@ -88,8 +210,12 @@ size_t analisarLinhas(std::string_view texto, std::string_view delim, LoteLinhas
         const char* ate = lf ? lf : fim;
         const char* cr = static_cast<const char*>(memchr(p, '\r', size_t(ate - p)));
         const char* q = cr ? cr : ate;
-        dividirLinha(semAspas(apararUtf8(std::string_view(p, size_t(q - p))), area), delim, campos);
-        lote.anexar(campos.data(), int(campos.size()));
+        const std::string_view aparada = apararUtf8(std::string_view(p, size_t(q - p)));
+        if (aparada.size() < kLinhaLonga || delim.size() != 1 || delim[0] == ' ' || delim[0] == '"'
+            || !analisarLinhaLonga(aparada, delim[0], lote)) {
+            dividirLinha(semAspas(aparada, area), delim, campos);
+            lote.anexar(campos.data(), int(campos.size()));
+        }
         ++linhas;
         if (q == fim)
             break;
@@ -350,6 +476,11 @@ bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& co
     }
     despejar();
     construidas = grid.rowCount();
+#ifdef Q_OS_LINUX
+    // As in the parallel path: the wait for the disk on this worker.
+    if (!falhou && !parar && saida.flush() && saida.handle() >= 0)
+        falhou = fdatasync(saida.handle()) != 0;
+#endif
     return !falhou;
 }
 

@@ -127,6 +127,22 @@ void LoteLinhas::anexar(const std::string_view* campos, int n)
     m_bytes += tam;
 }
 
+char* LoteLinhas::anexarRegistro(size_t tam)
+{
+    if (m_blocos.empty() || m_blocos.back().capacidade - m_blocos.back().usado < tam) {
+        BlocoGrade novo;
+        novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
+        novo.dados.reset(new char[novo.capacidade]);
+        m_blocos.push_back(std::move(novo));
+    }
+    BlocoGrade& b = m_blocos.back();
+    m_refs.push_back((quint64(m_blocos.size() - 1) << 32) | b.usado);
+    char* p = b.dados.get() + b.usado;
+    b.usado += quint32(tam);
+    m_bytes += tam;
+    return p;
+}
+
 void Grade::anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<TrechoLote>& trechos, bool ocuparLinha1)
 {
     // Every batch's blocks keep their order, after the grid's own. The

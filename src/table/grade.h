@@ -78,6 +78,11 @@ public:
     // Fields beyond colunas are dropped, as Grade::setLinhaUtf8 does.
     explicit LoteLinhas(int colunas = 1) : m_colunas(colunas) {}
     void anexar(const std::string_view* campos, int n);
+    // Room for one row's record of tam bytes (tam > 0), which the caller
+    // writes as anexar would have encoded it: for a row of millions of
+    // fields encoded in pieces over the cores.
+    char* anexarRegistro(size_t tam);
+    int colunas() const { return m_colunas; }
     size_t linhas() const { return m_refs.size(); }
 
 private:

@@ -54,6 +54,7 @@ private slots:
     void linhaEnormeECrNaFronteira();
     void linhaLarga_data();
     void linhaLarga();
+    void linhasLongasNaLarguraDaPrimeira();
     void varreduraNasFronteiras_data();
     void varreduraNasFronteiras();
     void carregarGrande_data();
@@ -332,10 +333,12 @@ void TstArquivos::linhaLarga_data()
     QTest::addColumn<QByteArray>("ultimo"); // the line's last field
     QTest::addColumn<bool>("outraLinha");   // a short second line follows
     QTest::addColumn<bool>("titulo");       // the line becomes the titles
-    QTest::newRow("so numeros") << QByteArray() << false << false;
-    QTest::newRow("seguida de outra linha") << QByteArray() << true << false;
-    QTest::newRow("palavra de titulo no fim") << QByteArray("WhatsApp") << false << true;
-    QTest::newRow("acento no fim sem titulo") << QByteArray("S\xC3\xA3o Paulo") << false << false;
+    QTest::addColumn<bool>("enfeitada");    // quotes and blanks around the numbers
+    QTest::newRow("so numeros") << QByteArray() << false << false << false;
+    QTest::newRow("seguida de outra linha") << QByteArray() << true << false << false;
+    QTest::newRow("palavra de titulo no fim") << QByteArray("WhatsApp") << false << true << false;
+    QTest::newRow("acento no fim sem titulo") << QByteArray("S\xC3\xA3o Paulo") << false << false << false;
+    QTest::newRow("aspas e brancos") << QByteArray("\" fim\"") << true << false << true;
 }
 
 void TstArquivos::linhaLarga()
@@ -343,11 +346,24 @@ void TstArquivos::linhaLarga()
     QFETCH(QByteArray, ultimo);
     QFETCH(bool, outraLinha);
     QFETCH(bool, titulo);
+    QFETCH(bool, enfeitada);
     const int numeros = 1200000; // 16.8 MB
     QByteArray bytes;
-    bytes.reserve(numeros * 14 + 64);
-    for (int i = 0; i < numeros; ++i)
-        bytes += "55119" + QByteArray::number(10000000 + i) + ',';
+    bytes.reserve(numeros * 18 + 64);
+    for (int i = 0; i < numeros; ++i) {
+        const QByteArray numero = "55119" + QByteArray::number(10000000 + i);
+        // A blank after the delimiter goes with it; a quote goes anywhere;
+        // a blank inside the quotes after the delimiter goes too (the
+        // quotes go first), one before the delimiter stays.
+        if (enfeitada && i % 4 == 1)
+            bytes += ' ' + numero + ',';
+        else if (enfeitada && i % 4 == 2)
+            bytes += "\" " + numero + "\",";
+        else if (enfeitada && i % 4 == 3 && i + 1 < numeros)
+            bytes += numero + " ,";
+        else
+            bytes += numero + ',';
+    }
     bytes += ultimo; // empty: the line ends in the delimiter
     if (outraLinha)
         bytes += "\r\nfim,1,2\r\n";
@@ -362,17 +378,45 @@ void TstArquivos::linhaLarga()
     QCOMPARE(g.colCount(), colunas);
     const int linha = titulo ? 0 : 1;
     QCOMPARE(g.rowCount(), outraLinha ? 3 : 2);
-    QCOMPARE(g.celula(0, linha), QStringLiteral("5511910000000"));
-    QCOMPARE(g.celula(numeros / 2, linha), QString::number(5511910000000LL + numeros / 2));
-    QCOMPARE(g.celula(numeros - 1, linha), QString::number(5511910000000LL + numeros - 1));
+    const QStringList celulas = g.linha(linha);
+    QCOMPARE(celulas.size(), colunas);
+    for (int i = 0; i < numeros; ++i) {
+        const QString esperada = QString::number(5511910000000LL + i)
+                                 + (enfeitada && i % 4 == 3 && i + 1 < numeros ? QStringLiteral(" ") : QString());
+        if (celulas[i] != esperada)
+            QFAIL(qPrintable(QStringLiteral("coluna %1: %2 / %3").arg(i).arg(celulas[i], esperada)));
+    }
     if (!ultimo.isEmpty())
-        QCOMPARE(g.celula(numeros, linha), QString::fromUtf8(ultimo));
+        QCOMPARE(celulas[numeros], QString::fromUtf8(ultimo).remove(QLatin1Char('"')).trimmed());
     if (titulo)
         QVERIFY(g.linhaEmBranco(1));
     else
         QCOMPARE(g.celula(0, 0), QStringLiteral("whatsapp"));
     if (outraLinha)
         QCOMPARE(g.linha(2).mid(0, 4), (QStringList{"fim", "1", "2", ""}));
+}
+
+// Long lines after a short first one keep its width: their fields past it
+// are dropped, and a long line of empty fields is a blank row.
+void TstArquivos::linhasLongasNaLarguraDaPrimeira()
+{
+    QByteArray bytes = "a,b,c,d,e\n";
+    for (int i = 0; i < 1000000; ++i)
+        bytes += QByteArray::number(i) + ',';
+    bytes += "\n,,";
+    bytes += QByteArray(6 << 20, ',');
+    bytes += "\n";
+    for (int i = 0; i < 1000000; ++i)
+        bytes += i < 3 ? QByteArray::number(i) + ',' : QByteArray(",");
+    bytes += "x\n";
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), QString()));
+    QCOMPARE(msg.exibidas.size(), 0);
+    QCOMPARE(textoLinhas(g), (QStringList{"whatsapp||||", "a|b|c|d|e", "0|1|2|3|4", "||||", "0|1|2||"}));
 }
 
 // A big file is split into rows in pieces at once: every kind of line
