@@ -66,7 +66,7 @@ echo "pacote conferido: $pacote"
 [ "$sistema" = 1 ] || exit 0
 
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get install -y "$pacote" >/dev/null
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y "$pacote" >/dev/null
 conferir_lista "$(dpkg -L quorvin)"
 # Start it the way the desktop menu does: the entry's command, with a fresh home.
 casa="$(mktemp -d)"
@@ -80,6 +80,6 @@ comando="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' /usr/share/applications/quorvin.des
 rm -rf "$casa"
 echo "instalado e aberto pelo menu: ok"
 if [ "$manter" = 0 ]; then
-  $SUDO dpkg -r quorvin >/dev/null
+  $SUDO env DEBIAN_FRONTEND=noninteractive dpkg -r quorvin >/dev/null
   echo "pacote removido"
 fi
