@@ -28,7 +28,9 @@ pacote="$build/quorvin_1.0.150_amd64.deb"
 [ -f "$pacote" ] || falhar "o pacote $pacote não foi gerado"
 
 esperados=(/usr/bin/quorvin /usr/share/quorvin/config.db /usr/share/applications/quorvin.desktop
-           /usr/share/icons/hicolor/scalable/apps/quorvin.svg)
+           /usr/share/icons/hicolor/scalable/apps/quorvin.svg /usr/share/metainfo/br.com.quorvin.quorvin.metainfo.xml
+           /usr/share/man/man1/quorvin.1.gz /usr/share/doc/quorvin/changelog.gz /usr/share/doc/quorvin/copyright
+           /usr/lib/qt6/libexec/locales)
 
 conferir_lista() {
   local lista="$1"
@@ -45,6 +47,11 @@ for d in libqt6webenginewidgets6 libqt6sql6 libqt6network6 libssl3 libzip4 libxd
 done
 [ "$(dpkg-deb -f "$pacote" Version)" = "1.0.150" ] || falhar "versão errada"
 
+# Debian's own checks: no error and no warning (informational notes pass).
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$pacote" 2>/dev/null || falhar "o lintian reclamou do pacote"
+fi
+
 # dpkg -i and dpkg -L into a throw-away root with its own database.
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -56,9 +63,20 @@ PATH="$PATH:/usr/local/sbin:/usr/sbin:/sbin" dpkg --root="$tmp" --force-not-root
      -i "$pacote" >"$tmp/dpkg.txt" 2>&1 || { cat "$tmp/dpkg.txt" >&2; falhar "dpkg -i falhou"; }
 conferir_lista "$(dpkg --root="$tmp" -L quorvin)"
 [ -x "$tmp/usr/bin/quorvin" ] || falhar "/usr/bin/quorvin não é executável"
+# Both validators print hints without failing: any output at all fails here.
 if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$tmp/usr/share/applications/quorvin.desktop"
+  saida="$(desktop-file-validate "$tmp/usr/share/applications/quorvin.desktop" 2>&1)" \
+    || falhar "entrada do menu inválida: $saida"
+  [ -z "$saida" ] || falhar "entrada do menu com avisos: $saida"
 fi
+if command -v appstreamcli >/dev/null; then
+  metainfo="$tmp/usr/share/metainfo/br.com.quorvin.quorvin.metainfo.xml"
+  saida="$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1)" \
+    || falhar "descrição do AppStream inválida: $saida"
+  [ "$saida" = "✔ Validation was successful." ] || falhar "descrição do AppStream com avisos: $saida"
+fi
+grep -qx 'MimeType=text/csv;text/plain;text/tab-separated-values;' "$tmp/usr/share/applications/quorvin.desktop" \
+  || falhar "entrada do menu sem os tipos de lista"
 grep -q '^Exec=quorvin' "$tmp/usr/share/applications/quorvin.desktop" || falhar "entrada do menu sem Exec"
 grep -q '^Icon=quorvin$' "$tmp/usr/share/applications/quorvin.desktop" || falhar "entrada do menu sem ícone"
 echo "pacote conferido: $pacote"
