@@ -22,6 +22,9 @@ namespace {
 constexpr quint32 kMagia = 0x51525631; // "QRV1": this protocol, version 1
 constexpr char kAceito = 'k';
 constexpr int kEsperaMs = 5000;
+// The running program answers from its event loop, which its own start-up
+// (database, browser engine) may hold for a few seconds.
+constexpr int kRespostaMs = 20000;
 // A list of paths from a file manager is small; more than this is not ours.
 constexpr qint64 kLimiteBytes = 4 * 1024 * 1024;
 
@@ -89,7 +92,7 @@ InstanciaUnica::Resultado InstanciaUnica::entregarOuEscutar(const QStringList& a
             saida << kMagia << arquivos;
             cliente.write(mensagem);
             cliente.waitForBytesWritten(kEsperaMs);
-            while (cliente.bytesAvailable() < 1 && cliente.waitForReadyRead(kEsperaMs)) {
+            while (cliente.bytesAvailable() < 1 && cliente.waitForReadyRead(kRespostaMs)) {
             }
             char resposta = 0;
             if (cliente.getChar(&resposta) && resposta == kAceito)
@@ -115,26 +118,35 @@ InstanciaUnica::Resultado InstanciaUnica::entregarOuEscutar(const QStringList& a
 void InstanciaUnica::atender(QLocalSocket* s)
 {
     connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-    if (!mesmoUsuario(s->socketDescriptor())) {
+    const auto largar = [s] {
         s->abort();
+        s->deleteLater();
+    };
+    if (!mesmoUsuario(s->socketDescriptor())) {
+        largar();
         return;
     }
     // A client that connects and says nothing is not kept waiting forever.
-    QTimer::singleShot(kEsperaMs, s, [s] { s->abort(); });
-    connect(s, &QLocalSocket::readyRead, this, [this, s] {
+    QTimer::singleShot(kEsperaMs, s, largar);
+    connect(s, &QLocalSocket::readyRead, this, [this, s, largar] {
+        // Something else than this protocol is dropped at its first bytes.
+        if (s->bytesAvailable() >= qint64(sizeof kMagia)) {
+            quint32 cabeca = 0;
+            QDataStream(s->peek(sizeof kMagia)) >> cabeca;
+            if (cabeca != kMagia) {
+                largar();
+                return;
+            }
+        }
         QDataStream entrada(s);
         entrada.setVersion(QDataStream::Qt_6_4);
         entrada.startTransaction();
-        quint32 magia = 0;
         QStringList arquivos;
-        entrada >> magia >> arquivos;
+        entrada.skipRawData(int(sizeof kMagia));
+        entrada >> arquivos;
         if (!entrada.commitTransaction()) {
             if (s->bytesAvailable() > kLimiteBytes)
-                s->abort();
-            return;
-        }
-        if (magia != kMagia) {
-            s->abort();
+                largar();
             return;
         }
         s->putChar(kAceito);

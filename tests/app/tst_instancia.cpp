@@ -5,6 +5,7 @@
 #include "support/fakeprogresso.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,28 @@ class TstInstancia : public QObject {
     FakeProgresso m_prog;
     InstanciaUnica m_instancia;
     TForm1* f = nullptr;
+
+    // The real program with one file name relative to the work folder (it
+    // is the second program's folder that counts); its exit code.
+    int segundaChamada(const QString& arquivo)
+    {
+        QProcess segunda;
+        segunda.setProcessChannelMode(QProcess::ForwardedChannels);
+        segunda.setWorkingDirectory(m_trabalho.path());
+        segunda.start(QStringLiteral(QUORVIN_PROGRAMA), {arquivo});
+        if (!segunda.waitForStarted())
+            return -1;
+        // The event loop runs while it waits: this program has to answer.
+        QDeadlineTimer prazo(60000);
+        while (segunda.state() != QProcess::NotRunning && !prazo.hasExpired())
+            QTest::qWait(20);
+        if (segunda.state() != QProcess::NotRunning) {
+            segunda.kill();
+            segunda.waitForFinished();
+            return -2;
+        }
+        return segunda.exitStatus() == QProcess::NormalExit ? segunda.exitCode() : -1;
+    }
 
 private slots:
     void initTestCase()
@@ -153,16 +176,7 @@ private slots:
         QDir(m_trabalho.path()).mkpath(QStringLiteral("outra"));
         escrever(m_trabalho.filePath(QStringLiteral("outra/arquivo")), conteudo);
 
-        QProcess segunda;
-        segunda.setProcessChannelMode(QProcess::ForwardedChannels);
-        // A relative name: it is the second program's folder that counts.
-        segunda.setWorkingDirectory(m_trabalho.path());
-        segunda.start(QStringLiteral(QUORVIN_PROGRAMA), {QStringLiteral("outra/arquivo")});
-        QVERIFY(segunda.waitForStarted());
-        // The event loop runs while it waits: this program has to answer.
-        QTRY_COMPARE_WITH_TIMEOUT(segunda.state(), QProcess::NotRunning, 60000);
-        QCOMPARE(segunda.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(segunda.exitCode(), 0);
+        QCOMPARE(segundaChamada(QStringLiteral("outra/arquivo")), 0);
 
         if (resposta)
             QTRY_COMPARE(msgs.textos(4), QStringList{QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")});
@@ -173,6 +187,28 @@ private slots:
         QCOMPARE(msgs.exibidas.size(), (resposta ? 1 : 0) + erros);
         QCOMPARE(g->gEditou, editada && resposta == 7);
         g->gEditou = false;
+    }
+
+    // Whatever is not this protocol is dropped, and the program keeps
+    // serving the next launch.
+    void mensagemEstranha()
+    {
+        QLocalSocket estranho;
+        estranho.connectToServer(InstanciaUnica::caminhoServidor());
+        QVERIFY(estranho.waitForConnected(5000));
+        estranho.write(QByteArray("GET / HTTP/1.0\r\n\r\n"));
+        QTRY_COMPARE(estranho.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(estranho.readAll(), QByteArray());
+        QLocalSocket calado;
+        calado.connectToServer(InstanciaUnica::caminhoServidor());
+        QVERIFY(calado.waitForConnected(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(calado.state(), QLocalSocket::UnconnectedState, 10000);
+        FakeMensagens msgs;
+        TfrmWhatsBasic* g = frmWhatsBasic();
+        g->gEditou = false;
+        escrever(m_trabalho.filePath(QStringLiteral("depois.csv")), "nome;whatsapp\r\nEva;5511900000005\r\n");
+        QCOMPARE(segundaChamada(QStringLiteral("depois.csv")), 0);
+        QTRY_COMPARE(g->gridDados.celula(0, 1), QStringLiteral("Eva"));
     }
 
     // A socket file left by a program that crashed: the next launch finds
