@@ -86,17 +86,31 @@ echo "pacote conferido: $pacote"
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y "$pacote" >/dev/null
 conferir_lista "$(dpkg -L quorvin)"
-# Start it the way the desktop menu does: the entry's command, with a fresh home.
+# Start it the way the desktop menu does: the entry's command with a list,
+# with a fresh home and runtime folder (so the second launch below talks to
+# this program, not to a Quorvin the user has open).
 casa="$(mktemp -d)"
+mkdir -m 700 "$casa/execucao"
+printf 'nome;whatsapp\r\nAna;5511900000001\r\n' >"$casa/lista.csv"
+printf 'nome;whatsapp\r\nBia;5511900000002\r\n' >"$casa/outra.csv"
 comando="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' /usr/share/applications/quorvin.desktop)"
-# Still running after 20 s means it came up; then it is ended.
-(cd "$casa" && HOME="$casa" XDG_DATA_HOME="$casa/.local/share" QUORVIN_SERVIDOR=https://127.0.0.1:9 \
-  xvfb-run -a -s "-screen 0 1600x1000x24" sh -c '"$1" & p=$!; sleep 20; kill $p || exit 3; wait $p; exit 0' \
-  _ "$comando" >"$casa/saida.txt" 2>&1) || { cat "$casa/saida.txt" >&2; falhar "o programa instalado não ficou aberto"; }
+# Still running after 20 s means it came up; a second launch then hands its
+# file over and ends at once with 0; then the first is ended.
+codigo=0
+(cd "$casa" && HOME="$casa" XDG_DATA_HOME="$casa/.local/share" XDG_RUNTIME_DIR="$casa/execucao" \
+  QUORVIN_SERVIDOR=https://127.0.0.1:9 xvfb-run -a -s "-screen 0 1600x1000x24" sh -c \
+  '"$1" lista.csv & p=$!; sleep 20; kill -0 $p || exit 3; timeout 60 "$1" outra.csv || exit 4
+   kill -0 $p || exit 5; kill $p; wait $p; exit 0' \
+  _ "$comando" >"$casa/saida.txt" 2>&1) || codigo=$?
+case "$codigo" in
+  0) ;;
+  4) cat "$casa/saida.txt" >&2; falhar "a segunda abertura não entregou o arquivo ao programa aberto" ;;
+  *) cat "$casa/saida.txt" >&2; falhar "o programa instalado não ficou aberto" ;;
+esac
 [ -f "$casa/.local/share/quorvin/kestrum.bd" ] || { cat "$casa/saida.txt" >&2; falhar "o programa instalado não abriu a base"; }
 [ -f "$casa/.local/share/quorvin/config.db" ] || falhar "as configurações padrão não foram copiadas"
 rm -rf "$casa"
-echo "instalado e aberto pelo menu: ok"
+echo "instalado, aberto pelo menu com uma lista e a segunda abertura entregue: ok"
 if [ "$manter" = 0 ]; then
   $SUDO env DEBIAN_FRONTEND=noninteractive dpkg -r quorvin >/dev/null
   echo "pacote removido"
