@@ -2,6 +2,7 @@
 
 #include "app/tform1.h"
 #include "base/acao.h"
+#include "platform/relogio.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,6 +28,8 @@ constexpr int kEsperaMs = 5000;
 // The running program answers from its event loop, which its own start-up
 // (database, browser engine) may hold for a few seconds.
 constexpr int kRespostaMs = 20000;
+// A client that connects and says nothing is dropped after this.
+constexpr int kSilencioMs = 10000;
 // A list of paths from a file manager is small; more than this is not ours.
 constexpr qint64 kLimiteBytes = 4 * 1024 * 1024;
 
@@ -126,8 +131,7 @@ void InstanciaUnica::atender(QLocalSocket* s)
         largar();
         return;
     }
-    // A client that connects and says nothing is not kept waiting forever.
-    QTimer::singleShot(kEsperaMs, s, largar);
+    QTimer::singleShot(std::max(1, int(kSilencioMs * relogio::escala())), s, largar);
     connect(s, &QLocalSocket::readyRead, this, [this, s, largar] {
         // Something else than this protocol is dropped at its first bytes.
         if (s->bytesAvailable() >= qint64(sizeof kMagia)) {

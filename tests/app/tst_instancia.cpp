@@ -2,6 +2,7 @@
 #include "app/tform1.h"
 #include "platform/pastas.h"
 #include "support/fakemensagens.h"
+#include "support/escalarelogio.h"
 #include "support/fakeprogresso.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
 
@@ -199,10 +200,14 @@ private slots:
         estranho.write(QByteArray("GET / HTTP/1.0\r\n\r\n"));
         QTRY_COMPARE(estranho.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(estranho.readAll(), QByteArray());
-        QLocalSocket calado;
-        calado.connectToServer(InstanciaUnica::caminhoServidor());
-        QVERIFY(calado.waitForConnected(5000));
-        QTRY_COMPARE_WITH_TIMEOUT(calado.state(), QLocalSocket::UnconnectedState, 10000);
+        {
+            // Its ten seconds of patience pass in a tenth of a second.
+            EscalaRelogio escala(0.01);
+            QLocalSocket calado;
+            calado.connectToServer(InstanciaUnica::caminhoServidor());
+            QVERIFY(calado.waitForConnected(5000));
+            QTRY_COMPARE(calado.state(), QLocalSocket::UnconnectedState);
+        }
         FakeMensagens msgs;
         TfrmWhatsBasic* g = frmWhatsBasic();
         g->gEditou = false;
