@@ -1,5 +1,6 @@
 #include "app/inicio.h"
 
+#include "base/acao.h"
 #include "gui/dialogos/mensagensjanelas.h"
 #include "app/modulos.h"
 #include "app/tform1.h"
@@ -76,6 +77,13 @@ TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
     // count, and the loop would run on without a window.
     if (principal->fechada())
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    else if (!opcoes.arquivos.isEmpty())
+        QMetaObject::invokeMethod(
+            principal,
+            [principal, arquivos = opcoes.arquivos] {
+                executarAcao([&] { principal->abrirArquivosArrastados(arquivos); });
+            },
+            Qt::QueuedConnection);
     return principal;
 }
 
