@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class TForm1;
 class TfrmGetValue;
 class TfrmMsg;
@@ -7,6 +9,9 @@ class TfrmMsg;
 struct OpcoesInicio {
     // The benchmark measures the shell alone.
     bool navegador = true;
+    // Files named on the command line: once the message loop runs, they
+    // open as files dropped on the main window do.
+    QStringList arquivos;
 };
 
 // The start-up in its fixed order, up to the message loop: modules, the

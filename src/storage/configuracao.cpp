@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -115,6 +116,22 @@ SnapshotConfig lerSnapshotConfig(const QString& arquivo)
 
 void gravarSnapshotConfig(const QString& arquivo, const SnapshotConfig& snapshot)
 {
+    // What the reader would refuse is not written: the next start would
+    // find the settings unreadable, and the old file is still good.
+    auto recusar = [&arquivo](const QString& motivo) {
+        throw std::runtime_error(QStringLiteral("As configurações não foram gravadas em \"%1\": %2. O arquivo "
+                                                "anterior foi mantido.")
+                                     .arg(arquivo, motivo)
+                                     .toStdString());
+    };
+    const QLocale local(QLocale::Portuguese, QLocale::Brazil);
+    if (qsizetype(snapshot.linhas.size()) > kMaxLinhas)
+        recusar(QStringLiteral("são %1 linhas, e o arquivo de configurações comporta no máximo %2")
+                    .arg(local.toString(qlonglong(snapshot.linhas.size())), local.toString(qlonglong(kMaxLinhas))));
+    if (snapshot.colunas.size() > kMaxColunas)
+        recusar(QStringLiteral("são %1 colunas, e o arquivo de configurações comporta no máximo %2")
+                    .arg(snapshot.colunas.size())
+                    .arg(kMaxColunas));
     QJsonArray colunas;
     for (const QString& c : snapshot.colunas)
         colunas.append(c);
@@ -130,9 +147,13 @@ void gravarSnapshotConfig(const QString& arquivo, const SnapshotConfig& snapshot
     raiz.insert(QLatin1String("colunas"), colunas);
     raiz.insert(QLatin1String("linhas"), linhas);
 
+    const QByteArray texto = QJsonDocument(raiz).toJson(QJsonDocument::Indented);
+    if (texto.size() > kMaxBytes)
+        recusar(QStringLiteral("o arquivo teria %1, e o arquivo de configurações comporta no máximo %2")
+                    .arg(local.formattedDataSize(texto.size(), 1, QLocale::DataSizeTraditionalFormat),
+                         local.formattedDataSize(kMaxBytes, 0, QLocale::DataSizeTraditionalFormat)));
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(raiz).toJson(QJsonDocument::Indented)) < 0 ||
-        !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
         throw std::runtime_error(
             QStringLiteral("O arquivo \"%1\" não pôde ser gravado: %2").arg(arquivo, f.errorString()).toStdString());
 }

@@ -193,12 +193,17 @@ void TstAtualizacaoJanelas::servirPacote(const QString& caso, int pausaMs)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(pacote);
     f.close();
+    // The release's manifest: build 151 and the package's hash, signed.
     QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(QUORVIN_SCRIPTS "/assinar.sh"), QStringLiteral("assinar"),
-                                     m_chaves.filePath(QStringLiteral("privada.pem")), arquivo});
+    p.start(QStringLiteral("bash"), {QStringLiteral(QUORVIN_SCRIPTS "/assinar.sh"), QStringLiteral("manifesto"),
+                                     m_chaves.filePath(QStringLiteral("privada.pem")), arquivo,
+                                     caso == QLatin1String("antigo") ? QStringLiteral("149") : QStringLiteral("151")});
     QVERIFY(p.waitForFinished(30000));
-    QFile s(arquivo + QStringLiteral(".sig"));
-    QVERIFY(s.open(QIODevice::ReadOnly));
+    QCOMPARE(p.exitCode(), 0);
+    QFile m(arquivo + QStringLiteral(".manifesto"));
+    QFile s(arquivo + QStringLiteral(".manifesto.sig"));
+    QVERIFY(m.open(QIODevice::ReadOnly) && s.open(QIODevice::ReadOnly));
+    const QByteArray manifesto = m.readAll();
     const QByteArray sig = s.readAll();
     QByteArray servido = pacote;
     if (caso == QLatin1String("adulterado"))
@@ -210,10 +215,11 @@ void TstAtualizacaoJanelas::servirPacote(const QString& caso, int pausaMs)
         m_servidor.remover("/quorvin/download/quorvin-setup.deb");
     else
         m_servidor.definir("/quorvin/download/quorvin-setup.deb", r);
+    m_servidor.definir("/quorvin/download/quorvin-setup.deb.manifesto", manifesto);
     if (caso == QLatin1String("sem assinatura"))
-        m_servidor.remover("/quorvin/download/quorvin-setup.deb.sig");
+        m_servidor.remover("/quorvin/download/quorvin-setup.deb.manifesto.sig");
     else
-        m_servidor.definir("/quorvin/download/quorvin-setup.deb.sig", sig);
+        m_servidor.definir("/quorvin/download/quorvin-setup.deb.manifesto.sig", sig);
 }
 
 void TstAtualizacaoJanelas::updateNow_data()
@@ -222,6 +228,7 @@ void TstAtualizacaoJanelas::updateNow_data()
     QTest::newRow("assinatura boa") << "boa";
     QTest::newRow("um byte trocado") << "adulterado";
     QTest::newRow("sem assinatura") << "sem assinatura";
+    QTest::newRow("versao mais antiga assinada") << "antigo";
     QTest::newRow("download falha") << "ausente";
 }
 
@@ -273,6 +280,7 @@ void TstAtualizacaoJanelas::updateNow()
         QCOMPARE(m_abertos, QStringList());
         QCOMPARE(m_encerrado, 0);
         QVERIFY(!QFile::exists(CLAtualizacao::caminhoPacote()));
+        QVERIFY(!QFile::exists(CLAtualizacao::caminhoManifesto()));
         QVERIFY(!QFile::exists(CLAtualizacao::caminhoAssinatura()));
     }
 }

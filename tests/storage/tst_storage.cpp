@@ -106,6 +106,8 @@ private slots:
     void snapshotDeFormaAbsurdaRecusado_data();
     void snapshotDeFormaAbsurdaRecusado();
     void snapshotComLinhaCurta();
+    void snapshotQueNaoSeLeriaNaoEGravado_data();
+    void snapshotQueNaoSeLeriaNaoEGravado();
     void saveConfigGravaTudoMesmoFiltrado();
     void configPadraoTemTodasAsChaves();
 
@@ -574,6 +576,51 @@ void TstStorage::snapshotDeFormaAbsurdaRecusado()
     QVERIFY2(erro.startsWith(QStringLiteral("O arquivo de configurações \"%1\" não pôde ser lido: ")
                                  .arg(caminhoSnapshotConfig())),
              qPrintable(erro));
+}
+
+void TstStorage::snapshotQueNaoSeLeriaNaoEGravado_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("tamanhoValor");
+    QTest::addColumn<QString>("motivo"); // empty: written and read back
+    QTest::newRow("linhas no limite") << 100000 << 10 << QString();
+    QTest::newRow("uma linha a mais") << 100001 << 10 << QStringLiteral("são 100.001 linhas");
+    QTest::newRow("mais de 16 MiB") << 1000 << 17000 << QStringLiteral("o arquivo teria 16,");
+}
+
+// The writer had no cap while the reader refuses what is over its limits:
+// a big table was written and then refused at the next start.
+void TstStorage::snapshotQueNaoSeLeriaNaoEGravado()
+{
+    QFETCH(int, linhas);
+    QFETCH(int, tamanhoValor);
+    QFETCH(QString, motivo);
+    gravarSnapshot({{"whatsapp", "campo de pesquisa", "200,40"}});
+    QFile f(caminhoSnapshotConfig());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    SnapshotConfig s;
+    s.colunas = DadosConfig::campos();
+    const QString valor(tamanhoValor, QLatin1Char('v'));
+    for (int i = 0; i < linhas; ++i)
+        s.linhas.push_back(QVariantList{"whatsapp", QString::number(i), valor});
+    QString erro;
+    try {
+        gravarSnapshotConfig(caminhoSnapshotConfig(), s);
+    } catch (const std::runtime_error& e) {
+        erro = QString::fromStdString(e.what());
+    }
+    if (motivo.isEmpty()) {
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        QCOMPARE(int(lerSnapshotConfig(caminhoSnapshotConfig()).linhas.size()), linhas);
+        return;
+    }
+    QVERIFY2(erro.startsWith(QStringLiteral("As configurações não foram gravadas em \"%1\": ").arg(caminhoSnapshotConfig())),
+             qPrintable(erro));
+    QVERIFY2(erro.contains(motivo), qPrintable(erro));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), antes);
 }
 
 void TstStorage::snapshotComLinhaCurta()

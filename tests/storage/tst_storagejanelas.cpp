@@ -77,6 +77,7 @@ private slots:
     void configEscLimpaFiltro();
     void configColunasEPonto();
     void configSalvarEFecharERestaurar();
+    void configSalvarGrandeDemaisAvisaEMantemArquivo();
     void configNavegadorInsereEExclui();
     void configInserirSemDigitar();
     void configFecharGuardaEdicao();
@@ -253,6 +254,46 @@ void TstStorageJanelas::configSalvarEFecharERestaurar()
     QCOMPARE(janela.dados().linhasVisiveis(), 0);
     QCOMPARE(janela.cmbCategorias->currentText(), QString("outra"));
     QVERIFY(janela.pnFiltro->isVisible());
+}
+
+// A table the snapshot could not hold is not written (the next start would
+// refuse the file); the window still hides, and says so.
+void TstStorageJanelas::configSalvarGrandeDemaisAvisaEMantemArquivo()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    {
+        TfrmConfig janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QTest::mouseClick(janela.btnOk, Qt::LeftButton);
+    }
+    QFile f(caminhoSnapshotConfig());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    // The window imports the snapshot when created: the rows come after.
+    TfrmConfig janela;
+    QVERIFY(dtmPrincipal().fdConnection().transaction());
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    QVERIFY(q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor) values ('lixo', ?, 'x')")));
+    for (int i = 0; i < 100000; ++i) {
+        q.addBindValue(QString::number(i));
+        QVERIFY(q.exec());
+    }
+    QVERIFY(dtmPrincipal().fdConnection().commit());
+    m_msg->exibidas.clear();
+    QVERIFY(janela.dados().tbConfig()->abrir());
+    QCOMPARE(janela.dados().tbConfig()->rowCount(), 100001);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    QTest::mouseClick(janela.btnOk, Qt::LeftButton);
+    QVERIFY(!janela.isVisible());
+    const QStringList erros = m_msg->textos(2);
+    QCOMPARE(erros.size(), 1);
+    QVERIFY2(erros.first().startsWith(QStringLiteral("As configurações não foram gravadas")), qPrintable(erros.first()));
+    QVERIFY2(erros.first().contains(QStringLiteral("100.001 linhas")), qPrintable(erros.first()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), antes);
 }
 
 void TstStorageJanelas::configNavegadorInsereEExclui()

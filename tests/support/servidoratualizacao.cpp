@@ -61,6 +61,22 @@ void ServidorAtualizacao::incomingConnection(qintptr descritor)
         const QByteArray resposta = montar(caminho, &r);
         if (r.mudo)
             return;
+        if (r.gotejarMs > 0) {
+            // A server that keeps the connection alive a byte at a time.
+            s->write(resposta.left(resposta.size() - r.corpo.size()));
+            auto enviados = std::make_shared<qsizetype>(0);
+            auto* gota = new QTimer(s);
+            connect(gota, &QTimer::timeout, s, [s, gota, enviados, corpo = r.corpo] {
+                if (*enviados >= corpo.size()) {
+                    gota->stop();
+                    s->disconnectFromHost();
+                    return;
+                }
+                s->write(corpo.mid((*enviados)++, 1));
+            });
+            gota->start(r.gotejarMs);
+            return;
+        }
         if (r.pausaMs <= 0) {
             s->write(resposta);
             s->disconnectFromHost();

@@ -48,6 +48,8 @@ private slots:
     void exclusao();
     void exclusaoMultiColunaGrande();
     void exclusaoMuitasLinhas();
+    void exclusaoArquivoGrande_data();
+    void exclusaoArquivoGrande();
     void utilitarios();
     void listaFuncoes();
 };
@@ -567,6 +569,55 @@ void TstFerramentas::exclusaoMuitasLinhas()
         QCOMPARE(g.celula(1, r0), QString::number(5511900000000LL + i * 3));
         ++r0;
     }
+}
+
+// An exclusion file big enough to be split over the cores and its set
+// filled in parts: every kind of line break (a CR LF never split), blank
+// lines, names in other cases, the file in three encodings.
+void TstFerramentas::exclusaoArquivoGrande_data()
+{
+    QTest::addColumn<QString>("codificacao");
+    QTest::newRow("utf-8") << "utf-8";
+    QTest::newRow("utf-8 com marca") << "utf-8 bom";
+    QTest::newRow("windows-1252") << "windows-1252";
+}
+
+void TstFerramentas::exclusaoArquivoGrande()
+{
+    QFETCH(QString, codificacao);
+    FakeProgresso prog;
+    const int nomes = 120000;
+    auto nome = [](int i) { return QStringLiteral("Jos\u00e9 %1").arg(i, 6, 10, QLatin1Char('0')); };
+    QStringList linhas{"nome|whatsapp"};
+    for (int i = 0; i < nomes; ++i)
+        linhas << nome((i * 7919) % nomes) + QLatin1Char('|') + QString::number(5511900000000LL + i);
+    Grade g;
+    preencher(g, linhas);
+    const char* quebras[] = {"\n", "\r\n", "\r"};
+    QString texto;
+    int noArquivo = 0;
+    for (int i = 0; i < nomes; i += 2) {
+        texto += i % 4 == 0 ? nome(i).toUpper() : nome(i);
+        texto += QLatin1String(quebras[(i / 2) % 3]);
+        if (i % 200 == 0)
+            texto += QStringLiteral("  \r\n");
+        ++noArquivo;
+    }
+    QByteArray bytes;
+    if (codificacao == "windows-1252") {
+        bytes = texto.toLatin1(); // é and É are the same bytes in Windows-1252
+    } else {
+        bytes = texto.toUtf8();
+        if (codificacao == "utf-8 bom")
+            bytes.prepend("\xEF\xBB\xBF");
+    }
+    const ResultadoExclusao r = exclusaoAvancada(g, 0, {escreverArquivo(m_tmp.filePath("grande.txt"), bytes)}, prog);
+    QCOMPARE(r.eliminados, noArquivo);
+    QCOMPARE(g.rowCount() - 1, nomes - noArquivo);
+    // What stays is the odd names, sorted.
+    for (int k = 1; k < g.rowCount(); k += 997)
+        QCOMPARE(g.celula(0, k), nome(2 * (k - 1) + 1));
+    QCOMPARE(g.celula(0, g.rowCount() - 1), nome(nomes - 1));
 }
 
 void TstFerramentas::utilitarios()
