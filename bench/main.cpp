@@ -59,8 +59,11 @@ constexpr int kDesconhecido = 64;
 #ifndef QUORVIN_BENCH_JANELAS
 extern "C" char** environ;
 
+// Runs quorvin-bench-janelas from this program's folder with the same
+// arguments, and answers its exit code.
 int executarJanelas(char* argv[])
 {
+    qputenv("QUORVIN_BENCH_ENCAMINHADO", "1");
     std::error_code erro;
     const std::filesystem::path eu = std::filesystem::read_symlink("/proc/self/exe", erro);
     const std::string programa = (eu.parent_path() / "quorvin-bench-janelas").string();
@@ -105,8 +108,14 @@ int main(int argc, char* argv[])
         listar();
         return 0;
     }
-    const ComandoBench* c = procurar(nome);
-    return c ? executar(*c, argc, argv) : kDesconhecido;
+    if (const ComandoBench* c = procurar(nome))
+        return executar(*c, argc, argv);
+    // Called by quorvin-bench, which lists every subcommand itself.
+    if (qEnvironmentVariableIsSet("QUORVIN_BENCH_ENCAMINHADO"))
+        return kDesconhecido;
+    std::fprintf(stderr, "uso: quorvin-bench-janelas COMANDO ARGUMENTOS (os outros comandos: quorvin-bench)\n");
+    listar();
+    return 2;
 #else
     if (const ComandoBench* c = procurar(nome))
         return executar(*c, argc, argv);
