@@ -14,9 +14,12 @@
 namespace {
 
 // Tests run the clock faster; the real program always waits the full time.
+// Never below a second, though: a local TLS request on a loaded machine can
+// take a few hundred milliseconds, and a time-out that fires before an
+// answer that is on its way fails by the machine's speed, not the program.
 int tempoReal(int ms)
 {
-    return std::max(20, int(ms * relogio::escala()));
+    return std::max(std::min(ms, 1000), int(ms * relogio::escala()));
 }
 
 bool mesmoServidor(const QUrl& a, const QUrl& b)
