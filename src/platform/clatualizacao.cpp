@@ -284,7 +284,7 @@ bool conferirPacote(QString* motivo)
         return falhar(QStringLiteral("o manifesto da atualização não é válido"));
     // A signed older release is still an older release.
     if (m.build <= CLAtualizacao::kBuild)
-        return falhar(QStringLiteral("o pacote é da versão %1, que não é mais nova que esta (%2)")
+        return falhar(QStringLiteral("o pacote é da versão %1, que não é mais nova que a %2 em uso")
                           .arg(m.build)
                           .arg(CLAtualizacao::kBuild));
     QFile pacote(CLAtualizacao::caminhoPacote());
