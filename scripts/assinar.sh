@@ -18,7 +18,7 @@
 #                                            package's version (1.0.151 -> 151)
 set -euo pipefail
 
-uso() { sed -n '2,19p' "$0" >&2; exit 2; }
+uso() { sed -n '2,18p' "$0" >&2; exit 2; }
 [ $# -ge 2 ] || uso
 
 case "$1" in

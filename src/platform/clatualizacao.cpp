@@ -215,6 +215,19 @@ void CLAtualizacao::apagarPacoteAntigo()
     QFile::remove(caminhoAssinatura());
 }
 
+namespace {
+
+// A small answer kept beside the package; none, or a failed write, leaves
+// no file, and the check refuses the package.
+void guardar(const QString& destino, bool ok, const QByteArray& corpo)
+{
+    QSaveFile f(destino);
+    if (ok && f.open(QIODevice::WriteOnly) && f.write(corpo) == corpo.size())
+        f.commit();
+}
+
+} // namespace
+
 void CLAtualizacao::baixarPacote(std::function<void(qint64, qint64)> progresso, std::function<void(bool)> pronto)
 {
     // A manifest or signature left from before never stands for the new package.
@@ -225,31 +238,19 @@ void CLAtualizacao::baixarPacote(std::function<void(qint64, qint64)> progresso, 
     manifesto.setPath(pacote.path() + QStringLiteral(".manifesto"));
     QUrl assinatura = pacote;
     assinatura.setPath(manifesto.path() + QStringLiteral(".sig"));
-    auto guardar = [](const QString& destino) {
-        return [destino](bool ok, const QByteArray& corpo) {
-            if (!ok)
-                return;
-            QSaveFile f(destino);
-            if (f.open(QIODevice::WriteOnly) && f.write(corpo) == corpo.size())
-                f.commit();
-        };
-    };
-    baixarArquivo(pacote.toString(), caminhoPacote(), progresso,
-                  [this, manifesto, assinatura, guardar, pronto](bool ok) {
-                      if (!ok) {
-                          pronto(false);
-                          return;
-                      }
-                      m_cliente->obterTexto(manifesto, kLimiteManifesto,
-                                            [this, assinatura, guardar, pronto](bool ok, const QByteArray& corpo) {
-                                                guardar(caminhoManifesto())(ok, corpo);
-                                                m_cliente->obterTexto(assinatura, kLimiteAssinatura,
-                                                                      [guardar, pronto](bool ok, const QByteArray& c) {
-                                                                          guardar(caminhoAssinatura())(ok, c);
-                                                                          pronto(true);
-                                                                      });
-                                            });
-                  });
+    baixarArquivo(pacote.toString(), caminhoPacote(), progresso, [this, manifesto, assinatura, pronto](bool ok) {
+        if (!ok) {
+            pronto(false);
+            return;
+        }
+        m_cliente->obterTexto(manifesto, kLimiteManifesto, [this, assinatura, pronto](bool ok, const QByteArray& corpo) {
+            guardar(caminhoManifesto(), ok, corpo);
+            m_cliente->obterTexto(assinatura, kLimiteAssinatura, [pronto](bool ok, const QByteArray& corpo) {
+                guardar(caminhoAssinatura(), ok, corpo);
+                pronto(true);
+            });
+        });
+    });
 }
 
 namespace {
@@ -283,7 +284,7 @@ bool conferirPacote(QString* motivo)
         return falhar(QStringLiteral("o manifesto da atualização não é válido"));
     // A signed older release is still an older release.
     if (m.build <= CLAtualizacao::kBuild)
-        return falhar(QStringLiteral("o pacote é da versão %1, que não é mais nova que esta (%2)")
+        return falhar(QStringLiteral("o pacote é da versão %1, que não é mais nova que a %2 em uso")
                           .arg(m.build)
                           .arg(CLAtualizacao::kBuild));
     QFile pacote(CLAtualizacao::caminhoPacote());

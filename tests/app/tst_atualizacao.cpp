@@ -487,7 +487,7 @@ void TstAtualizacao::pacote()
     } else {
         QVERIFY(!erro.isEmpty());
         if (build <= CLAtualizacao::kBuild)
-            QCOMPARE(erro, QStringLiteral("o pacote é da versão %1, que não é mais nova que esta (150)").arg(build));
+            QCOMPARE(erro, QStringLiteral("o pacote é da versão %1, que não é mais nova que a 150 em uso").arg(build));
         QVERIFY(!QFile::exists(CLAtualizacao::caminhoManifesto()));
         QVERIFY(!QFile::exists(CLAtualizacao::caminhoAssinatura()));
     }

@@ -23,6 +23,8 @@
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 
+#include <dlfcn.h>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +37,12 @@ int executarComServidor(int argc, char** argv, const QString& fixtures,
                         const std::function<std::unique_ptr<QObject>(ServidorFake*)>& criar)
 {
     prepararMotor();
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's GL driver is unloaded with Qt's last GL context, before the leak
+    // report, which then cannot name the memory the driver keeps. Pinned
+    // here, it stays loaded and tests/sanitizers/lsan.supp names it.
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+#endif
     QApplication app(argc, argv);
     QTemporaryDir pasta;
     definirPastaPrograma(pasta.path());
