@@ -2,6 +2,7 @@
 
 #include "base/abortosilencioso.h"
 #include "base/mensagens.h"
+#include "platform/arquivoanonimo.h"
 #include "platform/pastas.h"
 #include "storage/tdtmprincipal.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -152,8 +152,8 @@ void gravarSnapshotConfig(const QString& arquivo, const SnapshotConfig& snapshot
         recusar(QStringLiteral("o arquivo teria %1, e o arquivo de configurações comporta no máximo %2")
                     .arg(local.formattedDataSize(texto.size(), 1, QLocale::DataSizeTraditionalFormat),
                          local.formattedDataSize(kMaxBytes, 0, QLocale::DataSizeTraditionalFormat)));
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
+    QString erro;
+    if (!gravarArquivoInteiro(arquivo, texto, &erro))
         throw std::runtime_error(
-            QStringLiteral("O arquivo \"%1\" não pôde ser gravado: %2").arg(arquivo, f.errorString()).toStdString());
+            QStringLiteral("O arquivo \"%1\" não pôde ser gravado: %2").arg(arquivo, erro).toStdString());
 }

@@ -3,6 +3,7 @@
 #include "base/mensagens.h"
 #include "base/paralelo.h"
 #include "base/progresso.h"
+#include "platform/arquivoanonimo.h"
 #include "platform/pastas.h"
 #include "table/leitortexto.h"
 #include "table/tipoarquivo.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <atomic>
 #include <climits>
@@ -442,7 +442,7 @@ char* formatarLinhaArquivo(char* p, const std::vector<std::string_view>& campos,
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
 // Plain writes, one range after the other: where the file cannot be mapped.
-bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& construidas,
+bool gravarEmSequencia(const Grade& grid, ArquivoAnonimo& saida, std::atomic<int>& construidas,
                        const std::atomic<bool>& parar)
 {
     // The buffer starts small and doubles at each write up to its full
@@ -454,7 +454,7 @@ bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& co
     bool falhou = false;
     auto despejar = [&] {
         if (!falhou && usado > 0)
-            falhou = saida.write(buffer.data(), qint64(usado)) != qint64(usado);
+            falhou = !saida.escrever(buffer.data(), qint64(usado));
         usado = 0;
     };
     std::vector<std::string_view> campos;
@@ -478,8 +478,8 @@ bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& co
     construidas = grid.rowCount();
 #ifdef Q_OS_LINUX
     // As in the parallel path: the wait for the disk on this worker.
-    if (!falhou && !parar && saida.flush() && saida.handle() >= 0)
-        falhou = fdatasync(saida.handle()) != 0;
+    if (!falhou && !parar)
+        falhou = fdatasync(saida.fd()) != 0;
 #endif
     return !falhou;
 }
@@ -524,7 +524,7 @@ private:
 // Writes the whole table as a table file into saida (opened, empty): false
 // when writing failed. Row ranges are measured, then built and copied into
 // their places in the file in parallel.
-bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& construidas,
+bool gravarLinhas(const Grade& grid, ArquivoAnonimo& saida, std::atomic<int>& construidas,
                   const std::atomic<bool>& parar)
 {
     const size_t linhas = size_t(grid.rowCount());
@@ -533,7 +533,7 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
     constexpr size_t kMinimo = 20000;
     constexpr size_t kAdiante = 16;
     const size_t faixas = faixasParalelas(linhas, kMinimo);
-    const int fd = saida.handle();
+    const int fd = saida.fd();
     if (faixas > 1 && fd >= 0) {
         std::vector<size_t> bytes(faixas + 1, 0);
         paraleloEmFaixas(linhas, kMinimo, [&](size_t ini, size_t fim, size_t f) {
@@ -880,27 +880,34 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
         return resultado;
     };
 
-    // The lines go to a temporary file beside the target; only the final
-    // commit replaces the old file, so a cancel, a "no" or a failure leaves
-    // it untouched.
+    // The lines go to a file without a name in the target's folder; only
+    // the final rename replaces the old file, so a cancel, a "no", a failure
+    // or a crash leaves it untouched and nothing beside it.
     const QFileInfo alvo(arquivo);
     const bool existia = alvo.exists();
     // The new file replaces the old one by a rename, which the folder alone
     // permits (for root always): a file marked read-only must refuse it.
     const bool somenteLeitura = existia && !(alvo.permissions() & QFileDevice::WriteOwner);
-    QSaveFile saida(arquivo);
+    if (!arquivo.isEmpty())
+        ArquivoAnonimo::limparSobras(arquivo);
+    ArquivoAnonimo saida(arquivo);
     // A save the user asked for never fails in silence: the list would look
     // saved while the file on disk is old or missing.
     auto falhar = [&] {
-        saida.cancelWriting();
         progresso.fechar();
         grid.setVisivel(true);
         if (!silent)
             msgErro(QStringLiteral("Não foi possível salvar o arquivo: ") + QDir::toNativeSeparators(arquivo));
         return false;
     };
-    if (arquivo.isEmpty() || alvo.isDir() || somenteLeitura || !saida.open(QIODevice::WriteOnly))
+    if (arquivo.isEmpty() || alvo.isDir() || somenteLeitura || !saida.aberto())
         return falhar();
+#ifdef Q_OS_UNIX
+    // The replaced file's permissions carry over to the new one.
+    struct stat antigo;
+    if (existia && ::stat(QFile::encodeName(arquivo).constData(), &antigo) == 0)
+        (void)::fchmod(saida.fd(), antigo.st_mode & 07777);
+#endif
 
     // The lines are built and written on a worker thread, row ranges in
     // parallel, while this thread steps the progress as they get done (one
@@ -931,16 +938,13 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
     if (!cancelado && progresso.cancelou())
         cancelado = true;
     if (cancelado) {
-        saida.cancelWriting();
         msgInfo(QStringLiteral("Procedimento cancelado"));
         return terminar(false);
     }
     progresso.setLegenda(3, QStringLiteral("Copiados: ") + formatarContagem(linhas));
-    if (!silent && existia && msgPergunta(QStringLiteral("O arquivo já existe. Deseja sobrepor?")) != 6) {
-        saida.cancelWriting();
+    if (!silent && existia && msgPergunta(QStringLiteral("O arquivo já existe. Deseja sobrepor?")) != 6)
         return terminar(false);
-    }
-    if (falhou || !saida.commit())
+    if (falhou || !saida.substituir(nullptr))
         return falhar();
     return terminar(true);
 }
