@@ -441,7 +441,24 @@ char* formatarLinhaArquivo(char* p, const std::vector<std::string_view>& campos,
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-// Plain writes, one range after the other: where the file cannot be mapped.
+// Past this many columns a row is written from its record cell by cell.
+constexpr int kColunasLargas = 1 << 16;
+
+// The written file's wait for the disk, here on the worker as in the
+// parallel path: the commit's own sync then finds nothing left.
+bool terminarNoDisco(QSaveFile& saida)
+{
+    if (!saida.flush())
+        return false;
+#ifdef Q_OS_LINUX
+    if (saida.handle() >= 0)
+        return fdatasync(saida.handle()) == 0;
+#endif
+    return true;
+}
+
+// Plain writes, one range after the other: where a range cannot be written
+// at its offset, and for rows of very many cells.
 bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& construidas,
                        const std::atomic<bool>& parar)
 {
@@ -459,6 +476,48 @@ bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& co
     };
     std::vector<std::string_view> campos;
     const int colunas = grid.colCount();
+    if (colunas > kColunasLargas) {
+        // Rows of very many cells are written cell by cell from the record:
+        // neither a view per cell nor a buffer the size of a row.
+        auto pedaco = [&](const char* p, size_t n) {
+            while (n > 0 && !falhou) {
+                if (usado == buffer.size()) {
+                    despejar();
+                    if (buffer.size() < kPedaco)
+                        buffer.resize(std::min(kPedaco, buffer.size() * 2));
+                }
+                const size_t k = std::min(n, buffer.size() - usado);
+                memcpy(buffer.data() + usado, p, k);
+                usado += k;
+                p += k;
+                n -= k;
+            }
+        };
+        for (int r = 0; r < grid.rowCount() && !parar && !falhou; ++r) {
+            int c = 0;
+            bool ultimaVazia = true;
+            grid.algumaCelulaUtf8(r, [&](std::string_view celula) {
+                if (c++ > 0)
+                    pedaco(";", 1);
+                if (!celula.empty()) {
+                    pedaco("\"", 1);
+                    pedaco(celula.data(), celula.size());
+                    pedaco("\"", 1);
+                }
+                ultimaVazia = celula.empty();
+                return parar.load() || falhou;
+            });
+            // The cells the record does not hold are empty.
+            for (int k = std::max(c, 1); k < colunas; ++k)
+                pedaco(";", 1);
+            if (r == 0 && colunas > 1 && (c < colunas || ultimaVazia))
+                pedaco(";", 1);
+            pedaco("\r\n", 2);
+        }
+        despejar();
+        construidas = grid.rowCount();
+        return !falhou && (parar || terminarNoDisco(saida));
+    }
     for (int r = 0; r < grid.rowCount() && !parar; ++r) {
         grid.preCarregar(r + 32);
         grid.camposUtf8(r, campos);
@@ -476,12 +535,7 @@ bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& co
     }
     despejar();
     construidas = grid.rowCount();
-#ifdef Q_OS_LINUX
-    // As in the parallel path: the wait for the disk on this worker.
-    if (!falhou && !parar && saida.flush() && saida.handle() >= 0)
-        falhou = fdatasync(saida.handle()) != 0;
-#endif
-    return !falhou;
+    return !falhou && (parar || terminarNoDisco(saida));
 }
 
 #ifdef Q_OS_LINUX
@@ -534,7 +588,7 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
     constexpr size_t kAdiante = 16;
     const size_t faixas = faixasParalelas(linhas, kMinimo);
     const int fd = saida.handle();
-    if (faixas > 1 && fd >= 0) {
+    if (faixas > 1 && fd >= 0 && colunas <= kColunasLargas) {
         std::vector<size_t> bytes(faixas + 1, 0);
         paraleloEmFaixas(linhas, kMinimo, [&](size_t ini, size_t fim, size_t f) {
             std::vector<std::string_view> campos;
