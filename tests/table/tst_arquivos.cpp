@@ -134,6 +134,11 @@ void TstArquivos::carregar_data()
         << QByteArray("a;b;c;d;e;\n") << "" << QStringList{"whatsapp||||", "a|b|c|d|e"};
     QTest::newRow("delimitador final com branco nao alarga")
         << QByteArray("a;b;c;d;e; \n1;2;3;4;5;6") << "" << QStringList{"whatsapp||||", "a|b|c|d|e", "1|2|3|4|5"};
+    // A tab among the blanks that end the first line chooses the tab, unless
+    // the line is the file's only one (the whole text is trimmed first).
+    QTest::newRow("tab no fim da primeira linha")
+        << QByteArray("a;b\t \nc;d\n") << "" << QStringList{"whatsapp|||", "a;b|||", "c;d|||"};
+    QTest::newRow("tab no fim da unica linha") << QByteArray("a;b\t \n") << "" << QStringList{"whatsapp|||", "a|b||"};
     QTest::newRow("espaco dado como delimitador")
         << QByteArray("a  b c d e\n") << " " << QStringList{"whatsapp||||", "a|b|c|d|e"};
     QTest::newRow("utf-8 com bom")
