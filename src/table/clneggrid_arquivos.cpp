@@ -4,6 +4,7 @@
 #include "base/paralelo.h"
 #include "base/progresso.h"
 #include "platform/pastas.h"
+#include "platform/relogio.h"
 #include "table/leitortexto.h"
 #include "table/tipoarquivo.h"
 #include "table/varint.h"
@@ -899,6 +900,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     qint64 mantidas = -1; // lines kept after a cancel
     auto passar = [&] {
         const qint64 ate = prontas();
+        const qint64 antes = passos;
         while (mantidas < 0 && passos * 1000 < ate) {
             const qint64 i = passos * 1000;
             progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
@@ -909,6 +911,11 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
                 parar = true;
             }
         }
+        // A thousand lines can take seconds (a list saved as one line):
+        // the window runs its events meanwhile; a cancel counts at the next
+        // step.
+        if (passos == antes)
+            relogio::processarEventos();
     };
     executarEmSegundoPlano(
         [&] {
@@ -1088,6 +1095,11 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
     bool cancelado = false;
     auto passar = [&] {
         const int feitas = construidas.load();
+        // A row can take seconds (a table of millions of columns): the
+        // window runs its events meanwhile; a cancel counts at the next step
+        // or after the last row.
+        if (!cancelado && passos * 100 >= std::min(feitas, linhas))
+            relogio::processarEventos();
         while (!cancelado && passos * 100 < std::min(feitas, linhas)) {
             const int r = passos * 100;
             progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(r));
