@@ -276,6 +276,15 @@ void CLNegGrid::eliminarColunasEmBranco(Grade& grid)
     }
 }
 
+void CLNegGrid::eliminarColunasEnchimento(Grade& grid, int aPartirDe)
+{
+    int colunas = grid.colCount();
+    while (colunas > std::max(1, aPartirDe) && grid.colunaEmBranco(colunas - 1))
+        --colunas;
+    if (colunas < grid.colCount())
+        grid.setColCount(colunas);
+}
+
 void CLNegGrid::selecionarTudo(Grade& grid)
 {
     grid.setSelecao(Selecao{0, 1, grid.colCount() - 1, grid.rowCount() - 1});

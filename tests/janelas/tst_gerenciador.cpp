@@ -182,6 +182,37 @@ private slots:
         QVERIFY(!w->gEditou);
     }
 
+    // A refused file appended to an edited list changes nothing: the list
+    // keeps its file name and its unsaved mark, so closing still asks.
+    void abrirRecusadoNaTabelaEditada_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("erro");
+        const QByteArray zip("PK\x03\x04\x14\x00\x06\x00", 8);
+        QTest::newRow("xlsx") << zip + QByteArray("[Content_Types].xml") + QByteArray(200, '\0') << "planilha";
+        QTest::newRow("ods") << zip + QByteArray("mimetypeapplication/vnd.oasis.opendocument.spreadsheet") << "planilha";
+        QTest::newRow("vazio") << QByteArray() << "está vazio";
+    }
+    void abrirRecusadoNaTabelaEditada()
+    {
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, erro);
+        const QString arq = escreverArquivo(m_tmp.filePath(QStringLiteral("planilha.xlsx")), conteudo);
+        w->gEditou = true;
+        w->gGridFile = QStringLiteral("/x/lista.txt");
+        m_msgs->responder(6);
+        m_msgs->responder(arq);
+        w->btnAbrir->click();
+        QCOMPARE(m_msgs->textos(2).size(), 1);
+        QVERIFY2(m_msgs->textos(2).first().contains(erro), qPrintable(m_msgs->textos(2).first()));
+        QCOMPARE(w->gridDados.linha(1), (QStringList{"Ana", "5511900000001"}));
+        QCOMPARE(w->gGridFile, QStringLiteral("/x/lista.txt"));
+        QCOMPARE(w->lbEditouGrid->text(), QStringLiteral("Sim"));
+        m_msgs->responder(7);
+        QVERIFY(!w->close());
+        QCOMPARE(m_msgs->textos(4).size(), 2);
+    }
+
     // A file that vanished between choosing and loading, or a folder.
     void abrirArquivoQueSumiu_data()
     {
@@ -238,6 +269,38 @@ private slots:
         } else {
             QCOMPARE(ler(destino), QStringLiteral("antigo"));
         }
+    }
+
+    // The columns the table pads a load to are not the file's: "Abrir"
+    // then "Salvar" writes the file's columns and no empty "Coluna 4".
+    void abrirESalvarSemEnchimento_data()
+    {
+        QTest::addColumn<bool>("nova");
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("titulos");
+        QTest::newRow("três colunas com títulos") << true << QByteArray("nome;whatsapp;cidade\r\nAna;5511;SP\r\n")
+                                                  << "\"nome\";\"whatsapp\";\"cidade\"";
+        QTest::newRow("duas colunas sem títulos") << true << QByteArray("Ana;5511\r\n")
+                                                  << "\"whatsapp\";\"Coluna 2\"";
+        QTest::newRow("anexada a duas colunas") << false << QByteArray("Bia;1;SP\r\n")
+                                                << "\"nome\";\"whatsapp\";\"Coluna 3\"";
+    }
+    void abrirESalvarSemEnchimento()
+    {
+        QFETCH(bool, nova);
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, titulos);
+        if (nova)
+            w->btnNova->click();
+        const QString arq = escreverArquivo(m_tmp.filePath(QStringLiteral("tres.txt")), conteudo);
+        m_msgs->responder(arq);
+        w->btnAbrir->click();
+        const QString destino = m_tmp.filePath(QStringLiteral("salva_enchimento.txt"));
+        QFile::remove(destino);
+        m_msgs->responder(destino);
+        w->btnSalvarGrid->click();
+        const QStringList linhas = ler(destino).split(QStringLiteral("\r\n"));
+        QCOMPARE(linhas.first(), titulos);
     }
 
     void salvarEmPastaInexistente()
@@ -339,10 +402,16 @@ private slots:
         QTest::newRow("seta cima") << int(Qt::Key_Up) << 0 << 2 << 3 << 1 << 1 << false;
         QTest::newRow("del") << int(Qt::Key_Delete) << 0 << 2 << 3 << 2 << 1 << true;
         QTest::newRow("letra abre o editor") << int(Qt::Key_A) << 0 << 1 << 3 << 1 << 1 << true;
-        // Shift and Ctrl are keys of their own, pressed before the one they
-        // modify: removing rows or pasting leaves the list marked as changed.
         QTest::newRow("shift+del") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 2 << 2 << 1 << 1 << true;
-        QTest::newRow("ctrl+c") << int(Qt::Key_C) << int(Qt::ControlModifier) << 1 << 3 << 1 << 1 << true;
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << 1 << 3 << 1 << 1 << true;
+        // Keys that cannot change a cell leave the list unmarked.
+        QTest::newRow("ctrl+c") << int(Qt::Key_C) << int(Qt::ControlModifier) << 1 << 3 << 1 << 1 << false;
+        QTest::newRow("ctrl+a") << int(Qt::Key_A) << int(Qt::ControlModifier) << 1 << 3 << 1 << 1 << false;
+        QTest::newRow("ctrl sozinho") << int(Qt::Key_Control) << 0 << 1 << 3 << 1 << 1 << false;
+        QTest::newRow("shift sozinho") << int(Qt::Key_Shift) << 0 << 1 << 3 << 1 << 1 << false;
+        QTest::newRow("pgdn") << int(Qt::Key_PageDown) << 0 << 1 << 3 << 2 << 1 << false;
+        QTest::newRow("home") << int(Qt::Key_Home) << 0 << 2 << 3 << 2 << 0 << false;
+        QTest::newRow("shift+seta") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << 2 << 3 << 1 << 1 << false;
     }
     void teclas()
     {

@@ -240,13 +240,43 @@ private:
             m_janela.btnDesfazerClick();
             return true;
         }
-        // Shift and Ctrl count as keys of their own: their press before
-        // Shift+Del or Ctrl+V is what marks those changes.
-        const bool seta = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
-        const bool daTabela = k == Qt::Key_Delete || enter || (ctrl && (k == Qt::Key_V || k == Qt::Key_C));
-        if (!seta && !daTabela)
+        // A key that may change a cell marks the list; one that cannot (a
+        // modifier alone, moving, selecting, copying) must not, or closing
+        // asks about changes that were never made. The table's own keys
+        // (Delete, Enter, paste) are marked by the change they make.
+        const bool daTabela = k == Qt::Key_Delete || enter || (ctrl && k == Qt::Key_V);
+        if (!daTabela && !naoAltera(e))
             m_janela.gEditou = true;
         return false;
+    }
+    static bool naoAltera(const QKeyEvent* e)
+    {
+        switch (e->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return true;
+        default:
+            break;
+        }
+        return e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy);
     }
     TfrmWhatsBasic& m_janela;
 };
@@ -688,8 +718,22 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
         showStatus();
         return;
     }
-    gGridFile = arquivos.size() == 1 ? arquivos.first() : QString();
-    gEditou = false;
+    // A file refused or unreadable leaves the list as it was, its file name
+    // and its unsaved mark included: only a load that brought rows names
+    // the file.
+    const int colunasAntes = gridDados.colCount();
+    const QString arquivoAntes = gGridFile;
+    const bool editouAntes = gEditou;
+    bool carregou = false;
+    auto nomear = [&] {
+        if (carregou) {
+            gGridFile = arquivos.size() == 1 ? arquivos.first() : QString();
+            gEditou = true;
+        } else {
+            gGridFile = arquivoAntes;
+            gEditou = editouAntes;
+        }
+    };
     // The files appended are one step: Ctrl+Z takes them out again.
     struct Fim {
         TfrmWhatsBasic* w;
@@ -697,15 +741,19 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
     } fim{this};
     Desfazer::Passo passo(gDesfazer, QStringLiteral("Abrir"));
     for (const QString& a : arquivos) {
-        // A file that could not be read left the list as it was.
         if (gNegGrid.abrirCSVTurbo(gridDados, a, QString()))
-            gEditou = true;
+            carregou = true;
+        nomear();
         QApplication::processEvents();
         if (frmProgress().cancelou()) {
             msgInfo(QStringLiteral("Processamento cancelado"));
             showStatus();
             return;
         }
+    }
+    if (!carregou) {
+        showStatus();
+        return;
     }
     gridDados.setCelulaAtual(0, 1);
     gNegGrid.AutoSizeGrid(gridDados);
@@ -714,6 +762,9 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
         gridDados.excluirLinha(1);
     if (gridDados.rowCount() < 2)
         gridDados.setRowCount(2);
+    // The width the load only padded to is no column of the file: named
+    // "Coluna 4" it would be written into the file on the next save.
+    gNegGrid.eliminarColunasEnchimento(gridDados, colunasAntes);
     if (gridDados.colCount() == 1 && aparar(gridDados.celula(0, 0)).isEmpty())
         gridDados.setCelula(0, 0, QStringLiteral("números"));
     gNegGrid.NomearColunasVazias(gridDados);
@@ -729,6 +780,7 @@ bool TfrmWhatsBasic::carregarArquivoArrastado(const QString& caminho)
         Desfazer::Pausa pausa(gDesfazer);
         gNegGrid.zerarGrid(gridDados);
         gNegGrid.abrirCSVTurbo(gridDados, caminho, QString());
+        gNegGrid.eliminarColunasEnchimento(gridDados, 1);
     }
     // The table now holds that file: "Salvar" proposes it, and nothing is
     // unsaved yet.
