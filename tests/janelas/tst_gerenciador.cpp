@@ -570,6 +570,45 @@ private slots:
         QVERIFY(!destaque());
     }
 
+    // Tiled beside the browser the window is narrow: every toolbar button
+    // stays on screen (the bar wraps), none is cut off or scrolled away.
+    void barraEstreitaMostraTodos_data()
+    {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<bool>("ferramentas");
+        QTest::newRow("800") << 800 << false;
+        QTest::newRow("640") << 640 << false;
+        QTest::newRow("800 com funções") << 800 << true;
+        QTest::newRow("1048") << 1048 << false;
+    }
+    void barraEstreitaMostraTodos()
+    {
+        QFETCH(int, largura);
+        QFETCH(bool, ferramentas);
+        w->resize(largura, 700);
+        if (ferramentas)
+            w->btnFuncoes->click();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const QRect janela = w->rect();
+        for (QToolButton* b : {w->btnFuncoes, w->btnNova, w->btnAbrir, w->btnNovaLinha, w->btnEditar,
+                               w->btnSalvarGrid, w->btnExportar, w->btnExcluir, w->btnFiltrar, w->btnDesfazer}) {
+            QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+            const QRect r(b->mapTo(w, QPoint()), b->size());
+            QVERIFY2(janela.contains(r), qPrintable(QStringLiteral("%1 em %2,%3 %4x%5")
+                                                         .arg(b->objectName())
+                                                         .arg(r.x())
+                                                         .arg(r.y())
+                                                         .arg(r.width())
+                                                         .arg(r.height())));
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName()));
+        }
+        // The table still has room under the bar.
+        QVERIFY(w->gradeView->height() > 200);
+        QVERIFY(QRect(w->gradeView->mapTo(w, QPoint()), w->gradeView->size()).right() <= janela.right());
+    }
+
     // Closing an edited list's window (its close box, Ctrl+F4) asks the
     // question of "Nova"; any answer but "Sim" keeps it open.
     void fecharJanelaEditada_data()

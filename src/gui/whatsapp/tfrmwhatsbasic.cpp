@@ -8,6 +8,7 @@
 #include "gui/table/configggrid.h"
 #include "gui/table/gradetabela.h"
 #include "gui/table/tfrmedit.h"
+#include "gui/whatsapp/layoutfluxo.h"
 #include "table/avancarlinha.h"
 #include "base/texto.h"
 #include "whatsapp/telefones.h"
@@ -396,8 +397,9 @@ void TfrmWhatsBasic::montarPagina0()
     direita->setContentsMargins(4, 4, 4, 2);
     direita->setSpacing(2);
 
-    auto* barra = new QHBoxLayout;
-    barra->setSpacing(2);
+    // Tiled beside the browser the window gets narrow: the bar wraps onto a
+    // second row rather than cutting its last buttons off.
+    auto* barra = new LayoutFluxo(2);
     auto* funcoes = new QWidget;
     funcoes->setObjectName(QStringLiteral("pnDestaqueFuncoes"));
     auto* f = new QHBoxLayout(funcoes);
@@ -421,7 +423,6 @@ void TfrmWhatsBasic::montarPagina0()
     for (QToolButton* b : {btnNova, btnAbrir, btnNovaLinha, btnEditar, btnSalvarGrid, btnExportar, btnExcluir, btnFiltrar,
                            btnDesfazer})
         barra->addWidget(b);
-    barra->addStretch();
     // Export and filter windows belong to other modules; until they lend
     // their actions these stay disabled, like the tools side panel.
     btnExportar->setEnabled(false);
@@ -494,6 +495,8 @@ void TfrmWhatsBasic::montarPagina0()
     lbArquivo->setTextFormat(Qt::PlainText);
     dica(lbArquivo, QStringLiteral("Clique para copiar o caminho desse arquivo"));
     lbArquivo->setCursor(Qt::PointingHandCursor);
+    // A long path is cut at the window's edge; it must not widen the page.
+    lbArquivo->setMinimumWidth(40);
     lbArquivo->installEventFilter(this);
     status->addWidget(rotulo(QStringLiteral("Itens:"), true));
     status->addWidget(lbItens);
@@ -508,6 +511,7 @@ void TfrmWhatsBasic::montarPagina0()
     lbAlteracao = new QLabel;
     lbAlteracao->setObjectName(QStringLiteral("lbAlteracao"));
     lbAlteracao->setStyleSheet(QStringLiteral("color:#8a4b00;"));
+    lbAlteracao->setMinimumWidth(40);
     status->addWidget(lbAlteracao);
     direita->addLayout(status);
 
