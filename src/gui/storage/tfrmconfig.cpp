@@ -11,6 +11,7 @@
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
 #include "whatsapp/marcadores.h"
+#include "whatsapp/sessaowhatsapp.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -334,6 +335,9 @@ void TfrmConfig::exibirPonto(const QString& valor)
     } catch (const ErroConversao&) {
         return; // not a point: nothing to show
     }
+    // The page at the size the workflows click it, so the point shown
+    // matches where their click lands.
+    travarJanelaWhatsapp();
     nav->moverMarcador(ponto);
 }
 
