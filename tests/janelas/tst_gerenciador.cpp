@@ -25,6 +25,8 @@
 #include <QImage>
 #include <QColor>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include "gui/table/gradetabela.h"
 #include "gui/table/tfrmedit.h"
@@ -578,6 +580,9 @@ private slots:
         QTest::addColumn<bool>("ferramentas");
         QTest::newRow("800") << 800 << false;
         QTest::newRow("640") << 640 << false;
+        // A third of a 1600-pixel screen, beside the browser and another one.
+        QTest::newRow("460") << 460 << false;
+        QTest::newRow("525") << 525 << false;
         QTest::newRow("800 com funções") << 800 << true;
         QTest::newRow("1048") << 1048 << false;
     }
@@ -585,17 +590,43 @@ private slots:
     {
         QFETCH(int, largura);
         QFETCH(bool, ferramentas);
-        w->resize(largura, 700);
+        // A window of its own, owned by the frame's child window.
+        QMdiArea area;
+        area.resize(1600, 1000);
+        auto* g = new TfrmWhatsBasic;
+        // A long list from a deep folder, as the status line shows it.
+        g->gGridFile = QStringLiteral("/home/ana/Documentos/clientes/listas de contatos/2026/dezembro/clientes.txt");
+        preencherCelulas(g->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511900000001"}});
+        g->gridDados.setRowCount(1000001);
+        g->gEditou = true;
+        g->showStatus();
+        // The hidden numbers page holds a wide grid and toolbar of its own.
+        auto* paginaNumeros = new QWidget;
+        paginaNumeros->setMinimumWidth(1000);
+        g->layoutValidador()->addWidget(paginaNumeros);
+        // A child window of the frame, as the program shows it.
+        QMdiSubWindow* sub = area.addSubWindow(g);
+        area.show();
+        sub->resize(largura, 950);
+        sub->show();
         if (ferramentas)
-            w->btnFuncoes->click();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+            g->btnFuncoes->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
         QApplication::processEvents();
         QApplication::processEvents();
-        const QRect janela = w->rect();
-        for (QToolButton* b : {w->btnFuncoes, w->btnNova, w->btnAbrir, w->btnNovaLinha, w->btnEditar,
-                               w->btnSalvarGrid, w->btnExportar, w->btnExcluir, w->btnFiltrar, w->btnDesfazer}) {
+        QCOMPARE(sub->width(), largura);
+        auto* rolagem = g->findChild<QScrollArea*>(QStringLiteral("scbPaginas"));
+        QVERIFY(rolagem);
+        // Nothing scrolled away sideways, and every button whole on screen.
+        QVERIFY2(!rolagem->horizontalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("página %1 na vista de %2")
+                                .arg(rolagem->widget()->width())
+                                .arg(rolagem->viewport()->width())));
+        const QRect janela = rolagem->viewport()->rect();
+        for (QToolButton* b : {g->btnFuncoes, g->btnNova, g->btnAbrir, g->btnNovaLinha, g->btnEditar,
+                               g->btnSalvarGrid, g->btnExportar, g->btnExcluir, g->btnFiltrar, g->btnDesfazer}) {
             QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
-            const QRect r(b->mapTo(w, QPoint()), b->size());
+            const QRect r(b->mapTo(rolagem->viewport(), QPoint()), b->size());
             QVERIFY2(janela.contains(r), qPrintable(QStringLiteral("%1 em %2,%3 %4x%5")
                                                          .arg(b->objectName())
                                                          .arg(r.x())
@@ -604,9 +635,11 @@ private slots:
                                                          .arg(r.height())));
             QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName()));
         }
-        // The table still has room under the bar.
-        QVERIFY(w->gradeView->height() > 200);
-        QVERIFY(QRect(w->gradeView->mapTo(w, QPoint()), w->gradeView->size()).right() <= janela.right());
+        // The table still has room under the bar, and the status line shows.
+        QVERIFY(g->gradeView->height() > 200);
+        for (QLabel* l : {g->lbItens, g->lbEditouGrid})
+            QVERIFY2(janela.contains(QRect(l->mapTo(rolagem->viewport(), QPoint()), l->size())),
+                     qPrintable(l->objectName()));
     }
 
     // Closing an edited list's window (its close box, Ctrl+F4) asks the

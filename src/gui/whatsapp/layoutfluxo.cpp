@@ -62,7 +62,9 @@ int LayoutFluxo::dispor(const QRect& r, bool aplicar) const
     for (QLayoutItem* item : m_itens) {
         if (item->isEmpty())
             continue;
-        const QSize s = item->sizeHint();
+        // An item wider than the row (a long path) is cut to it.
+        QSize s = item->sizeHint();
+        s.setWidth(std::min(s.width(), std::max(item->minimumSize().width(), area.width())));
         if (x > area.x() && x + s.width() > area.right() + 1) {
             x = area.x();
             y += alturaLinha + m_espaco;

@@ -168,6 +168,16 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
     m_layoutValidador = new QVBoxLayout(validador);
     pgcMain->addWidget(validador);
 
+    // Only the page shown counts for the size: the numbers page's wide grid
+    // must not make the contacts page scroll sideways in a narrow window.
+    auto soPaginaAtual = [this](int atual) {
+        for (int i = 0; i < pgcMain->count(); ++i)
+            pgcMain->widget(i)->setSizePolicy(i == atual ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                              i == atual ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    };
+    connect(pgcMain, &QStackedWidget::currentChanged, this, soPaginaAtual);
+    soPaginaAtual(pgcMain->currentIndex());
+
     pnhint = new QWidget;
     pnhint->setObjectName(QStringLiteral("pnhint"));
     pnhint->setAttribute(Qt::WA_StyledBackground, true);
@@ -296,6 +306,8 @@ QString TfrmWhatsBasic::nomeDaEntrada(QEvent* e)
 
 TfrmWhatsBasic::~TfrmWhatsBasic()
 {
+    // The pages go with the window: no size policy for half-gone pages.
+    disconnect(pgcMain, nullptr, this, nullptr);
     if (gradeView)
         gradeView->removerManipulador(m_manipulador.get());
 }
@@ -481,7 +493,9 @@ void TfrmWhatsBasic::montarPagina0()
     meio->addLayout(tabela, 1);
     direita->addLayout(meio, 1);
 
-    auto* status = new QHBoxLayout;
+    // The status line wraps like the toolbar: tiled narrow, it must not
+    // widen the page past the window.
+    auto* status = new LayoutFluxo(16);
     status->setContentsMargins(4, 2, 4, 2);
     lbItens = new QLabel;
     lbItens->setObjectName(QStringLiteral("lbItens"));
@@ -498,16 +512,20 @@ void TfrmWhatsBasic::montarPagina0()
     // A long path is cut at the window's edge; it must not widen the page.
     lbArquivo->setMinimumWidth(40);
     lbArquivo->installEventFilter(this);
-    status->addWidget(rotulo(QStringLiteral("Itens:"), true));
-    status->addWidget(lbItens);
-    status->addSpacing(16);
-    status->addWidget(rotulo(QStringLiteral("Posição:"), true));
-    status->addWidget(lbPosicao);
-    status->addSpacing(16);
-    status->addWidget(rotulo(QStringLiteral("Editou:"), true));
-    status->addWidget(lbEditouGrid);
-    status->addSpacing(16);
-    status->addWidget(lbArquivo, 1);
+    // Each title stays beside its value.
+    auto par = [](QLabel* titulo, QLabel* valor) {
+        auto* w = new QWidget;
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(4);
+        l->addWidget(titulo);
+        l->addWidget(valor);
+        return w;
+    };
+    status->addWidget(par(rotulo(QStringLiteral("Itens:"), true), lbItens));
+    status->addWidget(par(rotulo(QStringLiteral("Posição:"), true), lbPosicao));
+    status->addWidget(par(rotulo(QStringLiteral("Editou:"), true), lbEditouGrid));
+    status->addWidget(lbArquivo);
     lbAlteracao = new QLabel;
     lbAlteracao->setObjectName(QStringLiteral("lbAlteracao"));
     lbAlteracao->setStyleSheet(QStringLiteral("color:#8a4b00;"));
