@@ -111,7 +111,9 @@ RegistroBench ajustar({"ajustar", "ENTRADA  (abre e ajusta a largura das colunas
 // painted. The longest stretch without the event loop running (a freeze
 // unless a progress window paints meanwhile) is printed too.
 
+#include "app/moduloexportacao.h"
 #include "base/mensagens.h"
+#include "gui/table/tfrmexport.h"
 #include "gui/dialogos/tfrmprogress.h"
 #include "gui/table/grademodelo.h"
 #include "gui/table/tfrmedit.h"
@@ -222,6 +224,7 @@ TfrmWhatsBasic* criarGerenciador()
     // The contact manager with its tools panel, as the program builds it.
     static const bool registrado = [] {
         TfrmWhatsBasic::registrarMontagem(montarFerramentasGerenciador);
+        registrarModuloExportacao();
         return true;
     }();
     (void)registrado;
@@ -366,6 +369,17 @@ BENCH_TABELA(tabEditor, "tabela-editor", "\"Editar\" na linha 900000 (ou na últ
     for (TfrmEdit* e : c.janela->findChildren<TfrmEdit*>())
         e->close();
 });
+
+// "Exportar": the export window opened on the whole list (its table filled
+// and its widths fitted), then closed.
+BENCH_TABELA(tabExportar, "tabela-exportar", "\"Exportar\" abre a janela de exportação com a lista", nullptr,
+             [](Cena& c) {
+                 c.janela->btnExportar->click();
+                 QApplication::processEvents();
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (qobject_cast<TfrmExport*>(w))
+                         w->close();
+             });
 
 // "Abrir" into the shown, empty table, by its button: the load, the fitting
 // of the widths and the rest of the button's steps.
