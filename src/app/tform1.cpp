@@ -253,6 +253,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     conectarAcao(btnOrganizar, &QToolButton::clicked, this, &TForm1::btnOrganizarClick);
     conectarAcao(SpeedButton3, &QPushButton::clicked, this, &TForm1::SpeedButton3Click);
     conectarAcao(btnTarnelo, &QPushButton::clicked, this, &TForm1::btnTarneloClick);
+    // The settings window opens beside the browser and the lists: the side
+    // menu closes first, as for "Nova janela", instead of covering them.
+    conectarAcao(btnConfig, &QPushButton::clicked, this, [this] { abrirMenuLateral(false); });
     conectarAcao(btnBackup, &QPushButton::clicked, this, [this] { showPopMenu(btnBackup, popBackup); });
     conectarAcao(btnTutorial, &QPushButton::clicked, this, [this] { showPopMenu(btnTutorial, popTutoriais); });
     conectarAcao(btnSobre, &QPushButton::clicked, this, [] {

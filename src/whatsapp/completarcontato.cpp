@@ -37,7 +37,6 @@ QString primeiraLinhaComMais(const QStringList& linhas)
 bool whatsappCompletarContato2(ContextoCompletar& ctx, bool forcar)
 {
     relogio::processarEventos();
-    CLScript script;
     struct Fim {
         ~Fim()
         {
@@ -87,9 +86,9 @@ bool whatsappCompletarContato2(ContextoCompletar& ctx, bool forcar)
             numero = numeroAtual;
     }
 
-    script.execFunction(QStringLiteral("&TeclarEsc()."));
+    hitEsc();
     pausarSegundos(0.2);
-    script.execFunction(QStringLiteral("&TeclarEsc()."));
+    hitEsc();
     pausarSegundos(0.2);
     janelaPasso().showStep(QStringLiteral("Atualizando banco de dados..."));
 

@@ -72,6 +72,7 @@ telefone_compartilhado=telefone compartilhado
 para_usar_ingles=To use WhatsApp
 para_usar=Para usar o WhatsApp
 conversas=CONVERSAS
+campo_pesquisa=Pesquisar ou começar uma nova conversa
 url_invalido=url é inválido.
 tentando_conectar=Tentando conectar
 abra_o_whatsapp=Abra o WhatsApp no seu celular
