@@ -1,6 +1,7 @@
 #include "app/inicio.h"
 
 #include "gui/dialogos/mensagensjanelas.h"
+#include "gui/dialogos/ocupadojanelas.h"
 #include "app/modulos.h"
 #include "app/tform1.h"
 #include "gui/dialogos/tfrmgetvalue.h"
@@ -52,6 +53,7 @@ TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(traducao);
     instalarMensagensJanelas();
+    instalarOcupadoJanelas();
     if (QStyle* estilo = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(estilo);
     Modulos::registrar();

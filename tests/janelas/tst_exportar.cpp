@@ -328,6 +328,8 @@ private slots:
         QPointer<TfrmExport> j = TfrmExport::exportarTabela(origem);
         const QString arquivo = m_tmp.filePath(QStringLiteral("grande.xlsx"));
         m_msgs->responder(arquivo);
+        // Esc during the save asks to cancel it; "Não" keeps both going.
+        m_msgs->responder(7);
         bool fechouDurante = false;
         QTimer vigia;
         vigia.setInterval(5);
@@ -342,6 +344,7 @@ private slots:
         vigia.stop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(fechouDurante);
+        QCOMPARE(m_msgs->textos(4), QStringList{QStringLiteral("Deseja cancelar esse processamento?")});
         QVERIFY(!j.isNull());
         QVERIFY(j->isVisible());
         QVERIFY(j->pgcPaginas->isEnabled());

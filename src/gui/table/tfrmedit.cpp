@@ -1,5 +1,7 @@
 #include "gui/table/tfrmedit.h"
 
+#include "gui/dialogos/ocupadojanelas.h"
+
 #include "base/acao.h"
 
 #include <QHBoxLayout>
@@ -158,7 +160,7 @@ void TfrmEdit::salvarEFechar()
 {
     salvarRegistro();
     emit salvou();
-    close();
+    fecharProprio(this);
 }
 
 bool TfrmEdit::eventFilter(QObject* o, QEvent* e)

@@ -2,6 +2,7 @@
 
 #include "base/acao.h"
 #include "gui/dialogos/icones.h"
+#include "gui/dialogos/ocupadojanelas.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
 #include "platform/pastas.h"
@@ -114,6 +115,7 @@ void TfrmWhatsBasic::registrarMontagem(std::function<void(TfrmWhatsBasic&)> mont
 TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmWhatsBasic"));
+    instalarOcupadoJanelas();
     setWindowTitle(QStringLiteral("Gerenciador"));
     resize(1048, 842);
 

@@ -1,0 +1,189 @@
+#include "gui/dialogos/ocupadojanelas.h"
+
+#include "base/estadoprincipal.h"
+#include "base/mensagens.h"
+#include "base/ocupado.h"
+#include "base/progresso.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QList>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+namespace {
+
+const QWidget* widgetDe(const QObject* o)
+{
+    while (o && !o->isWidgetType())
+        o = o->parent();
+    return static_cast<const QWidget*>(o);
+}
+
+// The window an object belongs to: a top-level window, or the window a
+// child frame of the main window holds.
+const QObject* janelaDe(const QObject* contexto)
+{
+    const QWidget* w = widgetDe(contexto);
+    if (!w)
+        return contexto;
+    while (w->parentWidget() && !w->isWindow() && !qobject_cast<const QMdiSubWindow*>(w->parentWidget()))
+        w = w->parentWidget();
+    return w;
+}
+
+bool dentroDe(const QObject* o, const QObject* w)
+{
+    for (; o; o = o->parent())
+        if (o == w)
+            return true;
+    return false;
+}
+
+class GuardaJanelas final : public QObject {
+public:
+    GuardaJanelas() : QObject(qApp)
+    {
+        connect(&Ocupacao::instancia(), &Ocupacao::mudou, this, [this](const QObject*, bool ocupado) {
+            if (!ocupado)
+                fecharPendentes();
+        });
+    }
+
+    QSet<const QWidget*> proprios;
+    QList<QPointer<QWidget>> pendentes;
+
+    // Closing w now would free or end something still in use.
+    static bool emUso(const QWidget* w)
+    {
+        const Ocupacao& o = Ocupacao::instancia();
+        if (!o.algumOcupado())
+            return false;
+        if (qobject_cast<const QMainWindow*>(w) && !w->parentWidget())
+            return true;
+        for (const QObject* a : o.ocupados())
+            if (dentroDe(a, w))
+                return true;
+        return false;
+    }
+
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Close:
+            return fechamento(obj, static_cast<QCloseEvent*>(e));
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+            return entradaEmTabelaOcupada(obj, e);
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool m_perguntando = false;
+
+    bool fechamento(QObject* obj, QCloseEvent* e)
+    {
+        if (!obj->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(obj);
+        // A dialog closes itself on its own buttons (accept, reject): only
+        // its close box is a person's gesture.
+        if (proprios.contains(w) || (qobject_cast<QDialog*>(w) && !e->spontaneous()) || !emUso(w))
+            return false;
+        e->ignore();
+        for (const QPointer<QWidget>& p : pendentes)
+            if (p == w)
+                return true;
+        if (m_perguntando)
+            return true;
+        m_perguntando = true;
+        const int resposta = msgPergunta(QStringLiteral("Deseja cancelar esse processamento?"));
+        m_perguntando = false;
+        if (resposta == 6) {
+            frmProgress().setCancelou(true);
+            estadoPrincipal().gCancelou = true;
+            pendentes.append(QPointer<QWidget>(w));
+            fecharPendentes();
+        }
+        return true;
+    }
+
+    static bool entradaEmTabelaOcupada(QObject* obj, QEvent* e)
+    {
+        if (!obj->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(obj);
+        const bool tabela = qobject_cast<QAbstractItemView*>(w)
+                            || (w->parentWidget() && qobject_cast<QAbstractItemView*>(w->parentWidget()));
+        if (!tabela || !Ocupacao::instancia().ocupado(janelaDe(w)))
+            return false;
+        e->ignore();
+        return true;
+    }
+
+    void fecharPendentes()
+    {
+        for (qsizetype i = 0; i < pendentes.size();) {
+            QPointer<QWidget> w = pendentes[i];
+            if (w && emUso(w)) {
+                ++i;
+                continue;
+            }
+            pendentes.removeAt(i);
+            // After the operation's last frame has returned.
+            if (w)
+                QTimer::singleShot(0, w, [w] {
+                    if (w)
+                        w->close();
+                });
+        }
+    }
+};
+
+GuardaJanelas* g_guarda = nullptr;
+
+} // namespace
+
+void instalarOcupadoJanelas()
+{
+    if (g_guarda || !qApp)
+        return;
+    Ocupacao::instancia().definirResolvedor(
+        [](const QObject* contexto) { return std::vector<const QObject*>{janelaDe(contexto)}; });
+    g_guarda = new GuardaJanelas;
+    QObject::connect(g_guarda, &QObject::destroyed, [] { g_guarda = nullptr; });
+    qApp->installEventFilter(g_guarda);
+}
+
+void fecharProprio(QWidget* janela)
+{
+    if (!janela)
+        return;
+    if (!g_guarda) {
+        janela->close();
+        return;
+    }
+    g_guarda->proprios.insert(janela);
+    janela->close();
+    if (g_guarda)
+        g_guarda->proprios.remove(janela);
+}
+
+void ocuparTambem(QWidget* janela, QObject* alvo)
+{
+    if (alvo)
+        Ocupacao::instancia().ocuparTambem(janela, const_cast<QObject*>(janelaDe(alvo)));
+}
+
+int fechamentosPendentes() { return g_guarda ? int(g_guarda->pendentes.size()) : 0; }
