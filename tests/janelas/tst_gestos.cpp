@@ -1,0 +1,406 @@
+// A window at work: every long operation that waits by running events meets
+// each gesture a person can make in the middle of it (close its window,
+// close its owner, close the main window, "Sair", press the same button,
+// press another action of the window, Esc), at a named step of its own run.
+// No crash (this program also runs under the sanitizers), at most one run,
+// the cancel question where the table says, the window gone only after the
+// operation unwound, and the table either as the run left it or finished.
+#include "app/tform1.h"
+#include "base/estadoprincipal.h"
+#include "gui/table/tfrmedicaomassa.h"
+#include "gui/table/tfrmexport.h"
+#include "gui/whatsapp/ferramentasgerenciador.h"
+#include "gui/whatsapp/paginanumeros.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "platform/pastas.h"
+#include "platform/relogio.h"
+#include "storage/datasetordenado.h"
+#include "storage/tdtmprincipal.h"
+#include "support/escalarelogio.h"
+#include "support/fakemensagens.h"
+#include "support/fakenavegador.h"
+#include "support/fakepasso.h"
+#include "support/fakeprogresso.h"
+#include "support/gradeteste.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kPergunta = QStringLiteral("Deseja cancelar esse processamento?");
+
+enum class Operacao {
+    ValidarTodos,        // "Validar todos os números" on the manager's validator page
+    MinusculasGerenciador, // mass edit "minúsculas" on the manager's table
+    MinusculasExportacao,  // export window, "Utilitários" -> "minúsculas"
+    RepetidosExportacao,   // export window, "Utilitários" -> "Eliminar repetidos"
+};
+
+enum class Gesto {
+    FecharSim,  // close the window the operation runs in; "Sim" to the question
+    FecharNao,  // the same, "Não"
+    DonoSim,    // close the window that window works for
+    PrincipalSim,
+    SairSim,    // "Sair", "Sim" to "Fechar o Quorvin?" and to the question
+    Mesmo,      // press the button that started the run again
+    Outra,      // press another action of the same window
+    Esc,        // Esc on the window the person looks at (the owner)
+};
+
+constexpr int kLinhas = 40;
+constexpr int kNumeros = 3;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operacao)
+Q_DECLARE_METATYPE(Gesto)
+
+class TstGestos : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_pasta;
+    std::unique_ptr<FakeMensagens> m_msgs;
+    std::unique_ptr<FakeProgresso> m_prog;
+    std::unique_ptr<FakePasso> m_passo;
+    std::unique_ptr<FakeNavegador> m_nav;
+    std::unique_ptr<TdtmPrincipal> m_dtm;
+    TForm1* m_principal = nullptr;
+    QPointer<QMdiSubWindow> m_sub;
+    QPointer<TfrmWhatsBasic> m_g;
+    QPointer<PaginaNumeros> m_pagina;
+    QPointer<TfrmExport> m_exportacao;
+    QPointer<TfrmEdicaoMassa> m_massa;
+
+    void configurar(const QString& nome, const QString& valor)
+    {
+        QSqlQuery q(dtmPrincipal().fdConnection());
+        q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor) values ('whatsapp', ?, ?)"));
+        q.addBindValue(nome);
+        q.addBindValue(valor);
+        QVERIFY(q.exec());
+    }
+    QStringList validos()
+    {
+        QStringList r;
+        QSqlQuery q(QStringLiteral("select valido from tbnumeros order by numero"), dtmPrincipal().fdConnection());
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    }
+    static QList<QStringList> tabela(bool repetidos)
+    {
+        QList<QStringList> t{{QStringLiteral("nome"), QStringLiteral("whatsapp")}};
+        for (int i = 1; i <= kLinhas; ++i)
+            t.append({QStringLiteral("NOME %1").arg(repetidos ? i % 10 : i),
+                      QString::number(5511900000000LL + i)});
+        return t;
+    }
+    // The mass-edit window the export window's "Utilitários" opened.
+    static TfrmEdicaoMassa* massaDe(QWidget* dono) { return dono->findChild<TfrmEdicaoMassa*>(); }
+
+private slots:
+    void init()
+    {
+        m_pasta = std::make_unique<QTemporaryDir>();
+        definirPastaPrograma(m_pasta->path());
+        m_msgs = std::make_unique<FakeMensagens>();
+        m_prog = std::make_unique<FakeProgresso>();
+        m_passo = std::make_unique<FakePasso>();
+        m_nav = std::make_unique<FakeNavegador>();
+        m_dtm = std::make_unique<TdtmPrincipal>();
+        estadoPrincipal().gCancelou = false;
+        registrarUtilitariosExportacao();
+
+        m_principal = criarForm1();
+        m_principal->show();
+        m_g = new TfrmWhatsBasic;
+        m_sub = m_principal->mdiArea->addSubWindow(m_g);
+        m_sub->show();
+        preencherCelulas(m_g->gridDados, tabela(false));
+        m_g->gEditou = false;
+        m_g->gDesfazer.limpar();
+    }
+    void cleanup()
+    {
+        // Whatever a gesture left open goes before the next row.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete m_exportacao;
+        delete m_sub;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_dtm.reset();
+        m_nav.reset();
+        m_passo.reset();
+        m_prog.reset();
+        m_msgs.reset();
+        m_pasta.reset();
+    }
+
+    void gesto_data()
+    {
+        QTest::addColumn<Operacao>("operacao");
+        QTest::addColumn<Gesto>("gesto");
+        // What the table says: whether the cancel question comes, and
+        // which window is gone once the run has unwound.
+        QTest::addColumn<bool>("pergunta");
+        QTest::addColumn<bool>("fecha");
+        const std::pair<const char*, Operacao> operacoes[] = {
+            {"validar todos", Operacao::ValidarTodos},
+            {"minusculas gerenciador", Operacao::MinusculasGerenciador},
+            {"minusculas exportacao", Operacao::MinusculasExportacao},
+            {"repetidos exportacao", Operacao::RepetidosExportacao},
+        };
+        struct G {
+            const char* nome;
+            Gesto gesto;
+            bool pergunta;
+            bool fecha;
+        };
+        const G gestos[] = {
+            {"fechar sim", Gesto::FecharSim, true, true}, {"fechar nao", Gesto::FecharNao, true, false},
+            {"dono sim", Gesto::DonoSim, true, true},     {"principal sim", Gesto::PrincipalSim, true, true},
+            {"sair sim", Gesto::SairSim, true, true},     {"mesmo botao", Gesto::Mesmo, false, false},
+            {"outra acao", Gesto::Outra, false, false},   {"esc", Gesto::Esc, false, false},
+        };
+        for (const auto& [no, op] : operacoes)
+            for (const G& g : gestos) {
+                // The validator page is the manager itself: its owner is the main window.
+                if (op == Operacao::ValidarTodos && g.gesto == Gesto::DonoSim)
+                    continue;
+                // Esc closes the export window (and asks); the manager keeps Esc.
+                const bool escFecha = g.gesto == Gesto::Esc && op != Operacao::ValidarTodos
+                                      && op != Operacao::MinusculasGerenciador;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(no), QLatin1String(g.nome))))
+                    << op << g.gesto << (g.pergunta || escFecha) << (g.fecha || escFecha);
+            }
+    }
+
+    void gesto()
+    {
+        QFETCH(Operacao, operacao);
+        QFETCH(Gesto, gesto);
+        QFETCH(bool, pergunta);
+        QFETCH(bool, fecha);
+
+        EscalaRelogio rapido(0.001);
+        QPushButton* botao = nullptr;     // what started the run
+        QAbstractButton* outra = nullptr; // another action of the same window
+        QWidget* janela = nullptr;        // the window the operation runs in
+        QWidget* dono = nullptr;          // the window that one works for
+        QWidget* olhada = nullptr;        // where Esc goes
+        QList<QStringList> antes;
+
+        switch (operacao) {
+        case Operacao::ValidarTodos: {
+            configurar(QStringLiteral("texto campo mensagem"), QStringLiteral("Digite uma mensagem"));
+            for (int i = 1; i <= kNumeros; ++i)
+                QVERIFY(m_dtm->numeroAdicionar(QStringLiteral("1198765000%1").arg(i)));
+            m_dtm->tbNumerosAbrir();
+            m_nav->fonte = QStringLiteral("<div>Digite uma mensagem</div>");
+            m_pagina = new PaginaNumeros;
+            m_g->layoutValidador()->addWidget(m_pagina);
+            m_g->pgcMain->setCurrentIndex(1);
+            botao = m_pagina->btnValidarTodos;
+            outra = m_pagina->btnInserirNumeros;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::MinusculasGerenciador: {
+            edicaoEmMassa(*m_g);
+            m_massa = massaDe(m_g);
+            QVERIFY(m_massa);
+            m_massa->cmbColuna->setCurrentIndex(0);
+            botao = m_massa->btnMinusculas;
+            outra = m_massa->btnMaiusculas;
+            janela = m_massa;
+            dono = m_sub;
+            olhada = m_g;
+            antes = tabela(false);
+            break;
+        }
+        case Operacao::MinusculasExportacao:
+        case Operacao::RepetidosExportacao: {
+            const bool repetidos = operacao == Operacao::RepetidosExportacao;
+            Grade origem;
+            preencherCelulas(origem, tabela(repetidos));
+            origem.setSelecao(Selecao{0, 0, 0, 0});
+            m_exportacao = TfrmExport::exportarTabela(origem);
+            m_exportacao->gridDados.setCelulaAtual(0, 1);
+            m_exportacao->btnUtilitarios->click();
+            m_massa = massaDe(m_exportacao);
+            QVERIFY(m_massa);
+            m_massa->cmbColuna->setCurrentIndex(0);
+            botao = repetidos ? m_massa->btnEliminarRepetidos : m_massa->btnMinusculas;
+            outra = m_massa->btnMaiusculas;
+            janela = m_massa;
+            dono = m_exportacao;
+            olhada = m_exportacao;
+            antes = tabela(repetidos);
+            break;
+        }
+        }
+
+        // Deleted windows are looked at through these only.
+        QPointer<QWidget> pJanela(janela), pDono(dono), pOlhada(olhada);
+        QPointer<QPushButton> pBotao(botao);
+        QPointer<QAbstractButton> pOutra(outra);
+        bool fez = false;
+        auto fazerGesto = [&] {
+            if (fez)
+                return;
+            fez = true;
+            switch (gesto) {
+            case Gesto::FecharSim:
+                m_msgs->responder(6);
+                m_msgs->responder(6); // an edited list, when its window closes
+                pJanela->close();
+                break;
+            case Gesto::FecharNao:
+                m_msgs->responder(7);
+                pJanela->close();
+                break;
+            case Gesto::DonoSim:
+                m_msgs->responder(6);
+                m_msgs->responder(6);
+                pDono->close();
+                break;
+            case Gesto::PrincipalSim:
+                m_msgs->responder(6);
+                m_msgs->responder(6);
+                m_principal->close();
+                break;
+            case Gesto::SairSim:
+                m_msgs->responder(6); // "Fechar o Quorvin?"
+                m_msgs->responder(6);
+                m_msgs->responder(6);
+                QTest::mouseClick(m_principal->SpeedButton3, Qt::LeftButton);
+                break;
+            case Gesto::Mesmo:
+                pBotao->click();
+                break;
+            case Gesto::Outra:
+                pOutra->click();
+                break;
+            case Gesto::Esc:
+                if (pergunta)
+                    m_msgs->responder(6);
+                QTest::keyClick(pOlhada, Qt::Key_Escape);
+                break;
+            }
+        };
+        // The moment: the second number being checked, or the third row of
+        // the run. Each step lets events through, as the real windows do,
+        // and whatever a close handed over for deletion goes right then:
+        // an operation that still uses it fails here, not by chance later.
+        auto eventos = [] {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        m_passo->aoMostrar = [&](const QString& nota) {
+            if (nota.endsWith(QLatin1String("5511987650002")))
+                fazerGesto();
+            eventos();
+        };
+        m_prog->aoPassar = [&](int passo) {
+            if (passo == 3)
+                fazerGesto();
+            eventos();
+        };
+
+        botao->click();
+        QVERIFY(fez);
+        const int perguntasDurante = int(m_msgs->textos(4).count(kPergunta));
+        // The run has unwound: what was agreed to close closes now.
+        const bool vivaAoFim = !pJanela.isNull() && !pDono.isNull();
+        QTRY_VERIFY_WITH_TIMEOUT(!fecha || (gesto == Gesto::PrincipalSim || gesto == Gesto::SairSim
+                                                ? !m_principal->isVisible()
+                                                : (gesto == Gesto::DonoSim || gesto == Gesto::Esc ? pDono.isNull()
+                                                                                                   : pJanela.isNull())),
+                                 2000);
+        QCOMPARE(perguntasDurante, pergunta ? 1 : 0);
+        // Nothing was freed while the run was still using it.
+        QVERIFY(vivaAoFim);
+
+        // At most one run.
+        switch (operacao) {
+        case Operacao::ValidarTodos: {
+            QStringList enviados;
+            for (const FakeNavegador::Navegacao& n : m_nav->navegacoes)
+                enviados << n.url.section(QLatin1String("phone="), 1).section(QLatin1Char('&'), 0, 0);
+            enviados.removeAll(QString());
+            QVERIFY2(enviados.size() <= kNumeros && enviados.removeDuplicates() == 0, qPrintable(enviados.join(' ')));
+            QVERIFY(m_msgs->textos(1).count(QStringLiteral("A varredura de validação foi concluída!")) <= 1);
+            int dicas = 0;
+            for (const FakeMensagens::Exibida& e : m_msgs->exibidas)
+                dicas += e.dicaId == QLatin1String("200908") ? 1 : 0;
+            // One tip per run, and one per number it checked.
+            QVERIFY(dicas <= 1 + kNumeros);
+            const QStringList v = validos();
+            // Checked from the first, stopped anywhere: a prefix is "sim".
+            const int feitos = int(v.count(QStringLiteral("sim")));
+            for (int i = 0; i < v.size(); ++i)
+                QCOMPARE(v[i], i < feitos ? QStringLiteral("sim") : QString());
+            if (!pergunta || gesto == Gesto::FecharNao)
+                QCOMPARE(feitos, kNumeros);
+            break;
+        }
+        default: {
+            QStringList titulos;
+            for (const FakeProgresso::Inicio& i : m_prog->inicios)
+                titulos << i.operacao;
+            QVERIFY(!titulos.isEmpty());
+            QCOMPARE(titulos.count(titulos.first()), 1);
+            break;
+        }
+        }
+
+        // The table: as the run left it at the cancel point, or finished.
+        if (operacao == Operacao::MinusculasGerenciador && m_g) {
+            const Grade& t = m_g->gridDados;
+            QCOMPARE(t.rowCount(), kLinhas + 1);
+            int feitas = 0;
+            while (feitas < kLinhas && t.celula(0, feitas + 1) == antes[feitas + 1][0].toLower())
+                ++feitas;
+            for (int r = feitas + 1; r <= kLinhas; ++r)
+                QCOMPARE(t.celula(0, r), antes[r][0]);
+            if (!pergunta || gesto == Gesto::FecharNao)
+                QCOMPARE(feitas, kLinhas);
+            QCOMPARE(m_g->gEditou, feitas > 0);
+        }
+        if (operacao == Operacao::MinusculasExportacao && m_exportacao) {
+            const Grade& t = m_exportacao->gridDados;
+            int feitas = 0;
+            while (feitas < kLinhas && t.celula(0, feitas + 1) == antes[feitas + 1][0].toLower())
+                ++feitas;
+            for (int r = feitas + 1; r <= kLinhas; ++r)
+                QCOMPARE(t.celula(0, r), antes[r][0]);
+            if (!pergunta || gesto == Gesto::FecharNao)
+                QCOMPARE(feitas, kLinhas);
+        }
+        if (operacao == Operacao::RepetidosExportacao && m_exportacao) {
+            // Finished: one row per name; cut short, the rows are all there.
+            const int linhas = m_exportacao->gridDados.rowCount();
+            if (!pergunta || gesto == Gesto::FecharNao)
+                QCOMPARE(linhas, 1 + 10);
+            else
+                QVERIFY(linhas == 1 + 10 || linhas == 1 + kLinhas);
+        }
+    }
+};
+
+QTEST_MAIN(TstGestos)
+#include "tst_gestos.moc"
