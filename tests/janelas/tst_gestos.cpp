@@ -22,6 +22,7 @@
 #include "support/fakepasso.h"
 #include "support/fakeprogresso.h"
 #include "support/gradeteste.h"
+#include "whatsapp/respostasvarredura.h"
 
 #include <QComboBox>
 #include <QMdiArea>
@@ -399,6 +400,67 @@ private slots:
             else
                 QVERIFY(linhas == 1 + 10 || linhas == 1 + kLinhas);
         }
+    }
+
+    // A sweep with numbers WhatsApp Web never answered says so, and three in
+    // a row (the connection is most likely gone) stop it with a question.
+    void varreduraSemResposta_data()
+    {
+        QTest::addColumn<QString>("respostas"); // per number: 's' answered, '-' silent
+        QTest::addColumn<QList<int>>("continuar"); // answers to the question, in order
+        QTest::addColumn<int>("enviados");
+        QTest::addColumn<QString>("fim");
+        const QString resto = QStringLiteral(". Os números sem resposta continuam com o campo \"válido\" vazio e "
+                                             "podem ser validados de novo.");
+        const QString inicio = QStringLiteral("A varredura de validação terminou: ");
+        QTest::newRow("todos respondem") << "sss" << QList<int>{} << 3
+                                         << QStringLiteral("A varredura de validação foi concluída!");
+        QTest::newRow("dois soltos sem resposta")
+            << "s-s-s" << QList<int>{} << 5
+            << inicio + QStringLiteral("3 números validados, 2 sem resposta do WhatsApp Web") + resto;
+        QTest::newRow("tres seguidos, para")
+            << "s---ss" << QList<int>{7} << 4
+            << inicio + QStringLiteral("1 número validado, 3 sem resposta do WhatsApp Web") + resto;
+        QTest::newRow("tres seguidos, continua")
+            << "s---ss" << QList<int>{6} << 6
+            << inicio + QStringLiteral("3 números validados, 3 sem resposta do WhatsApp Web") + resto;
+        QTest::newRow("seis seguidos, continua uma vez")
+            << "-------" << QList<int>{6, 7} << 6
+            << inicio + QStringLiteral("0 números validados, 6 sem resposta do WhatsApp Web") + resto;
+    }
+    void varreduraSemResposta()
+    {
+        QFETCH(QString, respostas);
+        QFETCH(QList<int>, continuar);
+        QFETCH(int, enviados);
+        QFETCH(QString, fim);
+        EscalaRelogio rapido(0.001);
+        configurar(QStringLiteral("texto campo mensagem"), QStringLiteral("Digite uma mensagem"));
+        configurar(QStringLiteral("tempo limite validação"), QStringLiteral("8"));
+        for (int i = 1; i <= respostas.size(); ++i)
+            QVERIFY(m_dtm->numeroAdicionar(QStringLiteral("1198765000%1").arg(i)));
+        m_dtm->tbNumerosAbrir();
+        m_pagina = new PaginaNumeros;
+        m_g->layoutValidador()->addWidget(m_pagina);
+        // Each number's page answers as its row says.
+        m_passo->aoMostrar = [&](const QString& nota) {
+            if (!nota.startsWith(QStringLiteral("Validando o número: 55119876500")))
+                return;
+            const int i = nota.right(1).toInt() - 1;
+            m_nav->fonte = respostas.at(i) == u's' ? QStringLiteral("<div>Digite uma mensagem</div>") : QString();
+        };
+        for (int r : continuar)
+            m_msgs->responder(r);
+        m_pagina->btnValidarTodos->click();
+        QCOMPARE(int(m_nav->navegacoes.size()), enviados);
+        QCOMPARE(m_msgs->textos(4), QStringList(qsizetype(continuar.size()), RespostasVarredura::pergunta()));
+        QCOMPARE(m_msgs->pendentes(), 0);
+        const QStringList finais = m_msgs->textos(1) + m_msgs->textos(3);
+        QCOMPARE(finais.value(finais.size() - 1), fim);
+        QVERIFY(!finais.contains(QStringLiteral("A varredura de validação foi concluída!")) || !fim.contains(u':'));
+        const QStringList v = validos();
+        for (int i = 0; i < v.size(); ++i)
+            QCOMPARE(v[i], i < enviados && respostas.at(i) == u's' ? QStringLiteral("sim") : QString());
     }
 };
 
