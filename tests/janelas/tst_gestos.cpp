@@ -9,6 +9,7 @@
 #include "base/estadoprincipal.h"
 #include "gui/table/tfrmedicaomassa.h"
 #include "gui/table/tfrmexport.h"
+#include "gui/table/tfrmfundircolunas.h"
 #include "gui/whatsapp/ferramentasgerenciador.h"
 #include "gui/whatsapp/paginanumeros.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
@@ -25,6 +26,9 @@
 #include "whatsapp/respostasvarredura.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -47,6 +51,9 @@ enum class Operacao {
     MinusculasGerenciador, // mass edit "minúsculas" on the manager's table
     MinusculasExportacao,  // export window, "Utilitários" -> "minúsculas"
     RepetidosExportacao,   // export window, "Utilitários" -> "Eliminar repetidos"
+    FormatarGerenciador,   // the manager's number tool "Formatar número"
+    FundirGerenciador,     // "Fundir colunas..." on the manager's table
+    AbrirGerenciador,      // "Abrir" a list into the manager
 };
 
 enum class Gesto {
@@ -162,6 +169,9 @@ private slots:
             {"minusculas gerenciador", Operacao::MinusculasGerenciador},
             {"minusculas exportacao", Operacao::MinusculasExportacao},
             {"repetidos exportacao", Operacao::RepetidosExportacao},
+            {"formatar gerenciador", Operacao::FormatarGerenciador},
+            {"fundir gerenciador", Operacao::FundirGerenciador},
+            {"abrir gerenciador", Operacao::AbrirGerenciador},
         };
         struct G {
             const char* nome;
@@ -177,12 +187,14 @@ private slots:
         };
         for (const auto& [no, op] : operacoes)
             for (const G& g : gestos) {
-                // The validator page is the manager itself: its owner is the main window.
-                if (op == Operacao::ValidarTodos && g.gesto == Gesto::DonoSim)
+                // Runs in the manager itself: its owner is the main window.
+                const bool noGerenciador = op == Operacao::ValidarTodos || op == Operacao::FormatarGerenciador
+                                           || op == Operacao::AbrirGerenciador;
+                if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
-                const bool escFecha = g.gesto == Gesto::Esc && op != Operacao::ValidarTodos
-                                      && op != Operacao::MinusculasGerenciador;
+                const bool escFecha = g.gesto == Gesto::Esc
+                                      && (op == Operacao::MinusculasExportacao || op == Operacao::RepetidosExportacao);
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(no), QLatin1String(g.nome))))
                     << op << g.gesto << (g.pergunta || escFecha) << (g.fecha || escFecha);
             }
@@ -196,12 +208,15 @@ private slots:
         QFETCH(bool, fecha);
 
         EscalaRelogio rapido(0.001);
-        QPushButton* botao = nullptr;     // what started the run
+        QAbstractButton* botao = nullptr; // what started the run
         QAbstractButton* outra = nullptr; // another action of the same window
         QWidget* janela = nullptr;        // the window the operation runs in
         QWidget* dono = nullptr;          // the window that one works for
         QWidget* olhada = nullptr;        // where Esc goes
         QList<QStringList> antes;
+        // Closing the window the operation runs in, as a person would.
+        std::function<void()> fechar;
+        QPointer<TfrmFundirColunas> fundir;
 
         switch (operacao) {
         case Operacao::ValidarTodos: {
@@ -231,6 +246,51 @@ private slots:
             dono = m_sub;
             olhada = m_g;
             antes = tabela(false);
+            fechar = [this] { QTest::mouseClick(m_massa->btnFechar, Qt::LeftButton); };
+            break;
+        }
+        case Operacao::FormatarGerenciador: {
+            m_g->gridDados.setSelecao(Selecao{1, 1, 1, kLinhas});
+            botao = m_g->findChild<QPushButton*>(QStringLiteral("btnFormatarNumero"));
+            QVERIFY(botao);
+            // Refused, it asks nothing: a file prompt nobody scripted fails.
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::FundirGerenciador: {
+            fundirColunas(*m_g);
+            fundir = m_g->findChild<TfrmFundirColunas*>();
+            QVERIFY(fundir);
+            fundir->cmbOrigem->setCurrentIndex(0);
+            fundir->cmbDestino->setCurrentIndex(1);
+            fundir->rbJuntar->setChecked(true);
+            botao = fundir->btnExecutar;
+            outra = m_g->btnAbrir;
+            janela = fundir;
+            dono = m_sub;
+            olhada = m_g;
+            fechar = [fundir] { QTest::mouseClick(fundir->btnFechar, Qt::LeftButton); };
+            break;
+        }
+        case Operacao::AbrirGerenciador: {
+            // Enough lines for a few steps of the load.
+            const QString arquivo = m_pasta->filePath(QStringLiteral("lista.txt"));
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("nome;whatsapp\r\n");
+            for (int i = 1; i <= 6000; ++i)
+                f.write("Outro " + QByteArray::number(i) + ";55219" + QByteArray::number(10000000 + i) + "\r\n");
+            f.close();
+            m_msgs->responder(arquivo);
+            botao = m_g->btnAbrir;
+            // Would empty the table under the load.
+            outra = m_g->btnNova;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
             break;
         }
         case Operacao::MinusculasExportacao:
@@ -251,13 +311,14 @@ private slots:
             dono = m_exportacao;
             olhada = m_exportacao;
             antes = tabela(repetidos);
+            fechar = [this] { QTest::mouseClick(m_massa->btnFechar, Qt::LeftButton); };
             break;
         }
         }
 
         // Deleted windows are looked at through these only.
         QPointer<QWidget> pJanela(janela), pDono(dono), pOlhada(olhada);
-        QPointer<QPushButton> pBotao(botao);
+        QPointer<QAbstractButton> pBotao(botao);
         QPointer<QAbstractButton> pOutra(outra);
         bool fez = false;
         auto fazerGesto = [&] {
@@ -268,11 +329,11 @@ private slots:
             case Gesto::FecharSim:
                 m_msgs->responder(6);
                 m_msgs->responder(6); // an edited list, when its window closes
-                pJanela->close();
+                fechar ? fechar() : void(pJanela->close());
                 break;
             case Gesto::FecharNao:
                 m_msgs->responder(7);
-                pJanela->close();
+                fechar ? fechar() : void(pJanela->close());
                 break;
             case Gesto::DonoSim:
                 m_msgs->responder(6);
@@ -322,6 +383,7 @@ private slots:
             eventos();
         };
 
+        const QStringList antesG = textoLinhas(m_g->gridDados);
         botao->click();
         QVERIFY(fez);
         const int perguntasDurante = int(m_msgs->textos(4).count(kPergunta));
@@ -381,6 +443,19 @@ private slots:
             if (!pergunta || gesto == Gesto::FecharNao)
                 QCOMPARE(feitas, kLinhas);
             QCOMPARE(m_g->gEditou, feitas > 0);
+        }
+        if ((operacao == Operacao::FormatarGerenciador || operacao == Operacao::FundirGerenciador) && m_g) {
+            const QStringList depois = textoLinhas(m_g->gridDados);
+            QCOMPARE(depois.size(), antesG.size());
+            QCOMPARE(m_g->gEditou, depois != antesG);
+            if (!pergunta || gesto == Gesto::FecharNao)
+                QVERIFY(depois != antesG);
+        }
+        if (operacao == Operacao::AbrirGerenciador && m_g) {
+            const int linhas = m_g->gridDados.rowCount();
+            QVERIFY(linhas >= kLinhas + 1);
+            if (!pergunta || gesto == Gesto::FecharNao)
+                QVERIFY2(linhas >= kLinhas + 6000, qPrintable(QString::number(linhas)));
         }
         if (operacao == Operacao::MinusculasExportacao && m_exportacao) {
             const Grade& t = m_exportacao->gridDados;
