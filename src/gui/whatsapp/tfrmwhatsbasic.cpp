@@ -1,6 +1,7 @@
 #include "gui/whatsapp/tfrmwhatsbasic.h"
 
 #include "base/acao.h"
+#include "base/ocupado.h"
 #include "gui/dialogos/icones.h"
 #include "gui/dialogos/ocupadojanelas.h"
 #include "base/mensagens.h"
@@ -725,8 +726,10 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
 
 bool TfrmWhatsBasic::carregarArquivoArrastado(const QString& caminho)
 {
-    if (!verificarArquivoLegivel(caminho) || !podeDescartarLista())
+    // Not over an operation that still works on the table.
+    if (Ocupacao::instancia().ocupado(this) || !verificarArquivoLegivel(caminho) || !podeDescartarLista())
         return false;
+    GuardaOcupado guarda(Ocupacao::instancia().alvosDe(this));
     {
         Desfazer::Pausa pausa(gDesfazer);
         gNegGrid.zerarGrid(gridDados);
@@ -898,6 +901,8 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     // What one key or click does to the table (a paste, a delete, a sort,
     // a rename, a new row) is one undo step; Ctrl+Z itself is none.
     gradeView->definirEnvoltorio([this](QEvent* e, const std::function<void()>& trabalho) {
+        // A paste or a sort from the keys holds the window like a button.
+        GuardaOcupado guarda(Ocupacao::instancia().alvosDe(this));
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Undo)) {
             trabalho();
             return;
