@@ -49,6 +49,11 @@ bool executarAcao(const QObject* contexto, const std::function<void()>& acao)
     return executarAcao(acao);
 }
 
+void detalhe::registrarEmissor(const QObject* emissor, const QObject* contexto)
+{
+    Ocupacao::instancia().registrarEmissor(emissor, contexto);
+}
+
 void definirAcoesEstritas(bool estritas) { g_estritas = estritas; }
 bool acoesEstritas() { return g_estritas; }
 

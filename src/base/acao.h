@@ -57,6 +57,8 @@ const QObject* contextoDaAcao(const QObject* contexto)
 {
     return std::is_base_of_v<QTimer, Emissor> ? nullptr : contexto;
 }
+// Remembers which control runs actions of which context (base/ocupado.h).
+void registrarEmissor(const QObject* emissor, const QObject* contexto);
 } // namespace detalhe
 
 // connect() for an action: conectarAcao(btnAbrir, &QToolButton::clicked, this,
@@ -65,6 +67,7 @@ const QObject* contextoDaAcao(const QObject* contexto)
 template <typename Emissor, typename Sinal, typename F>
 QMetaObject::Connection conectarAcao(const Emissor* emissor, Sinal sinal, const QObject* contexto, F acao)
 {
+    detalhe::registrarEmissor(emissor, detalhe::contextoDaAcao<Emissor>(contexto));
     return QObject::connect(emissor, sinal, contexto,
                             comoAcaoDe(detalhe::contextoDaAcao<Emissor>(contexto), std::move(acao)));
 }
@@ -73,6 +76,7 @@ template <typename Emissor, typename Sinal, typename Obj, typename Metodo>
     requires std::is_member_function_pointer_v<Metodo>
 QMetaObject::Connection conectarAcao(const Emissor* emissor, Sinal sinal, Obj* contexto, Metodo metodo)
 {
+    detalhe::registrarEmissor(emissor, detalhe::contextoDaAcao<Emissor>(contexto));
     return QObject::connect(emissor, sinal, contexto,
                             comoAcaoDe(detalhe::contextoDaAcao<Emissor>(contexto), [contexto, metodo](auto&&... args)
                                          requires std::is_invocable_v<Metodo, Obj*, decltype(args)...>

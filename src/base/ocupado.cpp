@@ -68,6 +68,23 @@ std::vector<const QObject*> Ocupacao::alvosDe(const QObject* contexto) const
     return r;
 }
 
+void Ocupacao::registrarEmissor(const QObject* emissor, const QObject* contexto)
+{
+    if (!emissor || !contexto || m_emissores.contains(emissor))
+        return;
+    m_emissores.insert(emissor, QPointer<QObject>(const_cast<QObject*>(contexto)));
+    connect(emissor, &QObject::destroyed, this, [this, emissor] { m_emissores.remove(emissor); });
+}
+
+std::vector<std::pair<QObject*, const QObject*>> Ocupacao::emissores() const
+{
+    std::vector<std::pair<QObject*, const QObject*>> r;
+    for (auto i = m_emissores.cbegin(); i != m_emissores.cend(); ++i)
+        if (i.value())
+            r.emplace_back(const_cast<QObject*>(i.key()), i.value().data());
+    return r;
+}
+
 GuardaOcupado::GuardaOcupado(std::vector<const QObject*> alvos) : m_alvos(std::move(alvos))
 {
     Ocupacao& o = Ocupacao::instancia();

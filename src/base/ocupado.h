@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // What an action works on (its window, a table another window lends it, the
@@ -38,6 +39,12 @@ public:
     void definirResolvedor(Resolvedor r) { m_resolvedor = std::move(r); }
     std::vector<const QObject*> alvosDe(const QObject* contexto) const;
 
+    // The controls whose actions run for contexto (every conectarAcao
+    // records its emitter), so a busy window can show them off.
+    void registrarEmissor(const QObject* emissor, const QObject* contexto);
+    // Every recorded emitter still alive, with its context.
+    std::vector<std::pair<QObject*, const QObject*>> emissores() const;
+
 signals:
     // alvo became busy or free (nested runs count: only the outermost).
     void mudou(const QObject* alvo, bool ocupado);
@@ -45,6 +52,7 @@ signals:
 private:
     QHash<const QObject*, int> m_contagem;
     QHash<const QObject*, QList<QPointer<QObject>>> m_extras;
+    QHash<const QObject*, QPointer<QObject>> m_emissores; // emitter -> its context
     Resolvedor m_resolvedor;
 };
 

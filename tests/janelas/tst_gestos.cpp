@@ -321,10 +321,19 @@ private slots:
         QPointer<QAbstractButton> pBotao(botao);
         QPointer<QAbstractButton> pOutra(outra);
         bool fez = false;
+        // The buttons of a busy window look off while it works.
+        auto cor = [](QAbstractButton* b, QPalette::ColorGroup grupo) {
+            return b->palette().color(grupo, QPalette::ButtonText);
+        };
+        const QColor corAntes = cor(botao, QPalette::Active);
+        QVERIFY(corAntes != cor(botao, QPalette::Disabled));
+        bool apagadoDurante = false;
         auto fazerGesto = [&] {
             if (fez)
                 return;
             fez = true;
+            apagadoDurante = cor(pBotao, QPalette::Active) == cor(pBotao, QPalette::Disabled)
+                             && cor(pOutra, QPalette::Active) == cor(pOutra, QPalette::Disabled);
             switch (gesto) {
             case Gesto::FecharSim:
                 m_msgs->responder(6);
@@ -395,6 +404,9 @@ private slots:
                                                                                                    : pJanela.isNull())),
                                  2000);
         QCOMPARE(perguntasDurante, pergunta ? 1 : 0);
+        QVERIFY(apagadoDurante);
+        if (pBotao)
+            QCOMPARE(cor(pBotao, QPalette::Active), corAntes);
         // Nothing was freed while the run was still using it.
         QVERIFY(vivaAoFim);
 

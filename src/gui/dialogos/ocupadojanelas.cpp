@@ -5,6 +5,7 @@
 #include "base/ocupado.h"
 #include "base/progresso.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -49,9 +51,22 @@ class GuardaJanelas final : public QObject {
 public:
     GuardaJanelas() : QObject(qApp)
     {
-        connect(&Ocupacao::instancia(), &Ocupacao::mudou, this, [this](const QObject*, bool ocupado) {
-            if (!ocupado)
+        connect(&Ocupacao::instancia(), &Ocupacao::mudou, this, [this](const QObject* alvo, bool ocupado) {
+            if (ocupado) {
+                // Only a run that waits shows it: a quick one is over
+                // before the first event.
+                if (!m_aApagar.contains(alvo)) {
+                    m_aApagar.insert(alvo);
+                    QTimer::singleShot(0, this, [this, alvo] {
+                        if (m_aApagar.remove(alvo) && Ocupacao::instancia().ocupado(alvo))
+                            apagarBotoes(alvo);
+                    });
+                }
+            } else {
+                m_aApagar.remove(alvo);
+                acenderBotoes(alvo);
                 fecharPendentes();
+            }
         });
     }
 
@@ -91,6 +106,45 @@ public:
 
 private:
     bool m_perguntando = false;
+
+    // A busy window's action buttons look off (their press is refused by
+    // the runner anyway). Only their colours change, never their enabled
+    // state, which the window's own code keeps deciding meanwhile.
+    struct Apagado {
+        QPointer<QAbstractButton> botao;
+        QPalette antes;
+        bool propria;
+    };
+    QHash<const QObject*, QList<Apagado>> m_apagados;
+    QSet<const QObject*> m_aApagar;
+
+    void apagarBotoes(const QObject* alvo)
+    {
+        if (!alvo->isWidgetType() || qobject_cast<const QMainWindow*>(alvo) || m_apagados.contains(alvo))
+            return;
+        QList<Apagado> lista;
+        for (const auto& [emissor, contexto] : Ocupacao::instancia().emissores()) {
+            auto* b = qobject_cast<QAbstractButton*>(emissor);
+            if (!b || !b->isEnabled() || janelaDe(contexto) != alvo)
+                continue;
+            lista.append({QPointer<QAbstractButton>(b), b->palette(), b->testAttribute(Qt::WA_SetPalette)});
+            QPalette p = b->palette();
+            for (const QPalette::ColorRole papel :
+                 {QPalette::ButtonText, QPalette::WindowText, QPalette::Text, QPalette::Button}) {
+                p.setColor(QPalette::Active, papel, p.color(QPalette::Disabled, papel));
+                p.setColor(QPalette::Inactive, papel, p.color(QPalette::Disabled, papel));
+            }
+            b->setPalette(p);
+        }
+        m_apagados.insert(alvo, lista);
+    }
+
+    void acenderBotoes(const QObject* alvo)
+    {
+        for (const Apagado& a : m_apagados.take(alvo))
+            if (a.botao)
+                a.botao->setPalette(a.propria ? a.antes : QPalette());
+    }
 
     bool fechamento(QObject* obj, QCloseEvent* e)
     {
