@@ -23,6 +23,8 @@
 #include "support/fakepasso.h"
 #include "support/fakeprogresso.h"
 #include "support/gradeteste.h"
+#include "table/clneggrid.h"
+#include "whatsapp/completarcontato.h"
 #include "whatsapp/respostasvarredura.h"
 
 #include <QComboBox>
@@ -548,6 +550,52 @@ private slots:
         const QStringList v = validos();
         for (int i = 0; i < v.size(); ++i)
             QCOMPARE(v[i], i < enviados && respostas.at(i) == u's' ? QStringLiteral("sim") : QString());
+    }
+
+    // Completing contacts: rows whose info panel never opens are counted,
+    // and three in a row stop the sweep with the same question.
+    void completarSemResposta_data()
+    {
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<int>("abertas");
+        QTest::addColumn<QString>("fim");
+        QTest::newRow("para") << 7 << 3
+                              << QStringLiteral("O preenchimento dos contatos terminou: 0 contatos completados, 3 sem "
+                                                "resposta do WhatsApp Web.");
+        QTest::newRow("continua") << 6 << 5
+                                  << QStringLiteral("O preenchimento dos contatos terminou: 0 contatos completados, 5 "
+                                                    "sem resposta do WhatsApp Web.");
+    }
+    void completarSemResposta()
+    {
+        QFETCH(int, resposta);
+        QFETCH(int, abertas);
+        QFETCH(QString, fim);
+        EscalaRelogio rapido(0.001);
+        configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
+        Grade grade;
+        preencherCelulas(grade, {{"nome", "whatsapp", "tipo", "origem"},
+                                 {"", "5511987650001", "", ""},
+                                 {"", "5511987650002", "", ""},
+                                 {"", "5511987650003", "", ""},
+                                 {"", "5511987650004", "", ""},
+                                 {"", "5511987650005", "", ""}});
+        grade.setRow(1);
+        CLNegGrid neg;
+        QString nome, numero;
+        ContextoCompletar ctx{grade, neg, nome, numero};
+        m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+        // The chat opens, its info panel never does.
+        m_nav->texto = QStringLiteral("Conversa aberta");
+        m_msgs->responder(resposta);
+        whatsappCompletarTodos(ctx);
+        int conversas = 0;
+        for (const FakeNavegador::Navegacao& n : m_nav->navegacoes)
+            conversas += n.url.contains(QLatin1String("phone=")) ? 1 : 0;
+        QCOMPARE(conversas, abertas);
+        QCOMPARE(m_msgs->textos(4), QStringList{RespostasVarredura::pergunta()});
+        QCOMPARE(m_msgs->textos(3), QStringList{fim});
+        QCOMPARE(celulasColuna(grade, 0), QStringList(5, QString()));
     }
 };
 
