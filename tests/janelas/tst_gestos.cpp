@@ -9,6 +9,7 @@
 #include "base/estadoprincipal.h"
 #include "gui/table/tfrmedicaomassa.h"
 #include "gui/table/tfrmexport.h"
+#include "gui/table/tfrmedit.h"
 #include "gui/table/tfrmfundircolunas.h"
 #include "gui/whatsapp/ferramentasgerenciador.h"
 #include "gui/whatsapp/paginanumeros.h"
@@ -489,6 +490,42 @@ private slots:
             else
                 QVERIFY(linhas == 1 + 10 || linhas == 1 + kLinhas);
         }
+    }
+
+    // A window that closes itself at the end of its own action is not a
+    // person closing a busy window: it closes, and nothing is asked.
+    void fechaASiMesma_data()
+    {
+        QTest::addColumn<QString>("janela");
+        QTest::newRow("editor, salvar") << "salvar";
+        QTest::newRow("editor, cancelar") << "cancelar";
+        QTest::newRow("fundir, concluida") << "fundir";
+    }
+    void fechaASiMesma()
+    {
+        QFETCH(QString, janela);
+        QPointer<QWidget> w;
+        if (janela == QLatin1String("fundir")) {
+            fundirColunas(*m_g);
+            auto* f = m_g->findChild<TfrmFundirColunas*>();
+            QVERIFY(f);
+            f->cmbOrigem->setCurrentIndex(0);
+            f->cmbDestino->setCurrentIndex(1);
+            f->rbJuntar->setChecked(true);
+            w = f;
+            QTest::mouseClick(f->btnExecutar, Qt::LeftButton);
+            QCOMPARE(m_msgs->textos(1), QStringList{QStringLiteral("A fusão foi efetuada")});
+        } else {
+            auto* e = new TfrmEdit;
+            e->gGrid = &m_g->gridDados;
+            e->gLinha = 1;
+            e->exibirRegistro();
+            e->show();
+            w = e;
+            QTest::mouseClick(janela == QLatin1String("salvar") ? e->btnSalvar : e->btnCancelar, Qt::LeftButton);
+        }
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(m_msgs->textos(4).isEmpty());
     }
 
     // A sweep with numbers WhatsApp Web never answered says so, and three in
