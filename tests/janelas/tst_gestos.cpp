@@ -11,6 +11,7 @@
 #include "gui/table/tfrmexport.h"
 #include "gui/table/tfrmedit.h"
 #include "gui/table/tfrmfundircolunas.h"
+#include "gui/whatsapp/acoesextracao.h"
 #include "gui/whatsapp/ferramentasgerenciador.h"
 #include "gui/whatsapp/paginanumeros.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
@@ -57,6 +58,7 @@ enum class Operacao {
     FormatarGerenciador,   // the manager's number tool "Formatar número"
     FundirGerenciador,     // "Fundir colunas..." on the manager's table
     AbrirGerenciador,      // "Abrir" a list into the manager
+    ExtrairRecentes,       // "Extrair contatos recentes"
 };
 
 enum class Gesto {
@@ -175,6 +177,7 @@ private slots:
             {"formatar gerenciador", Operacao::FormatarGerenciador},
             {"fundir gerenciador", Operacao::FundirGerenciador},
             {"abrir gerenciador", Operacao::AbrirGerenciador},
+            {"extrair recentes", Operacao::ExtrairRecentes},
         };
         struct G {
             const char* nome;
@@ -192,7 +195,7 @@ private slots:
             for (const G& g : gestos) {
                 // Runs in the manager itself: its owner is the main window.
                 const bool noGerenciador = op == Operacao::ValidarTodos || op == Operacao::FormatarGerenciador
-                                           || op == Operacao::AbrirGerenciador;
+                                           || op == Operacao::AbrirGerenciador || op == Operacao::ExtrairRecentes;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
@@ -291,6 +294,21 @@ private slots:
             botao = m_g->btnAbrir;
             // Would empty the table under the load.
             outra = m_g->btnNova;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::ExtrairRecentes: {
+            ligarAcoesExtracao(*m_g);
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
+            QString fonte = QStringLiteral("<html>");
+            for (int i = 1; i <= 12; ++i)
+                fonte += chat.arg(QStringLiteral("Contato %1").arg(i));
+            m_nav->fonte = fonte;
+            botao = m_g->btnExtrairRecentes;
+            outra = m_g->btnAbrir;
             janela = m_sub;
             dono = m_sub;
             olhada = m_g;
@@ -459,12 +477,22 @@ private slots:
                 QCOMPARE(feitas, kLinhas);
             QCOMPARE(m_g->gEditou, feitas > 0);
         }
-        if ((operacao == Operacao::FormatarGerenciador || operacao == Operacao::FundirGerenciador) && m_g) {
+        if ((operacao == Operacao::FormatarGerenciador || operacao == Operacao::FundirGerenciador
+             || operacao == Operacao::ExtrairRecentes)
+            && m_g) {
             const QStringList depois = textoLinhas(m_g->gridDados);
-            QCOMPARE(depois.size(), antesG.size());
             QCOMPARE(m_g->gEditou, depois != antesG);
-            if (!pergunta || gesto == Gesto::FecharNao)
-                QVERIFY(depois != antesG);
+            if (operacao == Operacao::ExtrairRecentes) {
+                // The rows before stay (its columns may move); the contacts
+                // read up to the cut are added.
+                QVERIFY(depois.size() >= antesG.size() && depois.size() <= antesG.size() + 12);
+                if (!pergunta || gesto == Gesto::FecharNao)
+                    QCOMPARE(depois.size(), antesG.size() + 12);
+            } else {
+                QCOMPARE(depois.size(), antesG.size());
+                if (!pergunta || gesto == Gesto::FecharNao)
+                    QVERIFY(depois != antesG);
+            }
         }
         if (operacao == Operacao::AbrirGerenciador && m_g) {
             const int linhas = m_g->gridDados.rowCount();
