@@ -157,6 +157,8 @@ void whatsappCompletarTodos(ContextoCompletar& ctx)
             respostas.respondeu();
         if (estadoPrincipal().gCancelou) {
             estadoPrincipal().gCancelou = false;
+            if (semResposta)
+                respostas.anotarSemResposta();
             msgInfo(QStringLiteral("Processamento cancelado por solicitação"));
             break;
         }

@@ -8,6 +8,8 @@ void RespostasVarredura::respondeu()
     m_seguidas = 0;
 }
 
+void RespostasVarredura::anotarSemResposta() { ++m_semResposta; }
+
 bool RespostasVarredura::semResposta()
 {
     ++m_semResposta;

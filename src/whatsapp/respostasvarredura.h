@@ -14,6 +14,8 @@ public:
     // A number went unanswered. After kSeguidasParaPerguntar in a row asks
     // whether to go on; false when the sweep is to stop.
     bool semResposta();
+    // The same, counted only: the sweep ends anyway (it was cancelled).
+    void anotarSemResposta();
 
     int respondidos() const { return m_respondidos; }
     int semRespostaTotal() const { return m_semResposta; }

@@ -5,6 +5,7 @@
 // No crash (this program also runs under the sanitizers), at most one run,
 // the cancel question where the table says, the window gone only after the
 // operation unwound, and the table either as the run left it or finished.
+#include "app/modulocompletar.h"
 #include "app/tform1.h"
 #include "base/estadoprincipal.h"
 #include "gui/table/tfrmedicaomassa.h"
@@ -59,6 +60,7 @@ enum class Operacao {
     FundirGerenciador,     // "Fundir colunas..." on the manager's table
     AbrirGerenciador,      // "Abrir" a list into the manager
     ExtrairRecentes,       // "Extrair contatos recentes"
+    CompletarTodos,        // "Completar todos os contatos"
 };
 
 enum class Gesto {
@@ -124,6 +126,7 @@ class TstGestos : public QObject {
     static TfrmEdicaoMassa* massaDe(QWidget* dono) { return dono->findChild<TfrmEdicaoMassa*>(); }
 
 private slots:
+    void initTestCase() { registrarModuloCompletar(); }
     void init()
     {
         m_pasta = std::make_unique<QTemporaryDir>();
@@ -178,6 +181,7 @@ private slots:
             {"fundir gerenciador", Operacao::FundirGerenciador},
             {"abrir gerenciador", Operacao::AbrirGerenciador},
             {"extrair recentes", Operacao::ExtrairRecentes},
+            {"completar todos", Operacao::CompletarTodos},
         };
         struct G {
             const char* nome;
@@ -195,7 +199,8 @@ private slots:
             for (const G& g : gestos) {
                 // Runs in the manager itself: its owner is the main window.
                 const bool noGerenciador = op == Operacao::ValidarTodos || op == Operacao::FormatarGerenciador
-                                           || op == Operacao::AbrirGerenciador || op == Operacao::ExtrairRecentes;
+                                           || op == Operacao::AbrirGerenciador || op == Operacao::ExtrairRecentes
+                                           || op == Operacao::CompletarTodos;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
@@ -294,6 +299,24 @@ private slots:
             botao = m_g->btnAbrir;
             // Would empty the table under the load.
             outra = m_g->btnNova;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::CompletarTodos: {
+            configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
+            preencherCelulas(m_g->gridDados, {{"nome", "whatsapp", "tipo", "origem"},
+                                              {"", "5511987650001", "", ""},
+                                              {"", "5511987650002", "", ""}});
+            m_g->gridDados.setRow(1);
+            m_g->gEditou = false;
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            // The chats open, their info panels never do.
+            m_nav->texto = QStringLiteral("Conversa aberta");
+            m_msgs->responder(6); // "A varredura irá iniciar a partir da posição..."
+            botao = m_g->btnCompletarTodos;
+            outra = m_g->btnAbrir;
             janela = m_sub;
             dono = m_sub;
             olhada = m_g;
@@ -403,7 +426,7 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
         m_passo->aoMostrar = [&](const QString& nota) {
-            if (nota.endsWith(QLatin1String("5511987650002")))
+            if (nota.endsWith(QLatin1String("5511987650002")) || nota.startsWith(QLatin1String("Processando: 1 ")))
                 fazerGesto();
             eventos();
         };
@@ -433,6 +456,23 @@ private slots:
 
         // At most one run.
         switch (operacao) {
+        case Operacao::CompletarTodos: {
+            QStringList abertas;
+            for (const FakeNavegador::Navegacao& n : m_nav->navegacoes)
+                if (n.url.contains(QLatin1String("phone=")))
+                    abertas << n.url.section(QLatin1String("phone="), 1);
+            QVERIFY2(abertas.size() <= 2 && abertas.removeDuplicates() == 0, qPrintable(abertas.join(' ')));
+            const bool cortada = pergunta && gesto != Gesto::FecharNao;
+            QCOMPARE(m_msgs->textos(3).value(0),
+                     QStringLiteral("O preenchimento dos contatos terminou: 0 contatos completados, %1 sem resposta do "
+                                    "WhatsApp Web.")
+                         .arg(cortada ? 1 : 2));
+            if (m_g) {
+                QVERIFY(!m_g->gEditou);
+                QCOMPARE(celulasColuna(m_g->gridDados, 0), QStringList(2, QString()));
+            }
+            break;
+        }
         case Operacao::ValidarTodos: {
             QStringList enviados;
             for (const FakeNavegador::Navegacao& n : m_nav->navegacoes)
