@@ -448,6 +448,8 @@ private slots:
                                                                                                    : pJanela.isNull())),
                                  2000);
         QCOMPARE(perguntasDurante, pergunta ? 1 : 0);
+        // The stop request ended with the run it was meant for.
+        QVERIFY(!estadoPrincipal().gCancelou);
         QVERIFY(apagadoDurante);
         if (pBotao)
             QCOMPARE(cor(pBotao, QPalette::Active), corAntes);

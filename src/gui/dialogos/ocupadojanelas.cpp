@@ -106,6 +106,7 @@ public:
 
 private:
     bool m_perguntando = false;
+    bool m_pararPedido = false;
 
     // A busy window's action buttons look off (their press is refused by
     // the runner anyway). Only their colours change, never their enabled
@@ -167,6 +168,7 @@ private:
         if (resposta == 6) {
             frmProgress().setCancelou(true);
             estadoPrincipal().gCancelou = true;
+            m_pararPedido = true;
             pendentes.append(QPointer<QWidget>(w));
             fecharPendentes();
         }
@@ -201,6 +203,12 @@ private:
                     if (w)
                         w->close();
                 });
+        }
+        // The stop request was for the runs that have now ended; left
+        // raised, it would cut the next sweep that does not clear it.
+        if (m_pararPedido && !Ocupacao::instancia().algumOcupado()) {
+            m_pararPedido = false;
+            estadoPrincipal().gCancelou = false;
         }
     }
 };
