@@ -41,6 +41,7 @@
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -53,6 +54,7 @@ const QString kPergunta = QStringLiteral("Deseja cancelar esse processamento?");
 
 enum class Operacao {
     ValidarTodos,        // "Validar todos os números" on the manager's validator page
+    ValidarAtual,        // "Validar número atual", the second record
     MinusculasGerenciador, // mass edit "minúsculas" on the manager's table
     MinusculasExportacao,  // export window, "Utilitários" -> "minúsculas"
     RepetidosExportacao,   // export window, "Utilitários" -> "Eliminar repetidos"
@@ -174,6 +176,7 @@ private slots:
         QTest::addColumn<bool>("fecha");
         const std::pair<const char*, Operacao> operacoes[] = {
             {"validar todos", Operacao::ValidarTodos},
+            {"validar atual", Operacao::ValidarAtual},
             {"minusculas gerenciador", Operacao::MinusculasGerenciador},
             {"minusculas exportacao", Operacao::MinusculasExportacao},
             {"repetidos exportacao", Operacao::RepetidosExportacao},
@@ -198,7 +201,8 @@ private slots:
         for (const auto& [no, op] : operacoes)
             for (const G& g : gestos) {
                 // Runs in the manager itself: its owner is the main window.
-                const bool noGerenciador = op == Operacao::ValidarTodos || op == Operacao::FormatarGerenciador
+                const bool noGerenciador = op == Operacao::ValidarTodos || op == Operacao::ValidarAtual
+                                           || op == Operacao::FormatarGerenciador
                                            || op == Operacao::AbrirGerenciador || op == Operacao::ExtrairRecentes
                                            || op == Operacao::CompletarTodos;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
@@ -230,7 +234,8 @@ private slots:
         QPointer<TfrmFundirColunas> fundir;
 
         switch (operacao) {
-        case Operacao::ValidarTodos: {
+        case Operacao::ValidarTodos:
+        case Operacao::ValidarAtual: {
             configurar(QStringLiteral("texto campo mensagem"), QStringLiteral("Digite uma mensagem"));
             for (int i = 1; i <= kNumeros; ++i)
                 QVERIFY(m_dtm->numeroAdicionar(QStringLiteral("1198765000%1").arg(i)));
@@ -239,7 +244,8 @@ private slots:
             m_pagina = new PaginaNumeros;
             m_g->layoutValidador()->addWidget(m_pagina);
             m_g->pgcMain->setCurrentIndex(1);
-            botao = m_pagina->btnValidarTodos;
+            m_pagina->dbgNumeros->setCurrentIndex(m_dtm->dsNumeros()->index(1, 0));
+            botao = operacao == Operacao::ValidarTodos ? m_pagina->btnValidarTodos : m_pagina->btnValidarAtual;
             outra = m_pagina->btnInserirNumeros;
             janela = m_sub;
             dono = m_sub;
@@ -426,6 +432,8 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
         m_passo->aoMostrar = [&](const QString& nota) {
+            // The gesture is one of the events the step lets through.
+            eventos();
             if (nota.endsWith(QLatin1String("5511987650002")) || nota.startsWith(QLatin1String("Processando: 1 ")))
                 fazerGesto();
             eventos();
@@ -458,6 +466,12 @@ private slots:
 
         // At most one run.
         switch (operacao) {
+        case Operacao::ValidarAtual: {
+            QCOMPARE(int(m_nav->navegacoes.size()), 1);
+            // The answer was already in when the stop came: it is kept.
+            QCOMPARE(validos(), (QStringList{QString(), QStringLiteral("sim"), QString()}));
+            break;
+        }
         case Operacao::CompletarTodos: {
             QStringList abertas;
             for (const FakeNavegador::Navegacao& n : m_nav->navegacoes)
