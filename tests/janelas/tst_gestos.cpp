@@ -13,6 +13,7 @@
 #include "gui/table/tfrmedit.h"
 #include "gui/table/tfrmfundircolunas.h"
 #include "gui/whatsapp/acoesextracao.h"
+#include "gui/table/gradetabela.h"
 #include "gui/whatsapp/ferramentasgerenciador.h"
 #include "gui/whatsapp/paginanumeros.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
@@ -30,6 +31,7 @@
 #include "whatsapp/completarcontato.h"
 #include "whatsapp/respostasvarredura.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QRadioButton>
@@ -63,6 +65,7 @@ enum class Operacao {
     AbrirGerenciador,      // "Abrir" a list into the manager
     ExtrairRecentes,       // "Extrair contatos recentes"
     CompletarTodos,        // "Completar todos os contatos"
+    ColarTeclado,          // Ctrl+V of many lines on the manager's table
 };
 
 enum class Gesto {
@@ -185,6 +188,7 @@ private slots:
             {"abrir gerenciador", Operacao::AbrirGerenciador},
             {"extrair recentes", Operacao::ExtrairRecentes},
             {"completar todos", Operacao::CompletarTodos},
+            {"colar ctrl+v", Operacao::ColarTeclado},
         };
         struct G {
             const char* nome;
@@ -204,7 +208,7 @@ private slots:
                 const bool noGerenciador = op == Operacao::ValidarTodos || op == Operacao::ValidarAtual
                                            || op == Operacao::FormatarGerenciador
                                            || op == Operacao::AbrirGerenciador || op == Operacao::ExtrairRecentes
-                                           || op == Operacao::CompletarTodos;
+                                           || op == Operacao::CompletarTodos || op == Operacao::ColarTeclado;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
@@ -231,6 +235,8 @@ private slots:
         QList<QStringList> antes;
         // Closing the window the operation runs in, as a person would.
         std::function<void()> fechar;
+        // How the run starts and is started again; by default a press of botao.
+        std::function<void()> iniciar;
         QPointer<TfrmFundirColunas> fundir;
 
         switch (operacao) {
@@ -305,6 +311,23 @@ private slots:
             botao = m_g->btnAbrir;
             // Would empty the table under the load.
             outra = m_g->btnNova;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::ColarTeclado: {
+            montarFerramentasGerenciador(*m_g);
+            QString texto;
+            for (int i = 1; i <= 100; ++i)
+                texto += QStringLiteral("Colado %1\t55319%2\n").arg(i).arg(10000000 + i);
+            QApplication::clipboard()->setText(texto);
+            m_g->gridDados.setCelulaAtual(0, kLinhas);
+            // Its panel twin shows the window's buttons off.
+            botao = m_g->findChild<QPushButton*>(QStringLiteral("btnColar"));
+            QVERIFY(botao);
+            iniciar = [this] { QTest::keyClick(m_g->gradeView, Qt::Key_V, Qt::ControlModifier); };
+            outra = m_g->btnAbrir;
             janela = m_sub;
             dono = m_sub;
             olhada = m_g;
@@ -411,7 +434,7 @@ private slots:
                 QTest::mouseClick(m_principal->SpeedButton3, Qt::LeftButton);
                 break;
             case Gesto::Mesmo:
-                pBotao->click();
+                iniciar ? iniciar() : pBotao->click();
                 break;
             case Gesto::Outra:
                 pOutra->click();
@@ -445,7 +468,7 @@ private slots:
         };
 
         const QStringList antesG = textoLinhas(m_g->gridDados);
-        botao->click();
+        iniciar ? iniciar() : botao->click();
         QVERIFY(fez);
         const int perguntasDurante = int(m_msgs->textos(4).count(kPergunta));
         // The run has unwound: what was agreed to close closes now.
@@ -549,6 +572,16 @@ private slots:
                 if (!pergunta || gesto == Gesto::FecharNao)
                     QVERIFY(depois != antesG);
             }
+        }
+        if (operacao == Operacao::ColarTeclado && m_g) {
+            // Pasted below the last row: what came before stays, and the
+            // lines read up to the cut follow.
+            const QStringList depois = textoLinhas(m_g->gridDados);
+            QCOMPARE(depois.mid(0, antesG.size()), antesG);
+            QVERIFY2(depois.size() <= antesG.size() + 100, qPrintable(QString::number(depois.size())));
+            if (!pergunta || gesto == Gesto::FecharNao)
+                QCOMPARE(depois.size(), antesG.size() + 100);
+            QCOMPARE(m_g->gEditou, depois != antesG);
         }
         if (operacao == Operacao::AbrirGerenciador && m_g) {
             const int linhas = m_g->gridDados.rowCount();
