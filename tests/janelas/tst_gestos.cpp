@@ -66,6 +66,7 @@ enum class Operacao {
     ExtrairRecentes,       // "Extrair contatos recentes"
     CompletarTodos,        // "Completar todos os contatos"
     ColarTeclado,          // Ctrl+V of many lines on the manager's table
+    SalvarGerenciador,     // "Salvar" of a longer list
 };
 
 enum class Gesto {
@@ -189,6 +190,7 @@ private slots:
             {"extrair recentes", Operacao::ExtrairRecentes},
             {"completar todos", Operacao::CompletarTodos},
             {"colar ctrl+v", Operacao::ColarTeclado},
+            {"salvar gerenciador", Operacao::SalvarGerenciador},
         };
         struct G {
             const char* nome;
@@ -208,7 +210,8 @@ private slots:
                 const bool noGerenciador = op == Operacao::ValidarTodos || op == Operacao::ValidarAtual
                                            || op == Operacao::FormatarGerenciador
                                            || op == Operacao::AbrirGerenciador || op == Operacao::ExtrairRecentes
-                                           || op == Operacao::CompletarTodos || op == Operacao::ColarTeclado;
+                                           || op == Operacao::CompletarTodos || op == Operacao::ColarTeclado
+                                           || op == Operacao::SalvarGerenciador;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
@@ -311,6 +314,22 @@ private slots:
             botao = m_g->btnAbrir;
             // Would empty the table under the load.
             outra = m_g->btnNova;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::SalvarGerenciador: {
+            // Enough rows for a few steps of the save.
+            QList<QStringList> linhas{{QStringLiteral("nome"), QStringLiteral("whatsapp")}};
+            for (int i = 1; i <= 1000; ++i)
+                linhas.append({QStringLiteral("Nome %1").arg(i), QString::number(5511900000000LL + i)});
+            preencherCelulas(m_g->gridDados, linhas);
+            m_g->gEditou = true;
+            m_g->showStatus();
+            m_msgs->responder(m_pasta->filePath(QStringLiteral("salva.txt")));
+            botao = m_g->btnSalvarGrid;
+            outra = m_g->btnAbrir;
             janela = m_sub;
             dono = m_sub;
             olhada = m_g;
@@ -572,6 +591,17 @@ private slots:
                 if (!pergunta || gesto == Gesto::FecharNao)
                     QVERIFY(depois != antesG);
             }
+        }
+        if (operacao == Operacao::SalvarGerenciador) {
+            // Written whole, or not at all.
+            QFile salvo(m_pasta->filePath(QStringLiteral("salva.txt")));
+            const bool existe = salvo.open(QIODevice::ReadOnly);
+            if (existe)
+                QCOMPARE(salvo.readAll().count('\n'), 1001);
+            if (!pergunta || gesto == Gesto::FecharNao)
+                QVERIFY(existe);
+            if (m_g)
+                QCOMPARE(m_g->gEditou, !existe);
         }
         if (operacao == Operacao::ColarTeclado && m_g) {
             // Pasted below the last row: what came before stays, and the
