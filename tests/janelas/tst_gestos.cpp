@@ -67,6 +67,7 @@ enum class Operacao {
     CompletarTodos,        // "Completar todos os contatos"
     ColarTeclado,          // Ctrl+V of many lines on the manager's table
     SalvarGerenciador,     // "Salvar" of a longer list
+    TrocarPosicao,         // "Funções" -> "Trocar posição" of two columns
 };
 
 enum class Gesto {
@@ -191,6 +192,7 @@ private slots:
             {"completar todos", Operacao::CompletarTodos},
             {"colar ctrl+v", Operacao::ColarTeclado},
             {"salvar gerenciador", Operacao::SalvarGerenciador},
+            {"trocar posicao", Operacao::TrocarPosicao},
         };
         struct G {
             const char* nome;
@@ -211,7 +213,7 @@ private slots:
                                            || op == Operacao::FormatarGerenciador
                                            || op == Operacao::AbrirGerenciador || op == Operacao::ExtrairRecentes
                                            || op == Operacao::CompletarTodos || op == Operacao::ColarTeclado
-                                           || op == Operacao::SalvarGerenciador;
+                                           || op == Operacao::SalvarGerenciador || op == Operacao::TrocarPosicao;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
@@ -314,6 +316,17 @@ private slots:
             botao = m_g->btnAbrir;
             // Would empty the table under the load.
             outra = m_g->btnNova;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::TrocarPosicao: {
+            montarFerramentasGerenciador(*m_g);
+            m_g->gridDados.setSelecao(Selecao{0, 1, 1, kLinhas});
+            botao = m_g->findChild<QPushButton*>(QStringLiteral("btnTrocarPosicao"));
+            QVERIFY(botao);
+            outra = m_g->btnAbrir;
             janela = m_sub;
             dono = m_sub;
             olhada = m_g;
@@ -576,7 +589,7 @@ private slots:
             QCOMPARE(m_g->gEditou, feitas > 0);
         }
         if ((operacao == Operacao::FormatarGerenciador || operacao == Operacao::FundirGerenciador
-             || operacao == Operacao::ExtrairRecentes)
+             || operacao == Operacao::ExtrairRecentes || operacao == Operacao::TrocarPosicao)
             && m_g) {
             const QStringList depois = textoLinhas(m_g->gridDados);
             QCOMPARE(m_g->gEditou, depois != antesG);
