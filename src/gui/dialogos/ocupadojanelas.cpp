@@ -247,5 +247,3 @@ void ocuparTambem(QWidget* janela, QObject* alvo)
     if (alvo)
         Ocupacao::instancia().ocuparTambem(janela, const_cast<QObject*>(janelaDe(alvo)));
 }
-
-int fechamentosPendentes() { return g_guarda ? int(g_guarda->pendentes.size()) : 0; }

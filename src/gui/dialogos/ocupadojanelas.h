@@ -22,6 +22,3 @@ void fecharProprio(QWidget* janela);
 // janela's actions also hold alvo busy (a tool window on another window's
 // table).
 void ocuparTambem(QWidget* janela, QObject* alvo);
-
-// How many closes are waiting for their operation to unwind.
-int fechamentosPendentes();
