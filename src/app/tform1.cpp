@@ -251,7 +251,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
             g->pgcMain->setCurrentIndex(1);
     });
     conectarAcao(btnOrganizar, &QToolButton::clicked, this, &TForm1::btnOrganizarClick);
-    conectarAcao(SpeedButton3, &QPushButton::clicked, this, &TForm1::SpeedButton3Click);
+    // "Sair" is never refused: during an operation it asks to cancel it.
+    connect(SpeedButton3, &QPushButton::clicked, this, comoAcao([this] { SpeedButton3Click(); }));
     conectarAcao(btnTarnelo, &QPushButton::clicked, this, &TForm1::btnTarneloClick);
     // The settings window opens beside the browser and the lists: the side
     // menu closes first, as for "Nova janela", instead of covering them.

@@ -1,7 +1,9 @@
 #include "gui/whatsapp/tfrmwhatsbasic.h"
 
 #include "base/acao.h"
+#include "base/ocupado.h"
 #include "gui/dialogos/icones.h"
+#include "gui/dialogos/ocupadojanelas.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
 #include "platform/pastas.h"
@@ -115,6 +117,7 @@ void TfrmWhatsBasic::registrarMontagem(std::function<void(TfrmWhatsBasic&)> mont
 TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmWhatsBasic"));
+    instalarOcupadoJanelas();
     setWindowTitle(QStringLiteral("Gerenciador"));
     resize(1048, 842);
 
@@ -796,8 +799,10 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
 
 bool TfrmWhatsBasic::carregarArquivoArrastado(const QString& caminho)
 {
-    if (!verificarArquivoLegivel(caminho) || !podeDescartarLista())
+    // Not over an operation that still works on the table.
+    if (Ocupacao::instancia().ocupado(this) || !verificarArquivoLegivel(caminho) || !podeDescartarLista())
         return false;
+    GuardaOcupado guarda(Ocupacao::instancia().alvosDe(this));
     {
         Desfazer::Pausa pausa(gDesfazer);
         gNegGrid.zerarGrid(gridDados);
@@ -970,6 +975,8 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     // What one key or click does to the table (a paste, a delete, a sort,
     // a rename, a new row) is one undo step; Ctrl+Z itself is none.
     gradeView->definirEnvoltorio([this](QEvent* e, const std::function<void()>& trabalho) {
+        // A paste or a sort from the keys holds the window like a button.
+        GuardaOcupado guarda(Ocupacao::instancia().alvosDe(this));
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Undo)) {
             trabalho();
             return;
