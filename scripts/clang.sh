@@ -17,7 +17,8 @@ python3 - "$raiz/build/compile_commands.json" "$jobs" <<'EOF'
 import json, shlex, subprocess, sys
 from concurrent.futures import ThreadPoolExecutor
 
-entradas = json.load(open(sys.argv[1]))
+# The layer check's probes are sources that must not compile.
+entradas = [e for e in json.load(open(sys.argv[1])) if "/camadas/prova_" not in e["file"]]
 jobs = int(sys.argv[2])
 
 def comando(e):
