@@ -12,6 +12,7 @@ int main(int argc, char* argv[])
         QuorvinApp app(argc, argv);
         removerAvisoSemTela();
         iniciarQuorvin();
+        abrirArquivosDaLinhaDeComando(app.arguments().mid(1));
         codigo = app.exec();
     }
     Modulos::encerrar();

@@ -1,5 +1,7 @@
 #include "app/inicio.h"
 
+#include "base/acao.h"
+
 #include "gui/dialogos/mensagensjanelas.h"
 #include "app/modulos.h"
 #include "app/tform1.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMdiSubWindow>
@@ -85,6 +88,19 @@ TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
     if (principal->fechada())
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return principal;
+}
+
+void abrirArquivosDaLinhaDeComando(const QStringList& argumentos)
+{
+    QStringList arquivos;
+    for (const QString& a : argumentos)
+        if (!a.startsWith(u'-') && QFileInfo(a).isFile())
+            arquivos << QFileInfo(a).absoluteFilePath();
+    if (arquivos.isEmpty())
+        return;
+    TForm1* principal = Form1();
+    QMetaObject::invokeMethod(
+        principal, comoAcao([principal, arquivos] { principal->abrirArquivosArrastados(arquivos); }), Qt::QueuedConnection);
 }
 
 void operacoesIniciais()

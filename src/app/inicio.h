@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class TForm1;
 class TfrmGetValue;
 class TfrmMsg;
@@ -15,6 +17,11 @@ struct OpcoesInicio {
 TForm1* iniciarQuorvin(const OpcoesInicio& opcoes = {});
 // Runs once at the end of the start-up: the first contact manager, maximized.
 void operacoesIniciais();
+
+// The files the program was started with (the desktop entry's %F: a list
+// or a workbook opened from the file manager) load into the contact
+// manager as a drop would, once the message loop runs. Options are skipped.
+void abrirArquivosDaLinhaDeComando(const QStringList& argumentos);
 
 // The shared message and value windows created at start-up.
 TfrmMsg* frmMsg();

@@ -8,6 +8,7 @@
 #include "platform/relogio.h"
 #include "base/texto.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "table/planilha.h"
 #include "table/tipoarquivo.h"
 
 #include <QAction>
@@ -426,11 +427,19 @@ void TForm1::abrirArquivosArrastados(const QStringList& caminhos)
             msgAviso(QStringLiteral("O arquivo \"%1\" não foi encontrado.").arg(caminho));
             continue;
         }
-        // Spreadsheets and other binary files are told apart by their
-        // content, not their name; the rest of the drop is not read.
+        // Binary files are told apart by their content, not their name; the
+        // rest of the drop is not read. A workbook that cannot be read is
+        // refused before the table it would replace is cleared.
         if (const QString recusa = recusaArquivoDeLista(caminho); !recusa.isEmpty()) {
             msgErro(recusa);
             return;
+        }
+        if (tipoPlanilha(caminho) != TipoPlanilha::Nenhuma) {
+            QString erro;
+            if (!abrirLeitorPlanilha(caminho, &erro)) {
+                msgErro(erro);
+                return;
+            }
         }
         TfrmWhatsBasic* g = frmWhatsBasic();
         if (!g || g->pgcMain->currentIndex() != 0 || g->pgcEnvio->currentIndex() != 0)

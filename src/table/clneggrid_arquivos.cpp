@@ -4,7 +4,9 @@
 #include "base/paralelo.h"
 #include "base/progresso.h"
 #include "platform/pastas.h"
+#include "table/abrirplanilha.h"
 #include "table/leitortexto.h"
+#include "table/planilha.h"
 #include "table/tipoarquivo.h"
 #include "base/texto.h"
 
@@ -431,9 +433,12 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
 
 bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador)
 {
+    // A workbook is read as one, whatever its name.
+    if (tipoPlanilha(filename) != TipoPlanilha::Nenhuma)
+        return abrirPlanilhaNaGrade(grid, filename);
     Progresso& progresso = frmProgress();
-    // A spreadsheet or other binary file would load as noise: nothing of it
-    // reaches the table.
+    // Any other binary file would load as noise: nothing of it reaches the
+    // table.
     if (const QString recusa = recusaArquivoDeLista(filename); !recusa.isEmpty()) {
         msgErro(recusa);
         return false;

@@ -7,6 +7,7 @@
 #include "table/clneggrid.h"
 #include "table/conjuntochaves.h"
 #include "table/ordenacao.h"
+#include "table/planilha.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -347,20 +348,30 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
     resultado.arquivos = int(arquivos.size());
     for (int indice = 0; indice < arquivos.size(); ++indice) {
         const QString& caminho = arquivos[indice];
-        if (!caminho.contains(QLatin1String(".txt")) && !caminho.contains(QLatin1String(".csv")))
+        // A workbook is known by its content; text files by their name.
+        const bool planilha = tipoPlanilha(caminho) != TipoPlanilha::Nenhuma;
+        if (!planilha && !caminho.contains(QLatin1String(".txt")) && !caminho.contains(QLatin1String(".csv")))
             continue;
         const QString nome = QFileInfo(caminho).fileName();
         progresso.setProgress(QStringLiteral("Preparando o arquivo ") + nome, 1,
                               QStringLiteral("Essa operação pode demorar um pouco. Aguarde..."));
         progresso.stepProgress();
 
-        QFile f(caminho);
-        if (!f.open(QIODevice::ReadOnly)) {
-            msgErro(QStringLiteral("Não foi possível ler o arquivo de exclusão ") + nome);
-            continue;
+        std::string texto;
+        if (planilha) {
+            QString erro;
+            if (!planilhaComoTexto(caminho, texto, &erro)) {
+                msgErro(erro);
+                continue;
+            }
+        } else {
+            QFile f(caminho);
+            if (!f.open(QIODevice::ReadOnly)) {
+                msgErro(QStringLiteral("Não foi possível ler o arquivo de exclusão ") + nome);
+                continue;
+            }
+            texto = decodificarTexto(f.readAll()).toStdString();
         }
-        const std::string texto = decodificarTexto(f.readAll()).toStdString();
-        f.close();
 
         const LinhasArquivo arquivo = lerLinhas(texto);
         const ConjuntoChaves& linhas = arquivo.minusculas;
