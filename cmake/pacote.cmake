@@ -6,6 +6,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS quorvin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS quorvin-xls RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quorvin)
 install(FILES ${PROJECT_SOURCE_DIR}/data/config.db DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvin)
 install(FILES ${PROJECT_SOURCE_DIR}/data/quorvin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/quorvin.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

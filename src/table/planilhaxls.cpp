@@ -1,25 +1,32 @@
-// The old binary Excel workbooks (.xls, BIFF inside an OLE compound file),
-// through libfreexl. FreeXL holds one active sheet per handle, so the
-// sheets are read one after the other.
+// The old binary Excel workbooks (.xls, BIFF inside an OLE compound file).
+// libfreexl reads them in the quorvin-xls helper (src/ajudantes), a process
+// of its own: the library reads out of bounds on some broken compound
+// files, and such a file must end the helper, never the program. The
+// helper hands over the cells as text, one row per line.
 
 #include "table/planilha.h"
-#include "table/planilhaformato.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <freexl.h>
-
-#include <cmath>
-#include <cstdio>
+#include <QProcess>
 
 namespace {
+
+// How long the helper may go without a line before it counts as stuck.
+constexpr int kEsperaMs = 60000;
 
 QString protegida(const QString& nome)
 {
     return QStringLiteral("A planilha \"%1\" está protegida por senha. Abra-a no Excel ou no LibreOffice, retire a "
                           "senha, salve e abra de novo.")
         .arg(nome);
+}
+
+QString quebrada(const QString& nome)
+{
+    return QStringLiteral("A planilha \"%1\" está corrompida ou incompleta e não pôde ser lida.").arg(nome);
 }
 
 // An encrypted .xlsx is an OLE compound file too, holding the real
@@ -42,29 +49,16 @@ bool pacoteCriptografado(const QString& caminho)
     return false;
 }
 
-// The cell as a person sees it; FreeXL tells dates apart but keeps no
-// number formats.
-std::string textoCelula(const FreeXL_CellValue& v)
+// Beside the program (a build folder, /usr/bin with the package's
+// libexec beside it), or where the build put it.
+QString ajudante()
 {
-    switch (v.type) {
-    case FREEXL_CELL_INT:
-        return std::to_string(v.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return textoNumero(v.value.double_value, FormatoNumero(), false);
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT: {
-        std::string s = v.value.text_value ? v.value.text_value : "";
-        limparCelula(s);
-        return s;
-    }
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-        return v.value.text_value ? textoDataIso(v.value.text_value) : std::string();
-    case FREEXL_CELL_TIME:
-        return v.value.text_value ? std::string(v.value.text_value) : std::string();
-    default:
-        return {};
-    }
+    const QString pasta = QCoreApplication::applicationDirPath();
+    for (const QString& c : {pasta + QStringLiteral("/quorvin-xls"), pasta + QStringLiteral("/../libexec/quorvin/quorvin-xls"),
+                             QStringLiteral(QUORVIN_AJUDANTES_DIR "/quorvin-xls")})
+        if (QFileInfo(c).isExecutable())
+            return QDir::cleanPath(c);
+    return {};
 }
 
 class LeitorXls final : public LeitorPlanilha {
@@ -74,102 +68,167 @@ public:
         m_limites = limites;
         m_nomeArquivo = QFileInfo(caminho).fileName();
     }
-    ~LeitorXls() override
-    {
-        if (m_xls)
-            freexl_close(m_xls);
-    }
 
     bool abrir();
     bool lerFolha(int indice, const Linha& linha) override;
 
 private:
+    // The helper's verdict on a run that did not end well.
+    bool falharAjudante(const QProcess& p)
+    {
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3)
+            return falhar(protegida(m_nomeArquivo));
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 4) {
+            if (pacoteCriptografado(m_caminho))
+                return falhar(protegida(m_nomeArquivo));
+            return falhar(QStringLiteral("O arquivo \"%1\" é um documento do Office, mas não uma planilha do Excel.")
+                              .arg(m_nomeArquivo));
+        }
+        if (pacoteCriptografado(m_caminho))
+            return falhar(protegida(m_nomeArquivo));
+        return falhar(quebrada(m_nomeArquivo));
+    }
+    bool iniciar(QProcess& p, const QStringList& args)
+    {
+        const QString programa = ajudante();
+        if (programa.isEmpty())
+            return falhar(QStringLiteral("A planilha \"%1\" não pôde ser lida: falta o programa quorvin-xls, que lê "
+                                         "planilhas .xls. Reinstale o Quorvin.")
+                              .arg(m_nomeArquivo));
+        p.setProgram(programa);
+        p.setArguments(args);
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(QIODevice::ReadOnly);
+        if (!p.waitForStarted())
+            return falhar(QStringLiteral("A planilha \"%1\" não pôde ser lida: o programa quorvin-xls não abriu.")
+                              .arg(m_nomeArquivo));
+        return true;
+    }
+
     QString m_caminho;
-    const void* m_xls = nullptr;
-    std::vector<unsigned short> m_indices; // FreeXL's index of each listed sheet
-    std::mutex m_trava;
 };
 
 bool LeitorXls::abrir()
 {
-    const int r = freexl_open(QFile::encodeName(m_caminho).constData(), &m_xls);
-    if (r != FREEXL_OK) {
-        if (m_xls) {
-            freexl_close(m_xls);
-            m_xls = nullptr;
+    QProcess p;
+    if (!iniciar(p, {QStringLiteral("--folhas"), m_caminho}))
+        return false;
+    QByteArray saida;
+    while (p.state() != QProcess::NotRunning) {
+        if (!p.waitForReadyRead(kEsperaMs) && p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished();
+            return falhar(quebrada(m_nomeArquivo));
         }
-        if (pacoteCriptografado(m_caminho))
-            return falhar(protegida(m_nomeArquivo));
-        if (r == FREEXL_BIFF_WORKBOOK_NOT_FOUND)
-            return falhar(QStringLiteral("O arquivo \"%1\" é um documento do Office, mas não uma planilha do Excel.")
-                              .arg(m_nomeArquivo));
-        return falhar(QStringLiteral("A planilha \"%1\" está corrompida ou incompleta e não pôde ser lida.").arg(m_nomeArquivo));
+        saida += p.readAllStandardOutput();
+        if (saida.size() > (16 << 20)) {
+            p.kill();
+            p.waitForFinished();
+            return falhar(quebrada(m_nomeArquivo));
+        }
     }
-    unsigned int info = 0;
-    if (freexl_get_info(m_xls, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        return falhar(protegida(m_nomeArquivo));
-    unsigned int folhas = 0;
-    if (freexl_get_info(m_xls, FREEXL_BIFF_SHEET_COUNT, &folhas) != FREEXL_OK)
-        return falhar(QStringLiteral("A planilha \"%1\" está corrompida ou incompleta e não pôde ser lida.").arg(m_nomeArquivo));
-    for (unsigned int k = 0; k < folhas && k < 65535; ++k) {
-        const char* nome = nullptr;
-        unsigned int linhas = 0;
-        unsigned short colunas = 0;
-        if (freexl_get_worksheet_name(m_xls, (unsigned short)k, &nome) != FREEXL_OK
-            || freexl_select_active_worksheet(m_xls, (unsigned short)k) != FREEXL_OK
-            || freexl_worksheet_dimensions(m_xls, &linhas, &colunas) != FREEXL_OK)
-            return falhar(QStringLiteral("A planilha \"%1\" está corrompida ou incompleta e não pôde ser lida.").arg(m_nomeArquivo));
-        m_folhas.push_back({nome ? QString::fromUtf8(nome) : QStringLiteral("Planilha%1").arg(k + 1), -1});
-        m_indices.push_back((unsigned short)k);
+    saida += p.readAllStandardOutput();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return falharAjudante(p);
+    for (const QByteArray& l : saida.split('\n')) {
+        const qsizetype tab = l.lastIndexOf('\t');
+        if (tab < 0)
+            continue;
+        m_folhas.push_back({QString::fromUtf8(l.left(tab)), l.mid(tab + 1).toLongLong()});
+        if (m_folhas.back().nome.isEmpty())
+            m_folhas.back().nome = QStringLiteral("Planilha%1").arg(m_folhas.size());
     }
     return true;
 }
 
 bool LeitorXls::lerFolha(int indice, const Linha& linha)
 {
-    if (indice < 0 || indice >= int(m_indices.size()))
+    if (indice < 0 || indice >= int(m_folhas.size()))
         return false;
-    const std::lock_guard<std::mutex> trava(m_trava);
-    unsigned int linhas = 0;
-    unsigned short colunas = 0;
-    if (freexl_select_active_worksheet(m_xls, m_indices[size_t(indice)]) != FREEXL_OK
-        || freexl_worksheet_dimensions(m_xls, &linhas, &colunas) != FREEXL_OK)
-        return falhar(QStringLiteral("A planilha \"%1\" está corrompida ou incompleta e não pôde ser lida.").arg(m_nomeArquivo));
-    if (qint64(colunas) > m_limites.colunas)
-        colunas = (unsigned short)m_limites.colunas; // cells past the limit are checked one by one below
+    QProcess p;
+    if (!iniciar(p, {QStringLiteral("--folha"), m_caminho, QString::number(indice)}))
+        return false;
     std::vector<std::string> celulas;
     const std::vector<std::string> vazia;
-    qint64 emitidas = 0;
-    for (unsigned int r = 0; r < linhas; ++r) {
-        celulas.clear();
-        for (unsigned short c = 0; c < colunas; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(m_xls, r, c, &v) != FREEXL_OK)
-                return falhar(
-                    QStringLiteral("A planilha \"%1\" está corrompida ou incompleta e não pôde ser lida.").arg(m_nomeArquivo));
-            std::string s = textoCelula(v);
-            if (qint64(s.size()) > m_limites.bytesCelula)
-                return falhar(QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
-                                  .arg(m_nomeArquivo)
-                                  .arg(m_limites.bytesCelula >> 20));
-            if (s.empty())
+    qint64 brancas = 0; // blank rows not handed out yet: only a row with data after them does
+    qint64 numero = 0;
+    QByteArray resto;
+    auto parar = [&] {
+        p.kill();
+        p.waitForFinished();
+    };
+    enum { Seguir, Parou, Falhou };
+    // The whole lines received so far, each a row.
+    auto consumir = [&]() -> int {
+        resto += p.readAllStandardOutput();
+        qsizetype ini = 0;
+        for (qsizetype q; (q = resto.indexOf('\n', ini)) >= 0; ini = q + 1) {
+            ++numero;
+            const QByteArrayView l(resto.constData() + ini, q - ini);
+            if (l.isEmpty()) {
+                ++brancas;
                 continue;
-            celulas.resize(size_t(c) + 1);
-            celulas[c].swap(s);
+            }
+            if (numero > m_limites.linhas) {
+                falhar(QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 linhas e foi recusada.")
+                           .arg(m_nomeArquivo, m_folhas[size_t(indice)].nome)
+                           .arg(m_limites.linhas));
+                return Falhou;
+            }
+            celulas.clear();
+            for (qsizetype c = 0;;) {
+                const qsizetype t = l.indexOf('\t', c);
+                const QByteArrayView campo = l.sliced(c, (t < 0 ? l.size() : t) - c);
+                if (campo.size() > m_limites.bytesCelula) {
+                    falhar(QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
+                               .arg(m_nomeArquivo)
+                               .arg(m_limites.bytesCelula >> 20));
+                    return Falhou;
+                }
+                celulas.emplace_back(campo.data(), size_t(campo.size()));
+                if (int(celulas.size()) > m_limites.colunas) {
+                    falhar(QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 colunas e foi recusada.")
+                               .arg(m_nomeArquivo, m_folhas[size_t(indice)].nome)
+                               .arg(m_limites.colunas));
+                    return Falhou;
+                }
+                if (t < 0)
+                    break;
+                c = t + 1;
+            }
+            for (; brancas > 0; --brancas)
+                if (!linha(vazia))
+                    return Parou;
+            if (!linha(celulas))
+                return Parou;
         }
-        if (celulas.empty())
+        resto.remove(0, ini);
+        if (resto.size() > m_limites.bytesCelula * 4 + (1 << 20)) {
+            falhar(quebrada(m_nomeArquivo));
+            return Falhou;
+        }
+        return Seguir;
+    };
+    for (;;) {
+        const bool chegou = p.waitForReadyRead(kEsperaMs);
+        const int r = consumir();
+        if (r != Seguir) {
+            parar();
+            return r == Parou;
+        }
+        if (chegou)
             continue;
-        if (qint64(r) + 1 > m_limites.linhas)
-            return falhar(QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 linhas e foi recusada.")
-                              .arg(m_nomeArquivo, m_folhas[size_t(indice)].nome)
-                              .arg(m_limites.linhas));
-        for (; emitidas < qint64(r); ++emitidas)
-            if (!linha(vazia))
-                return true;
-        ++emitidas;
-        if (!linha(celulas))
-            return true;
+        if (p.state() != QProcess::NotRunning) {
+            parar(); // stuck
+            return falhar(quebrada(m_nomeArquivo));
+        }
+        break;
     }
+    if (const int r = consumir(); r != Seguir)
+        return r == Parou;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return falharAjudante(p);
     return true;
 }
 

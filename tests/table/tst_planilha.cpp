@@ -665,6 +665,10 @@ void TstPlanilha::entradaRuim_data()
         << "texto compartilhado inexistente";
     QTest::newRow("sem a folha")
         << zipar(em("semfolha.xlsx"), partesXlsx({{"F", boa}}).mid(0, 3)) << "falta a parte";
+    // Found by fuzz_xls: libfreexl 1.0.6 reads past a stack buffer on this
+    // file. The helper process takes the blow.
+    QTest::newRow("xls que faz a libfreexl ler fora dos limites")
+        << QStringLiteral(QUORVIN_FIXTURES "/planilhas/freexl_fora_dos_limites.xls") << "corrompida";
     QTest::newRow("xls quebrado") << [&] {
         QByteArray b = ler(QStringLiteral(QUORVIN_FIXTURES "/planilhas/planilha.xls"));
         QFile f(em("quebrado.xls"));
