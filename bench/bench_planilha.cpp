@@ -2,8 +2,11 @@
 #include "carregarlista.h"
 
 #include "base/mensagens.h"
+#include "base/progresso.h"
 #include "table/clneggrid.h"
 #include "table/grade.h"
+
+#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -36,6 +39,33 @@ public:
     int exibirEntrada(const QString&, const QString&, QString*, bool) override { return 0; }
 };
 
+// Every call of the progress dialog is where the real one runs events: the
+// longest time between two of them, from the start of the load to its
+// close, is the longest the window would go without events.
+class ProgressoBench final : public Progresso {
+public:
+    void setProgress(const QString&, int, const QString&, const QString&, const QString&, int) override { marcar(); }
+    void stepProgress(const QString&, const QString&, const QString&, int) override { marcar(); }
+    void setConcluido(const QString&) override { marcar(); }
+    void zerarLegendas() override {}
+    void fechar() override { marcar(); }
+    void setOperacao(const QString&) override {}
+    void setLegenda(int, const QString&) override {}
+    bool cancelou() const override { return false; }
+    void setCancelou(bool) override {}
+    qint64 maiorIntervalo = 0;
+
+private:
+    void marcar()
+    {
+        if (m_relogio.isValid())
+            maiorIntervalo = std::max(maiorIntervalo, m_relogio.restart());
+        else
+            m_relogio.start();
+    }
+    QElapsedTimer m_relogio;
+};
+
 RegistroBench planilha({"planilha", "ENTRADA SAIDA  (abre a planilha como \"Abrir\", todas as folhas, e salva como arquivo de tabela)",
                         [](const QStringList& args) {
                             if (args.size() != 2) {
@@ -47,12 +77,19 @@ RegistroBench planilha({"planilha", "ENTRADA SAIDA  (abre a planilha como \"Abri
                             CLNegGrid neg;
                             Grade grade;
                             bool ok;
+                            qint64 maiorIntervalo = 0;
                             {
                                 CronometroBench cronometro;
-                                ok = carregarLista(neg, grade, args[0]) && neg.salvarComo(grade, args[1], true);
+                                ProgressoBench progresso;
+                                instalarProgresso(&progresso);
+                                ok = carregarLista(neg, grade, args[0]);
+                                instalarProgresso(nullptr);
+                                maiorIntervalo = progresso.maiorIntervalo;
+                                ok = ok && neg.salvarComo(grade, args[1], true);
                             }
                             instalarMensagens(nullptr);
                             std::printf("%d linhas de dados\n", grade.rowCount() - 1);
+                            std::printf("maior intervalo sem eventos ao abrir: %lld ms\n", (long long)maiorIntervalo);
                             return ok ? 0 : 1;
                         }});
 

@@ -14,10 +14,10 @@
 
 namespace {
 
-std::vector<std::string> aparados(const std::vector<std::string>& celulas)
+std::vector<std::string> aparados(const std::vector<std::string_view>& celulas)
 {
     std::vector<std::string> r;
-    for (const std::string& c : celulas)
+    for (std::string_view c : celulas)
         r.emplace_back(apararUtf8(c));
     while (!r.empty() && r.back().empty())
         r.pop_back();
@@ -31,7 +31,12 @@ bool mesmosTitulos(const Grade& grid, const std::vector<std::string>& titulos)
         daTabela.emplace_back(apararUtf8(grid.celulaUtf8(c, 0)));
     while (!daTabela.empty() && daTabela.back().empty())
         daTabela.pop_back();
-    return daTabela == aparados(titulos);
+    std::vector<std::string> deles;
+    for (const std::string& t : titulos)
+        deles.emplace_back(apararUtf8(t));
+    while (!deles.empty() && deles.back().empty())
+        deles.pop_back();
+    return daTabela == deles;
 }
 
 } // namespace
@@ -163,7 +168,7 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
             // All sheets share the first one's titles, or none is read.
             if (n > 1) {
                 for (size_t k = 0; k < n && !falhou; ++k)
-                    if (!leitor->lerFolha(folhas[k], [&](const std::vector<std::string>& c) {
+                    if (!leitor->lerFolha(folhas[k], [&](const std::vector<std::string_view>& c) {
                             titulos[k] = aparados(c);
                             return false;
                         }))
@@ -181,19 +186,17 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
             }
             paraleloPorItem(n, 1, [&](size_t k) {
                 bool primeira = true;
-                std::vector<std::string_view> campos;
                 qint64 feitas = 0;
-                const bool ok = leitor->lerFolha(folhas[k], [&](const std::vector<std::string>& c) {
+                const bool ok = leitor->lerFolha(folhas[k], [&](const std::vector<std::string_view>& c) {
                     if (parar || falhou)
                         return false;
                     if (primeira) {
                         primeira = false;
                         if (k == 0)
-                            titulos[0] = c;
+                            titulos[0].assign(c.begin(), c.end());
                         return true;
                     }
-                    campos.assign(c.begin(), c.end());
-                    lotes[k].anexar(campos.data(), int(campos.size()));
+                    lotes[k].anexar(c.data(), int(c.size()));
                     larguras[k] = std::max(larguras[k], int(c.size()));
                     feitasFolha[k] = ++feitas;
                     return true;

@@ -82,7 +82,7 @@ bool LeitorPlanilha::contarLinhas(const std::atomic<bool>* parar)
             continue;
         qint64 n = 0;
         bool parou = false;
-        if (!lerFolha(int(k), [&](const std::vector<std::string>&) {
+        if (!lerFolha(int(k), [&](const std::vector<std::string_view>&) {
                 ++n;
                 parou = parar && parar->load();
                 return !parou;
@@ -101,7 +101,7 @@ bool planilhaComoTexto(const QString& caminho, std::string& texto, QString* erro
     if (!leitor)
         return false;
     for (int k = 0; k < int(leitor->folhas().size()); ++k) {
-        if (!leitor->lerFolha(k, [&](const std::vector<std::string>& celulas) {
+        if (!leitor->lerFolha(k, [&](const std::vector<std::string_view>& celulas) {
                 for (size_t c = 0; c < celulas.size(); ++c) {
                     if (c > 0)
                         texto.push_back('\t');

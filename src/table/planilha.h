@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Workbooks read as lists: .xlsx (Office Open XML), .ods (OpenDocument) and
@@ -53,10 +54,10 @@ public:
     // broken file (erro()) or when parar was raised.
     bool contarLinhas(const std::atomic<bool>* parar = nullptr);
 
-    // One row of cells: trailing empty cells are left out; blank rows
+    // One row of cells (valid during the call): trailing empty cells are left out; blank rows
     // between rows with data come as empty rows, blank rows after the last
     // one do not come at all. Returning false stops the reading.
-    using Linha = std::function<bool(const std::vector<std::string>& celulas)>;
+    using Linha = std::function<bool(const std::vector<std::string_view>& celulas)>;
     // Reads sheet indice from its first row. False when the file is broken
     // or a limit was passed (erro() says which); a stop asked by the row
     // callback is not a failure. Sheets may be read from several threads

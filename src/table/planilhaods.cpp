@@ -115,7 +115,8 @@ bool LeitorOds::percorrer(int alvo, const Linha* linha)
     enum { Nenhum, Numero, Percentual, Data, Hora, Booleano, Texto } tipo = Nenhum;
     bool erroCalculo = false;
     std::string valor, texto;
-    const std::vector<std::string> vazia;
+    const std::vector<std::string_view> vazia;
+    std::vector<std::string_view> campos;
     auto demais = [&](bool colunas) {
         if (colunas)
             return falhar(QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 colunas e foi recusada.")
@@ -304,12 +305,10 @@ bool LeitorOds::percorrer(int alvo, const Linha* linha)
             for (; emitidas < linhaAtual - repLinha; ++emitidas)
                 if (!(*linha)(vazia))
                     return true;
-            const size_t tinha = celulas.size();
-            celulas.resize(usadas);
+            campos.assign(celulas.begin(), celulas.begin() + qsizetype(usadas));
             for (; emitidas < linhaAtual; ++emitidas)
-                if (!(*linha)(celulas))
+                if (!(*linha)(campos))
                     return true;
-            celulas.resize(tinha);
         } else if (n == u"table:table" && !listar && folha == alvo) {
             return true;
         }

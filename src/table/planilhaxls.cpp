@@ -149,8 +149,8 @@ bool LeitorXls::lerFolha(int indice, const Linha& linha)
     QProcess p;
     if (!iniciar(p, {QStringLiteral("--folha"), m_caminho, QString::number(indice)}))
         return false;
-    std::vector<std::string> celulas;
-    const std::vector<std::string> vazia;
+    std::vector<std::string_view> celulas;
+    const std::vector<std::string_view> vazia;
     qint64 brancas = 0; // blank rows not handed out yet: only a row with data after them does
     qint64 numero = 0;
     QByteArray resto;

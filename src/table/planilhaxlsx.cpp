@@ -8,6 +8,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -104,6 +108,8 @@ struct Relacao {
     QString alvo;
 };
 
+struct PedacoXml;
+
 class LeitorXlsx final : public LeitorPlanilha {
 public:
     LeitorXlsx(const QString& caminho, const LimitesPlanilha& limites)
@@ -121,6 +127,12 @@ private:
     bool lerEstilos(const ZipPlanilha& zip, const QString& parte);
     bool lerCompartilhadas(const ZipPlanilha& zip, const QString& parte);
     bool lerDimensao(const ZipPlanilha& zip, const QString& parte, qint64& linhas);
+    // Parses the rows the tokens bring until the end of sheetData into
+    // saida, handing full batches to descarregar (when given) as it goes.
+    // The message of a failure; "?" for the token source's own.
+    template <class Proximo>
+    QString analisarLinhas(Proximo&& proximo, QXmlStreamReader& xml, const QString& nomeFolha, PedacoXml& saida,
+                           const std::function<bool(PedacoXml&)>& descarregar) const;
     bool falharParte(const ParteXml& p) { return falhar(p.erro()); }
 
     QString m_caminho;
@@ -343,81 +355,129 @@ bool LeitorXlsx::abrir()
     return true;
 }
 
-bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
+// Rows as parsed from a run of a sheet's XML: the number each row element
+// gives (0: none), its cells up to the last non-empty one (texts one after
+// the other in texto, cell k ending at fins[k]) and how many cells it
+// writes at all.
+struct PedacoXml {
+    struct Linha {
+        qint64 r = 0;
+        size_t primeira = 0;
+        size_t n = 0;
+        qint64 presentes = 0;
+    };
+    std::string texto;
+    std::vector<size_t> fins;
+    std::vector<Linha> linhas;
+    void limpar()
+    {
+        texto.clear();
+        fins.clear();
+        linhas.clear();
+    }
+};
+
+// Where to cut a sheet's rows: the first "<row" element start at or after
+// desde, or the "</sheetData" end, skipping comments, CDATA and
+// processing instructions (the only places a "<" is not markup). npos when
+// none comes in s yet; *fim tells the end apart from a row.
+size_t corte(std::string_view s, size_t desde, bool* fim)
 {
-    if (indice < 0 || indice >= int(m_partes.size()))
-        return false;
-    ZipPlanilha zip;
-    QString erro;
-    if (!zip.abrir(m_caminho, m_nomeArquivo, &erro))
-        return falhar(erro);
-    ParteXml p(zip, m_orcamento);
-    if (!p.abrir(m_partes[size_t(indice)]))
-        return falharParte(p);
-    const QString nomeFolha = m_folhas[size_t(indice)].nome;
+    *fim = false;
+    for (size_t i = 0; (i = s.find('<', i)) != std::string_view::npos;) {
+        const std::string_view resto = s.substr(i);
+        auto pular = [&](std::string_view fecho, size_t depois) {
+            const size_t j = s.find(fecho, i + depois);
+            return j == std::string_view::npos ? j : j + fecho.size();
+        };
+        size_t j = 0;
+        if (resto.starts_with("<!--"))
+            j = pular("-->", 4);
+        else if (resto.starts_with("<![CDATA["))
+            j = pular("]]>", 9);
+        else if (resto.starts_with("<?"))
+            j = pular("?>", 2);
+        else if (resto.size() < 12)
+            return std::string_view::npos; // too short to tell yet
+        if (j == std::string_view::npos)
+            return j;
+        if (j > 0) {
+            i = j;
+            continue;
+        }
+        if (i >= desde && resto.starts_with("<row") && std::string_view(" \t\r\n>/").find(resto[4]) != std::string_view::npos)
+            return i;
+        if (resto.starts_with("</sheetData")) {
+            *fim = true;
+            return i;
+        }
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+template <class Proximo>
+QString LeitorXlsx::analisarLinhas(Proximo&& proximo, QXmlStreamReader& xml, const QString& nomeFolha, PedacoXml& saida,
+                                   const std::function<bool(PedacoXml&)>& descarregar) const
+{
     std::vector<std::string> celulas;
-    size_t usadas = 0; // cells of the row so far, up to the last non-empty one
-    qint64 presentes = 0; // cells of the row written at all, empty ones included
-    qint64 emitidas = 0; // rows handed out (blank ones between included)
-    qint64 numLinha = 0; // the current row, 1-based
+    size_t usadas = 0;
+    qint64 presentes = 0;
     qint64 coluna = -1;
+    qint64 numero = 0;
     enum Tipo { Numero, Compartilhada, Booleano, Erro, Texto, Inline, DataIso } tipo = Numero;
     int estilo = 0;
-    bool emSheetData = false, emV = false, emIs = false, emT = false, emFonetica = false, emCelula = false;
+    bool emSheetData = false, emLinha = false, emV = false, emIs = false, emT = false, emFonetica = false, emCelula = false;
     std::string valor;
-    auto excedeu = [&] {
-        return falhar(QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
-                          .arg(m_nomeArquivo)
-                          .arg(m_limites.bytesCelula >> 20));
-    };
+    const QString excedeu = QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
+                                .arg(m_nomeArquivo)
+                                .arg(m_limites.bytesCelula >> 20);
     for (;;) {
-        const auto t = p.proximo();
+        const QXmlStreamReader::TokenType t = proximo();
         if (t == QXmlStreamReader::Invalid)
-            return falharParte(p);
+            return QStringLiteral("?"); // the reader's own message
         if (t == QXmlStreamReader::EndDocument)
-            return true;
+            return {};
         if (t == QXmlStreamReader::Characters) {
             if (emV || (emIs && emT && !emFonetica)) {
-                anexarUtf8(valor, p.xml.text());
+                anexarUtf8(valor, xml.text());
                 if (qint64(valor.size()) > m_limites.bytesCelula)
-                    return excedeu();
+                    return excedeu;
             }
             continue;
         }
         if (t == QXmlStreamReader::StartElement) {
             if (!emSheetData) {
-                emSheetData = ehLocal(p.xml, QLatin1StringView("sheetData"));
+                emSheetData = ehLocal(xml, QLatin1StringView("sheetData"));
                 continue;
             }
             if (emCelula) {
-                if (ehLocal(p.xml, QLatin1StringView("v")))
+                if (ehLocal(xml, QLatin1StringView("v")))
                     emV = true;
-                else if (ehLocal(p.xml, QLatin1StringView("is")))
+                else if (ehLocal(xml, QLatin1StringView("is")))
                     emIs = true;
-                else if (ehLocal(p.xml, QLatin1StringView("t")))
+                else if (ehLocal(xml, QLatin1StringView("t")))
                     emT = true;
-                else if (ehLocal(p.xml, QLatin1StringView("rPh")))
+                else if (ehLocal(xml, QLatin1StringView("rPh")))
                     emFonetica = true;
                 continue;
             }
-            if (ehLocal(p.xml, QLatin1StringView("row"))) {
-                const QStringView r = p.xml.attributes().value(QLatin1String("r"));
+            if (ehLocal(xml, QLatin1StringView("row"))) {
+                const QStringView r = xml.attributes().value(QLatin1String("r"));
                 bool ok = false;
-                const qint64 pedido = r.isEmpty() ? 0 : r.toLongLong(&ok);
-                numLinha = ok && pedido > numLinha ? pedido : numLinha + 1;
-                if (numLinha > m_limites.linhas)
-                    return falhar(QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 linhas e foi recusada.")
-                                      .arg(m_nomeArquivo, nomeFolha)
-                                      .arg(m_limites.linhas));
+                numero = r.isEmpty() ? 0 : r.toLongLong(&ok);
+                if (!ok || numero < 0)
+                    numero = 0;
                 for (std::string& c : celulas)
                     c.clear();
                 usadas = 0;
                 presentes = 0;
                 coluna = -1;
-            } else if (ehLocal(p.xml, QLatin1StringView("c"))) {
+                emLinha = true;
+            } else if (emLinha && ehLocal(xml, QLatin1StringView("c"))) {
                 emCelula = true;
                 valor.clear();
-                const QXmlStreamAttributes a = p.xml.attributes();
+                const QXmlStreamAttributes a = xml.attributes();
                 qint64 c, l;
                 const QStringView r = a.value(QLatin1String("r"));
                 coluna = !r.isEmpty() && referencia(r, c, l) && c > coluna ? c : coluna + 1;
@@ -431,23 +491,23 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
                        : tp == u"inlineStr"       ? Inline
                        : tp == u"d"               ? DataIso
                                                   : Texto;
-                const QStringView s = a.value(QLatin1String("s"));
-                estilo = s.isEmpty() ? 0 : s.toInt();
+                const QStringView st = a.value(QLatin1String("s"));
+                estilo = st.isEmpty() ? 0 : st.toInt();
             }
             continue;
         }
         if (t != QXmlStreamReader::EndElement)
             continue;
         if (emCelula) {
-            if (ehLocal(p.xml, QLatin1StringView("v"))) {
+            if (ehLocal(xml, QLatin1StringView("v"))) {
                 emV = false;
-            } else if (ehLocal(p.xml, QLatin1StringView("is"))) {
+            } else if (ehLocal(xml, QLatin1StringView("is"))) {
                 emIs = false;
-            } else if (ehLocal(p.xml, QLatin1StringView("t"))) {
+            } else if (ehLocal(xml, QLatin1StringView("t"))) {
                 emT = false;
-            } else if (ehLocal(p.xml, QLatin1StringView("rPh"))) {
+            } else if (ehLocal(xml, QLatin1StringView("rPh"))) {
                 emFonetica = false;
-            } else if (ehLocal(p.xml, QLatin1StringView("c"))) {
+            } else if (ehLocal(xml, QLatin1StringView("c"))) {
                 emCelula = false;
                 std::string texto;
                 switch (tipo) {
@@ -457,8 +517,8 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
                     char* fim = nullptr;
                     const unsigned long long k = std::strtoull(valor.c_str(), &fim, 10);
                     if (*fim != '\0' || k >= m_compartilhadas.size())
-                        return falhar(QStringLiteral("A planilha \"%1\" está corrompida (texto compartilhado inexistente).")
-                                          .arg(m_nomeArquivo));
+                        return QStringLiteral("A planilha \"%1\" está corrompida (texto compartilhado inexistente).")
+                            .arg(m_nomeArquivo);
                     texto = m_compartilhadas[size_t(k)];
                     break;
                 }
@@ -489,9 +549,9 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
                 if (texto.empty())
                     continue;
                 if (coluna >= m_limites.colunas)
-                    return falhar(QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 colunas e foi recusada.")
-                                      .arg(m_nomeArquivo, nomeFolha)
-                                      .arg(m_limites.colunas));
+                    return QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 colunas e foi recusada.")
+                        .arg(m_nomeArquivo, nomeFolha)
+                        .arg(m_limites.colunas);
                 if (size_t(coluna) >= celulas.size())
                     celulas.resize(size_t(coluna) + 1);
                 celulas[size_t(coluna)].swap(texto);
@@ -499,26 +559,228 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
             }
             continue;
         }
-        if (ehLocal(p.xml, QLatin1StringView("row"))) {
-            if (usadas == 0)
-                continue;
-            // The blank rows before this one come first.
-            static const std::vector<std::string> vazia;
-            for (; emitidas + 1 < numLinha; ++emitidas)
-                if (!linha(vazia))
-                    return true;
-            if (emitidas == 0)
-                m_folhas[size_t(indice)].larguraTitulos = int(presentes);
-            const size_t tinha = celulas.size();
-            celulas.resize(usadas);
-            ++emitidas;
-            if (!linha(celulas))
-                return true;
-            celulas.resize(tinha);
-        } else if (ehLocal(p.xml, QLatin1StringView("sheetData"))) {
-            return true;
+        if (ehLocal(xml, QLatin1StringView("row"))) {
+            emLinha = false;
+            PedacoXml::Linha l{numero, saida.fins.size(), usadas, presentes};
+            for (size_t k = 0; k < usadas; ++k) {
+                saida.texto += celulas[k];
+                saida.fins.push_back(saida.texto.size());
+            }
+            saida.linhas.push_back(l);
+            if (descarregar && saida.linhas.size() >= 256 && !descarregar(saida))
+                return {};
+        } else if (ehLocal(xml, QLatin1StringView("sheetData"))) {
+            return {};
         }
     }
+}
+
+bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
+{
+    if (indice < 0 || indice >= int(m_partes.size()))
+        return false;
+    ZipPlanilha zip;
+    QString erro;
+    if (!zip.abrir(m_caminho, m_nomeArquivo, &erro))
+        return falhar(erro);
+    ParteXml p(zip, m_orcamento);
+    if (!p.abrir(m_partes[size_t(indice)]))
+        return falharParte(p);
+    const QString nomeFolha = m_folhas[size_t(indice)].nome;
+
+    // The rows go out in the file's order, the blank ones between included.
+    qint64 numLinha = 0;
+    qint64 emitidas = 0;
+    bool parou = false;
+    std::vector<std::string_view> campos;
+    const std::vector<std::string_view> vazia;
+    QString erroEmissao;
+    auto emitir = [&](PedacoXml& pedaco) {
+        for (const PedacoXml::Linha& l : pedaco.linhas) {
+            numLinha = l.r > numLinha ? l.r : numLinha + 1;
+            if (l.n == 0)
+                continue;
+            if (numLinha > m_limites.linhas) {
+                erroEmissao = QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 linhas e foi recusada.")
+                                  .arg(m_nomeArquivo, nomeFolha)
+                                  .arg(m_limites.linhas);
+                return false;
+            }
+            for (; emitidas + 1 < numLinha; ++emitidas)
+                if (!linha(vazia)) {
+                    parou = true;
+                    return false;
+                }
+            if (emitidas == 0)
+                m_folhas[size_t(indice)].larguraTitulos = int(l.presentes);
+            campos.clear();
+            for (size_t k = l.primeira; k < l.primeira + l.n; ++k) {
+                const size_t ini = k == 0 ? 0 : pedaco.fins[k - 1];
+                campos.emplace_back(pedaco.texto.data() + ini, pedaco.fins[k] - ini);
+            }
+            ++emitidas;
+            if (!linha(campos)) {
+                parou = true;
+                return false;
+            }
+        }
+        pedaco.limpar();
+        return true;
+    };
+    auto acabar = [&](const QString& e, const QString& doLeitor) {
+        if (parou)
+            return true;
+        if (!erroEmissao.isEmpty())
+            return falhar(erroEmissao);
+        if (e.isEmpty())
+            return true;
+        return falhar(e == u"?" ? doLeitor : e);
+    };
+
+    // The sheet's rows are cut into runs parsed on several threads (XML
+    // parsing is most of the time); the runs come back in order. The part
+    // is cut only after its opening, checked whole: anything but a plain
+    // <sheetData> (a prefix, a DTD) is read in one run instead.
+    QByteArray bruto;
+    qsizetype inicioDados = -1;
+    while (inicioDados < 0) {
+        const bool mais = p.lerBruto(bruto);
+        const qsizetype sd = bruto.indexOf("<sheetData");
+        if (sd >= 0) {
+            const qsizetype fimTag = bruto.indexOf('>', sd);
+            if (fimTag >= 0)
+                inicioDados = fimTag + 1;
+        }
+        if (!mais || bruto.size() > (8 << 20))
+            break;
+    }
+    if (!p.erro().isEmpty())
+        return falharParte(p);
+    const QByteArrayView abertura(bruto.constData(), std::max<qsizetype>(inicioDados, 0));
+    const bool emPedacos = inicioDados > 0 && !abertura.contains("<!") && abertura.endsWith("<sheetData>");
+    if (!emPedacos) {
+        p.xml.addData(bruto);
+        bruto.clear();
+        PedacoXml pedaco;
+        const QString e = analisarLinhas([&] { return p.proximo(); }, p.xml, nomeFolha, pedaco, emitir);
+        if (e.isEmpty() && !parou && erroEmissao.isEmpty())
+            emitir(pedaco);
+        return acabar(e, p.erro());
+    }
+
+    // The first runs are small, so the first rows (the titles a choice of
+    // sheets needs, the first progress step) come at once.
+    constexpr qsizetype kTamanhoPedaco = 2 << 20;
+    qsizetype tamanhoPedaco = 64 << 10;
+    const size_t maxEmVoo = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 6);
+    struct EmVoo {
+        std::future<QString> erro;
+        std::unique_ptr<PedacoXml> linhas;
+    };
+    std::deque<EmVoo> emVoo;
+    auto lancar = [&](QByteArray xmlPedaco) {
+        EmVoo v;
+        v.linhas = std::make_unique<PedacoXml>();
+        PedacoXml* destino = v.linhas.get();
+        v.erro = std::async(std::launch::async, [this, xmlPedaco = std::move(xmlPedaco), destino, nomeFolha] {
+            QXmlStreamReader xml;
+            xml.setNamespaceProcessing(false);
+            xml.addData(QByteArrayLiteral("<sheetData>"));
+            xml.addData(xmlPedaco);
+            xml.addData(QByteArrayLiteral("</sheetData>"));
+            bool refugou = false;
+            const QString e = analisarLinhas(
+                [&] {
+                    const auto t = xml.readNext();
+                    if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) {
+                        refugou = true;
+                        return QXmlStreamReader::Invalid;
+                    }
+                    return t;
+                },
+                xml, nomeFolha, *destino, nullptr);
+            if (e != u"?")
+                return e;
+            if (refugou)
+                return QStringLiteral("A planilha \"%1\" foi recusada: ela traz declarações de entidades XML, que uma "
+                                      "planilha de verdade não usa.")
+                    .arg(m_nomeArquivo);
+            return QStringLiteral("A planilha \"%1\" está corrompida (XML inválido na folha \"%2\").").arg(m_nomeArquivo, nomeFolha);
+        });
+        emVoo.push_back(std::move(v));
+    };
+    // The oldest run in flight, waited for and handed out.
+    auto colher = [&]() -> QString {
+        EmVoo v = std::move(emVoo.front());
+        emVoo.pop_front();
+        const QString e = v.erro.get();
+        if (!e.isEmpty())
+            return e;
+        emitir(*v.linhas);
+        return {};
+    };
+    auto esperarTodos = [&] {
+        for (EmVoo& v : emVoo)
+            v.erro.wait();
+        emVoo.clear();
+    };
+    bruto.remove(0, inicioDados);
+    bool fimDados = false;
+    bool mais = true;
+    QString e;
+    while (e.isEmpty() && !parou && erroEmissao.isEmpty()) {
+        // A run ends before a row start past its size, or at the end of the
+        // rows; what follows waits for more bytes.
+        while (!fimDados && (bruto.size() < tamanhoPedaco || !mais)) {
+            bool fim = false;
+            const size_t c = corte(std::string_view(bruto.constData(), size_t(bruto.size())), 0, &fim);
+            if (fim) {
+                bruto.truncate(qsizetype(c));
+                fimDados = true;
+                break;
+            }
+            if (!mais)
+                break;
+            mais = p.lerBruto(bruto);
+            if (!p.erro().isEmpty())
+                break;
+        }
+        if (!p.erro().isEmpty()) {
+            e = p.erro();
+            break;
+        }
+        bool fim = false;
+        size_t c = fimDados ? size_t(bruto.size())
+                            : corte(std::string_view(bruto.constData(), size_t(bruto.size())), size_t(tamanhoPedaco), &fim);
+        if (fim) {
+            fimDados = true;
+        } else if (c == std::string_view::npos) {
+            if (mais) {
+                mais = p.lerBruto(bruto); // a row longer than a run: read on
+                continue;
+            }
+            // The rows never closed: the part is cut short.
+            e = QStringLiteral("A planilha \"%1\" está incompleta ou corrompida (a folha \"%2\" termina no meio).")
+                    .arg(m_nomeArquivo, nomeFolha);
+            break;
+        }
+        if (c > 0) {
+            lancar(bruto.left(qsizetype(c)));
+            bruto.remove(0, qsizetype(c));
+            tamanhoPedaco = std::min(tamanhoPedaco * 2, kTamanhoPedaco);
+        }
+        // Runs done are handed out at once; a full flight waits for its oldest.
+        while (e.isEmpty() && !emVoo.empty() && !parou && erroEmissao.isEmpty()
+               && (emVoo.size() >= maxEmVoo || emVoo.front().erro.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+            e = colher();
+        if (fimDados) {
+            while (e.isEmpty() && !emVoo.empty() && !parou && erroEmissao.isEmpty())
+                e = colher();
+            break;
+        }
+    }
+    esperarTodos();
+    return acabar(e, p.erro());
 }
 
 } // namespace

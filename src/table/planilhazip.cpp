@@ -93,35 +93,54 @@ bool ParteXml::abrir(const QString& parte)
     return true;
 }
 
-bool ParteXml::encher()
+// Up to n bytes of the part into destino: their count, 0 at the end, -1 on
+// a failure (m_erro says which).
+qint64 ParteXml::lerPedaco(char* destino, qint64 n)
 {
-    if (m_fim)
-        return false;
-    m_buffer.resize(kPedaco);
-    const zip_int64_t n = zip_fread(m_entrada, m_buffer.data(), zip_uint64_t(kPedaco));
-    if (n < 0) {
+    if (m_fim || !m_erro.isEmpty())
+        return 0;
+    const zip_int64_t lidos = zip_fread(m_entrada, destino, zip_uint64_t(n));
+    if (lidos < 0) {
         m_erro = QStringLiteral("A planilha \"%1\" está incompleta ou corrompida (a parte %2 não pôde ser lida até o fim).")
                      .arg(m_zip.nomeArquivo(), m_parte);
-        return false;
+        return -1;
     }
-    if (n == 0) {
+    if (lidos == 0) {
         m_fim = true;
-        return false;
+        return 0;
     }
-    m_lidos += n;
+    m_lidos += lidos;
     if (m_lidos > m_declarado) {
         m_erro = QStringLiteral("A planilha \"%1\" está corrompida: a parte %2 é maior do que o arquivo declara.")
                      .arg(m_zip.nomeArquivo(), m_parte);
-        return false;
+        return -1;
     }
-    if (m_orcamento.restante.fetch_sub(n) - n < 0) {
+    if (m_orcamento.restante.fetch_sub(lidos) - lidos < 0) {
         m_erro = QStringLiteral("A planilha \"%1\" se expande a mais de %2 GB ao ser descompactada e foi recusada.")
                      .arg(m_zip.nomeArquivo(), gb(m_orcamento.limite));
-        return false;
+        return -1;
     }
+    return lidos;
+}
+
+bool ParteXml::encher()
+{
+    m_buffer.resize(kPedaco);
+    const qint64 n = lerPedaco(m_buffer.data(), kPedaco);
+    if (n <= 0)
+        return false;
     m_buffer.resize(qsizetype(n));
     xml.addData(m_buffer);
     return true;
+}
+
+bool ParteXml::lerBruto(QByteArray& destino)
+{
+    const qsizetype antes = destino.size();
+    destino.resize(antes + kPedaco);
+    const qint64 n = lerPedaco(destino.data() + antes, kPedaco);
+    destino.resize(antes + std::max<qint64>(n, 0));
+    return n > 0;
 }
 
 QXmlStreamReader::TokenType ParteXml::proximo()

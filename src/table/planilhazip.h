@@ -55,12 +55,17 @@ public:
     QXmlStreamReader::TokenType proximo();
     QXmlStreamReader xml;
     QString erro() const { return m_erro; }
+    // The next piece of the part's bytes as they are, appended to destino,
+    // for a caller that cuts the part itself; false at its end or on a
+    // failure (erro() says which). What it hands out is not parsed by xml.
+    bool lerBruto(QByteArray& destino);
     // Fraction of the part read so far, 0..1000, for progress where the
     // file states no row count.
     int permil() const;
 
 private:
     bool encher();
+    qint64 lerPedaco(char* destino, qint64 n);
     const ZipPlanilha& m_zip;
     OrcamentoZip& m_orcamento;
     zip_file* m_entrada = nullptr;

@@ -60,9 +60,9 @@ inline void lerPlanilha(const QString& arquivo)
     }
     for (int k = 0; k < int(leitor->folhas().size()); ++k) {
         qint64 linhas = 0;
-        const bool ok = leitor->lerFolha(k, [&](const std::vector<std::string>& celulas) {
+        const bool ok = leitor->lerFolha(k, [&](const std::vector<std::string_view>& celulas) {
             FUZZ_EXIGIR(int(celulas.size()) <= limites.colunas);
-            for (const std::string& c : celulas) {
+            for (std::string_view c : celulas) {
                 FUZZ_EXIGIR(qint64(c.size()) <= limites.bytesCelula);
                 FUZZ_EXIGIR(c.find('\n') == std::string::npos && c.find('\r') == std::string::npos);
             }

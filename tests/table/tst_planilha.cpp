@@ -123,10 +123,10 @@ QStringList lerTudo(const QString& arquivo, QString* erro, const LimitesPlanilha
         return r;
     for (int k = 0; k < int(l->folhas().size()); ++k) {
         r << QStringLiteral("[%1]").arg(l->folhas()[size_t(k)].nome);
-        const bool ok = l->lerFolha(k, [&](const std::vector<std::string>& c) {
+        const bool ok = l->lerFolha(k, [&](const std::vector<std::string_view>& c) {
             QStringList celulas;
-            for (const std::string& s : c)
-                celulas << QString::fromStdString(s);
+            for (std::string_view s : c)
+                celulas << QString::fromUtf8(s.data(), qsizetype(s.size()));
             r << celulas.join(u'|');
             return true;
         });
@@ -182,6 +182,8 @@ private slots:
 
     void celulasXlsx_data();
     void celulasXlsx();
+    void folhaGrandeEmPedacos_data();
+    void folhaGrandeEmPedacos();
     void celulasOds_data();
     void celulasOds();
     void celulasXls();
@@ -298,6 +300,57 @@ void TstPlanilha::celulasXlsx()
     const QStringList lidas = lerTudo(arquivo, &erro);
     QCOMPARE(erro, QString());
     QCOMPARE(lidas, QStringList{"[Folha]"} + esperado);
+}
+
+// A sheet long enough to be parsed in runs on several threads gives the
+// same rows as one read in a single run (an opening other than a plain
+// <sheetData>), with a "<row" inside comments, CDATA and processing
+// instructions where no run may be cut.
+void TstPlanilha::folhaGrandeEmPedacos_data()
+{
+    QTest::addColumn<QByteArray>("abertura");
+    QTest::newRow("em pedaços") << QByteArray("<sheetData>");
+    QTest::newRow("de uma vez") << QByteArray("<sheetData >");
+}
+
+void TstPlanilha::folhaGrandeEmPedacos()
+{
+    QFETCH(QByteArray, abertura);
+    QByteArray linhas;
+    QStringList esperado{"[F]"};
+    int numero = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        if (i % 997 == 5) {
+            // A gap of two blank rows, then a row without its number.
+            numero += 3;
+            esperado << "" << "";
+            linhas += "<row r=\"" + QByteArray::number(numero) + "\"><c r=\"B" + QByteArray::number(numero) + "\"><v>" + n
+                      + "</v></c></row><!-- <row r=\"1\"><c><v>x</v></c></row> -->";
+            esperado << "|" + QString::number(i);
+        } else if (i % 1009 == 7) {
+            ++numero;
+            linhas += "<row><c t=\"inlineStr\"><is><t><![CDATA[<row r=\"2\"> & ]]>" + n + "</t></is></c></row><?pi <row ?>";
+            esperado << QStringLiteral("<row r=\"2\"> & %1").arg(i);
+        } else {
+            ++numero;
+            linhas += "<row r=\"" + QByteArray::number(numero) + "\"><c r=\"A" + QByteArray::number(numero)
+                      + "\" t=\"inlineStr\"><is><t>linha " + n + "</t></is></c><c r=\"C" + QByteArray::number(numero)
+                      + "\"><v>" + QByteArray::number(5511900000000LL + i) + "</v></c></row>";
+            // Every other row start is a false one a cut must pass over.
+            linhas += i % 2 ? QByteArray("<!-- <row r=\"1\"> -->") : QByteArray("<?pi <row r=\"1\"> ?>");
+            esperado << QStringLiteral("linha %1||%2").arg(i).arg(5511900000000LL + i);
+        }
+    }
+    QByteArray folha = folhaXml(linhas);
+    folha.replace("<sheetData>", abertura);
+    QVERIFY(folha.size() > (4 << 20));
+    const QString arquivo = zipar(caminho("grande.xlsx"), partesXlsx({{"F", folha}}));
+    QString erro;
+    const QStringList lidas = lerTudo(arquivo, &erro);
+    QCOMPARE(erro, QString());
+    QCOMPARE(lidas.size(), esperado.size());
+    QCOMPARE(lidas, esperado);
 }
 
 void TstPlanilha::celulasOds_data()
