@@ -3,6 +3,8 @@
 #include "base/acao.h"
 #include "gui/dialogos/icones.h"
 #include "base/mensagens.h"
+#include "base/paralelo.h"
+#include "base/progresso.h"
 #include "gui/dialogos/tfrmsplash.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
@@ -435,8 +437,15 @@ void TForm1::abrirArquivosArrastados(const QStringList& caminhos)
             return;
         }
         if (tipoPlanilha(caminho) != TipoPlanilha::Nenhuma) {
+            // Opening a big workbook is long pure work: off this thread.
             QString erro;
-            if (!abrirLeitorPlanilha(caminho, &erro)) {
+            bool legivel = false;
+            Progresso& progresso = frmProgress();
+            progresso.setProgress(QStringLiteral("Abrindo a planilha..."), 0, fi.fileName());
+            executarEmSegundoPlano([&] { legivel = abrirLeitorPlanilha(caminho, &erro) != nullptr; },
+                                   [&] { progresso.stepProgress(); });
+            progresso.fechar();
+            if (!legivel) {
                 msgErro(erro);
                 return;
             }

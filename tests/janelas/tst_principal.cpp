@@ -5,6 +5,8 @@
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "support/gradeteste.h"
+#include "table/clnegoffice.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,6 +147,23 @@ private slots:
         const Grade& g = frmWhatsBasic()->gridDados;
         QCOMPARE(g.celula(0, 1), QStringLiteral("Ana"));
         QCOMPARE(g.rowCount(), 2);
+    }
+
+    // A workbook dropped on the window (here an .xlsx named as text) opens
+    // as its list: the sheet's first row the titles.
+    void planilhaArrastadaAbre()
+    {
+        FakeMensagens msgs;
+        FakeProgresso progresso;
+        Grade origem;
+        preencher(origem, {"nome|whatsapp|cidade|obs", "Ana|5511900000001|Rio|", "Bia|00123||x"});
+        const QString arquivo = m_trabalho.filePath(QStringLiteral("planilha.txt"));
+        QVERIFY(CLNegOffice().exportGridToExcel(origem, arquivo, progresso).ok);
+        f->abrirArquivosArrastados({arquivo});
+        const Grade& g = frmWhatsBasic()->gridDados;
+        QCOMPARE(textoLinhas(g), textoLinhas(origem));
+        QVERIFY(msgs.exibidas.isEmpty());
+        QVERIFY(!progresso.aberto);
     }
 
     void arrastadoSubstituiTabela()
