@@ -139,6 +139,7 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
         folhaPronta[k] = false;
     }
     std::atomic<bool> falhou{false};
+    std::atomic<bool> algumaLinha{false}; // a sheet whose count was not known may hold nothing
     QString erroTitulos;
     auto prontas = [&] {
         qint64 r = 0;
@@ -190,6 +191,7 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
                 const bool ok = leitor->lerFolha(folhas[k], [&](const std::vector<std::string_view>& c) {
                     if (parar || falhou)
                         return false;
+                    algumaLinha = true;
                     if (primeira) {
                         primeira = false;
                         if (k == 0)
@@ -214,6 +216,11 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
         return false;
     }
 
+    if (!algumaLinha && mantidas < 0) {
+        msgErro(QStringLiteral("A planilha %1 está vazia").arg(nome));
+        terminar();
+        return false;
+    }
     int colunas = std::max(int(titulos[0].size()), leitor->folhas()[size_t(folhas[0])].larguraTitulos);
     for (int l : larguras)
         colunas = std::max(colunas, l);

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 const QString kConteudo = QStringLiteral("content.xml");
@@ -60,6 +62,9 @@ private:
     // Walks content.xml. With a callback, hands out the rows of sheet
     // alvo; without one (alvo -1), lists every sheet with its row count.
     bool percorrer(int alvo, const Linha* linha);
+    // The name of the only sheet, when a look at the bytes tells there is
+    // exactly one; nullopt otherwise (and on a failure, with erro()).
+    std::optional<QString> nomeDaFolhaUnica(const ZipPlanilha& zip);
 
     QString m_caminho;
     OrcamentoZip m_orcamento;
@@ -87,7 +92,66 @@ bool LeitorOds::abrir()
                                   .arg(m_nomeArquivo));
         }
     }
-    return percorrer(-1, nullptr);
+    // A document of one sheet needs no walk to list it (a walk is as long
+    // as the reading itself): its rows are counted while they load. The
+    // sheets' start tags are counted in the bytes; anything unusual (a
+    // count other than one, a tag cut by a comment) takes the walk.
+    if (const std::optional<QString> nome = nomeDaFolhaUnica(zip))
+        m_folhas.push_back({*nome, -1});
+    else if (!m_erro.isEmpty())
+        return false;
+    else
+        return percorrer(-1, nullptr);
+    return true;
+}
+
+std::optional<QString> LeitorOds::nomeDaFolhaUnica(const ZipPlanilha& zip)
+{
+    ParteXml p(zip, m_orcamento);
+    if (!p.abrir(kConteudo)) {
+        falhar(p.erro());
+        return std::nullopt;
+    }
+    QByteArray bruto;
+    QByteArray etiqueta;
+    int folhas = 0;
+    qsizetype visto = 0;
+    for (bool mais = true; mais;) {
+        mais = p.lerBruto(bruto);
+        if (!p.erro().isEmpty()) {
+            falhar(p.erro());
+            return std::nullopt;
+        }
+        if (bruto.contains("<!") || bruto.contains("<![CDATA["))
+            return std::nullopt;
+        for (qsizetype i = visto; (i = bruto.indexOf("<table:table", i)) >= 0; i += 12) {
+            if (i + 12 >= bruto.size())
+                break; // the next piece tells what follows
+            const char c = bruto[i + 12];
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '>' && c != '/')
+                continue;
+            if (++folhas > 1)
+                return std::nullopt;
+            const qsizetype fim = bruto.indexOf('>', i);
+            if (fim < 0)
+                return std::nullopt;
+            etiqueta = bruto.mid(i, fim - i + 1);
+        }
+        // The tail may hold the start of a tag the next piece completes.
+        visto = std::max<qsizetype>(0, bruto.size() - 64);
+        bruto.remove(0, visto);
+        visto = 0;
+    }
+    if (folhas != 1)
+        return std::nullopt;
+    if (!etiqueta.endsWith("/>"))
+        etiqueta.insert(etiqueta.size() - 1, '/');
+    QXmlStreamReader xml(etiqueta);
+    xml.setNamespaceProcessing(false);
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement)
+            return xml.attributes().value(QLatin1String("table:name")).toString();
+    return std::nullopt;
 }
 
 bool LeitorOds::percorrer(int alvo, const Linha* linha)

@@ -192,6 +192,7 @@ private slots:
     void voltaCompletaMesmosBytes();
     void variasFolhas_data();
     void variasFolhas();
+    void variasFolhasOds();
     void acrescentarMesmosTitulos();
     void cancelarNoMeio();
     void entradaRuim_data();
@@ -560,6 +561,34 @@ void TstPlanilha::variasFolhas()
     QVERIFY(!progresso.aberto);
 }
 
+// An .ods with several sheets is walked once to list them with their rows.
+void TstPlanilha::variasFolhasOds()
+{
+    auto linha = [](const QByteArray& a, const QByteArray& b) {
+        return "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" + a
+               + "</text:p></table:table-cell><table:table-cell office:value-type=\"string\"><text:p>" + b
+               + "</text:p></table:table-cell></table:table-row>";
+    };
+    const QString arquivo = zipar(
+        caminho("folhas.ods"),
+        partesOds("<table:table table:name=\"A &amp; B\">" + linha("nome", "whatsapp") + linha("Ana", "1")
+                  + "</table:table><table:table table:name=\"Vazia\"><table:table-row table:number-rows-repeated=\"9\">"
+                    "<table:table-cell/></table:table-row></table:table><table:table table:name=\"C\">"
+                  + linha("nome", "whatsapp") + "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell/>"
+                    "</table:table-row>"
+                  + linha("Bia", "2") + "</table:table>"));
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    msg.responder(2);
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    QVERIFY(n.abrirCSVTurbo(g, arquivo, QString()));
+    QCOMPARE(msg.ultimosItens, (QStringList{"A & B (2 linhas)", "C (4 linhas)", "Todas (6 linhas)"}));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|whatsapp||", "Ana|1||", "|||", "|||", "Bia|2||"}));
+    QCOMPARE(msg.textos(), QStringList());
+}
+
 // Appended to a list: under the same titles the sheet's titles are left
 // out; under others they come in as an ordinary row, as a text file's.
 void TstPlanilha::acrescentarMesmosTitulos()
@@ -711,6 +740,12 @@ void TstPlanilha::entradaRuim_data()
     QTest::newRow("linha além do fim da folha")
         << zipar(em("alta.xlsx"), partesXlsx({{"F", folhaXml("<row r=\"2000000\">" + inline_("A2000000", "x") + "</row>")}}))
         << "mais de 1048576 linhas";
+    QTest::newRow("xlsx sem linhas") << zipar(em("vazia.xlsx"), partesXlsx({{"F", folhaXml("<row r=\"3\"/>")}}))
+                                     << "está vazia";
+    QTest::newRow("ods sem linhas")
+        << zipar(em("vazia.ods"), partesOds("<table:table table:name=\"F\"><table:table-row table:number-rows-repeated="
+                                            "\"1048576\"><table:table-cell/></table:table-row></table:table>"))
+        << "está vazia";
     QTest::newRow("xml quebrado") << zipar(em("quebrado.xlsx"), partesXlsx({{"F", folhaXml("<row r=\"1\"><c>")}}))
                                   << "XML inválido";
     QTest::newRow("texto compartilhado inexistente")
