@@ -49,13 +49,16 @@ bool pacoteCriptografado(const QString& caminho)
     return false;
 }
 
-// Beside the program (a build folder, /usr/bin with the package's
-// libexec beside it), or where the build put it.
+// Beside the program, or in the package's libexec beside /usr/bin; a
+// program of the build tree (the tests, the bench) also takes the one the
+// build made. An installed program never looks into the build's folders.
 QString ajudante()
 {
     const QString pasta = QCoreApplication::applicationDirPath();
-    for (const QString& c : {pasta + QStringLiteral("/quorvin-xls"), pasta + QStringLiteral("/../libexec/quorvin/quorvin-xls"),
-                             QStringLiteral(QUORVIN_AJUDANTES_DIR "/quorvin-xls")})
+    QStringList candidatos{pasta + QStringLiteral("/quorvin-xls"), pasta + QStringLiteral("/../libexec/quorvin/quorvin-xls")};
+    if (QDir::cleanPath(pasta).startsWith(QStringLiteral(QUORVIN_RAIZ_COMPILACAO "/")))
+        candidatos << QStringLiteral(QUORVIN_AJUDANTES_DIR "/quorvin-xls");
+    for (const QString& c : candidatos)
         if (QFileInfo(c).isExecutable())
             return QDir::cleanPath(c);
     return {};
