@@ -4,6 +4,7 @@
 #include "support/fakeprogresso.h"
 #include "platform/pastas.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "table/clnegoffice.h"
 #include "app/tform1.h"
 
 #include <QMdiArea>
@@ -580,7 +581,8 @@ private slots:
         QTest::addColumn<QString>("refazerCom");
         int i = 0;
         for (const char* m : {"edição na célula", "del", "shift+del", "colar", "ordenar pelo título", "excluir",
-                              "deixar só números", "primeira linha", "abrir anexando", "nova linha"}) {
+                              "deixar só números", "primeira linha", "abrir anexando", "abrir planilha anexando",
+                              "nova linha"}) {
             QTest::newRow(m) << QString::fromUtf8(m) << false << QString::fromLatin1(i++ % 2 ? "ctrl+shift+z" : "ctrl+y");
             QTest::newRow(QByteArray(m) + " (botão)") << QString::fromUtf8(m) << true << QStringLiteral("botão");
         }
@@ -635,6 +637,16 @@ private slots:
         } else if (mudanca == "abrir anexando") {
             const QString arq = escreverArquivo(m_tmp.filePath(QStringLiteral("anexo.txt")), "Gil;7\r\nHugo;8\r\n");
             w->abrirArquivos({arq});
+        } else if (mudanca == "abrir planilha anexando") {
+            // Same titles: the workbook's rows come in under them.
+            Grade planilha;
+            preencherCelulas(planilha, {{"nome", "whatsapp"}, {"Gil", "7"}, {"Hugo", "00123"}});
+            const QString arq = m_tmp.filePath(QStringLiteral("anexo.xlsx"));
+            FakeProgresso p;
+            QVERIFY(CLNegOffice().exportGridToExcel(planilha, arq, p).ok);
+            w->abrirArquivos({arq});
+            QCOMPARE(g.linha(g.rowCount() - 1), (QStringList{"Hugo", "00123", "", ""}));
+            QCOMPARE(g.linha(g.rowCount() - 3), (QStringList{"Bia", "1", "", ""}));
         } else if (mudanca == "nova linha") {
             g.setCelulaAtual(0, g.rowCount() - 1);
             w->gradeView->sincronizar();
