@@ -187,4 +187,31 @@ RegistroBench registro({"extrair",
                         "arquivo; a tabela em TSV na saída)",
                         extrair});
 
+// The markers file as the start-up reads it: parsed once, timed.
+int lerMarcadores(const QStringList& args)
+{
+    if (args.size() != 1) {
+        std::fprintf(stderr, "uso: marcadores ARQUIVO\n");
+        return 2;
+    }
+    QFile f(args[0]);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "não abriu %s\n", qPrintable(args[0]));
+        return 1;
+    }
+    const QByteArray texto = f.read(marcadores::kLimiteBytes + 1);
+    Marcadores m;
+    QString erro;
+    bool ok = false;
+    {
+        CronometroBench cronometro;
+        ok = marcadores::analisar(texto, &m, &erro);
+    }
+    std::printf("%s versao %lld\n", ok ? "aceito" : qPrintable(QStringLiteral("recusado: ") + erro), m.versao);
+    return ok ? 0 : 1;
+}
+
+RegistroBench registroMarcadores({"marcadores", "ARQUIVO  (lê um arquivo de marcadores como o início do programa)",
+                                  lerMarcadores});
+
 } // namespace

@@ -62,6 +62,8 @@ medir() {
   tail -1 "$saida.rss" >> "$saida.kb"
 }
 
+# The pair's runs alternate, so a busy moment of the machine weighs on
+# both; "razão" is the median of the per-pair ratios, with their spread.
 comparar() {
   local nome="$1" quorvin="$2" par="$3" tmp
   tmp="$(mktemp -d)"
@@ -69,17 +71,19 @@ comparar() {
     medir "$quorvin" "$tmp/q"
     medir "$par" "$tmp/p"
   done
-  local mq mp rss
+  local mq mp rss razoes
   mq=$(mediana < "$tmp/q.ms")
   mp=$(mediana < "$tmp/p.ms")
   rss=$(sort -g "$tmp/q.kb" | tail -1)
-  awk -v n="$nome" -v q="$mq" -v p="$mp" -v r="$rss" 'BEGIN {
-    printf "%-28s Quorvin %8.3f s   par %8.3f s   razão %5.2f   pico RSS Quorvin %6.1f MB\n",
-           n, q / 1000, p / 1000, (p > 0 ? q / p : 0), r / 1024 }'
+  razoes=$(paste "$tmp/q.ms" "$tmp/p.ms" | awk '$2 > 0 { print $1 / $2 }')
+  awk -v n="$nome" -v q="$mq" -v p="$mp" -v r="$rss" -v m="$(echo "$razoes" | mediana)" \
+      -v lo="$(echo "$razoes" | sort -g | head -1)" -v hi="$(echo "$razoes" | sort -g | tail -1)" 'BEGIN {
+    printf "%-34s Quorvin %8.3f s   par %8.3f s   razão %5.2f (%.2f–%.2f)   pico RSS Quorvin %6.1f MB\n",
+           n, q / 1000, p / 1000, m, lo, hi, r / 1024 }'
   rm -rf "$tmp"
 }
 
-echo "Medianas de $REPETICOES execuções alternadas (razão = Quorvin / par)"
+echo "$REPETICOES pares alternados; razão = mediana de Quorvin / par em cada par (mínima–máxima)"
 # FRAGMENTOS="10-*" runs only the matching fragments.
 for fragmento in "$raiz"/bench/compare.d/${FRAGMENTOS:-*}.sh; do
   [ -f "$fragmento" ] || continue

@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-translations-l10n
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji sqlite3
   python3-openpyxl
+  lintian appstream desktop-file-utils
   clang libclang-rt-14-dev
 )
 
@@ -25,6 +26,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   echo "Instalando pacotes: ${missing[*]}"
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  # sudo starts the command with a clean environment: the variable goes
+  # through env, after sudo, or debconf falls back to asking on the terminal.
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi

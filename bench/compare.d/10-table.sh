@@ -8,6 +8,12 @@ contatos="$DADOS/contacts_1m.csv"
 comparar "converter contacts_1m" \
   "'$QB' converter '$contatos' '$tmp_tabela/q.txt'" \
   "mlr --csv --ifs ';' --ofs ';' cat '$contatos' > '$tmp_tabela/p.csv'"
+# The floor: the same bytes copied and synced to the disk, as the save's
+# commit syncs its file.
+comparar "converter contacts_1m / dd (piso)" \
+  "'$QB' converter '$contatos' '$tmp_tabela/q.txt'" \
+  "dd if='$contatos' of='$tmp_tabela/dd.out' bs=1M conv=fdatasync 2>/dev/null"
+rm -f "$tmp_tabela/dd.out"
 comparar "ordenar whatsapp 1m" \
   "'$QB' ordenar '$contatos' 1 '$tmp_tabela/qo.txt'" \
   "LC_ALL=pt_BR.UTF-8 sort -f -t';' -k2,2 '$contatos' > '$tmp_tabela/po.csv'"

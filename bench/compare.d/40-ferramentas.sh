@@ -13,6 +13,13 @@ comparar "repetidos whatsapp 1m" \
 comparar "exclusão 100k de 1m" \
   "'$QB' exclusao '$contatos' 1 '$exclusao_lista' '$tmp_ferramentas/qe.txt'" \
   "cut -d';' -f2 '$contatos' | tr -d '\"' | grep -vxiFf '$exclusao_lista' > '$tmp_ferramentas/pe.txt'"
+# The same as a hash join that writes whole rows, as the tool keeps them.
+comparar "exclusão 100k de 1m / mawk" \
+  "'$QB' exclusao '$contatos' 1 '$exclusao_lista' '$tmp_ferramentas/qe.txt'" \
+  "mawk -F';' 'NR == FNR { e[tolower(\$0)]; next } { k = \$2; gsub(/\"/, \"\", k) } !(tolower(k) in e)' '$exclusao_lista' '$contatos' > '$tmp_ferramentas/pe2.csv'"
+comparar "filtrar contém 5511 1m / mawk" \
+  "'$QB' filtrar '$contatos' 1 contém 5511 '$tmp_ferramentas/qf.txt'" \
+  "mawk -F';' 'NR == 1 || index(tolower(\$2), \"5511\")' '$contatos' > '$tmp_ferramentas/pf2.csv'"
 comparar "filtrar contém 5511 1m" \
   "'$QB' filtrar '$contatos' 1 contém 5511 '$tmp_ferramentas/qf.txt'" \
   "mlr --icsv --ocsv --ifs ';' --ofs ';' filter 'tolower(\$whatsapp) =~ \"5511\"' '$contatos' > '$tmp_ferramentas/pf.csv'"

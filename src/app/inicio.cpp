@@ -1,7 +1,6 @@
 #include "app/inicio.h"
 
 #include "base/acao.h"
-
 #include "gui/dialogos/mensagensjanelas.h"
 #include "app/modulos.h"
 #include "app/tform1.h"
@@ -13,10 +12,9 @@
 #include "gui/script/tfrmstep.h"
 #include "gui/table/tfrmfileselect.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "platform/relogio.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMdiSubWindow>
@@ -30,16 +28,6 @@ namespace {
 // other shared window; messages themselves use fresh dialogs.
 TfrmMsg* g_frmMsg = nullptr;
 TfrmGetValue* g_frmGetValue = nullptr;
-
-// Waits with the windows responsive: the just-shown main window and splash
-// paint while the engine settles.
-void pausar(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 } // namespace
 
@@ -70,7 +58,9 @@ TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
     criarFrmFileSelect();
     Modulos::criarJanelasDeTabela();
 
-    pausar(1000);
+    // The just-shown main window and splash paint while the engine settles;
+    // the wait sleeps in the event loop instead of polling it.
+    relogio::aguardarMs(1000);
     QApplication::processEvents();
 
     if (opcoes.navegador)
@@ -87,20 +77,14 @@ TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
     // count, and the loop would run on without a window.
     if (principal->fechada())
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    else if (!opcoes.arquivos.isEmpty())
+        QMetaObject::invokeMethod(
+            principal,
+            [principal, arquivos = opcoes.arquivos] {
+                executarAcao([&] { principal->abrirArquivosArrastados(arquivos); });
+            },
+            Qt::QueuedConnection);
     return principal;
-}
-
-void abrirArquivosDaLinhaDeComando(const QStringList& argumentos)
-{
-    QStringList arquivos;
-    for (const QString& a : argumentos)
-        if (!a.startsWith(u'-') && QFileInfo(a).isFile())
-            arquivos << QFileInfo(a).absoluteFilePath();
-    if (arquivos.isEmpty())
-        return;
-    TForm1* principal = Form1();
-    QMetaObject::invokeMethod(
-        principal, comoAcao([principal, arquivos] { principal->abrirArquivosArrastados(arquivos); }), Qt::QueuedConnection);
 }
 
 void operacoesIniciais()

@@ -9,6 +9,9 @@ class TfrmMsg;
 struct OpcoesInicio {
     // The benchmark measures the shell alone.
     bool navegador = true;
+    // Files named on the command line: once the message loop runs, they
+    // open as files dropped on the main window do.
+    QStringList arquivos;
 };
 
 // The start-up in its fixed order, up to the message loop: modules, the
@@ -17,11 +20,6 @@ struct OpcoesInicio {
 TForm1* iniciarQuorvin(const OpcoesInicio& opcoes = {});
 // Runs once at the end of the start-up: the first contact manager, maximized.
 void operacoesIniciais();
-
-// The files the program was started with (the desktop entry's %F: a list
-// or a workbook opened from the file manager) load into the contact
-// manager as a drop would, once the message loop runs. Options are skipped.
-void abrirArquivosDaLinhaDeComando(const QStringList& argumentos);
 
 // The shared message and value windows created at start-up.
 TfrmMsg* frmMsg();

@@ -5,10 +5,8 @@
 #include "gui/dialogos/tfrmnotasonline.h"
 #include "gui/dialogos/tfrmupdateapps.h"
 #include "gui/storage/tfrmconfig.h"
-#include "platform/assinatura.h"
 #include "platform/clatualizacao.h"
-#include "platform/servidor.h"
-#include "whatsapp/marcadores.h"
+#include "whatsapp/marcadoresonline.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -27,30 +25,19 @@ void encerrarAplicacao()
         QCoreApplication::quit();
 }
 
+// A build below the minimum must not keep running: the lists are offered a
+// save, then the program ends whatever the answers.
+void encerrarAbaixoDoMinimo()
+{
+    if (TForm1* f = Form1())
+        f->encerrarOferecendoSalvar();
+    else
+        QCoreApplication::quit();
+}
+
 } // namespace
 
-qint64 instalarMarcadoresOnline(const QByteArray& texto, const QByteArray& assinatura)
-{
-    // Nothing of an unsigned answer is read, not even its version.
-    if (!assinaturaValida(texto, assinatura, servidor::chavePublica()))
-        return 0;
-    Marcadores novos;
-    QString erro;
-    if (!marcadores::analisar(texto, &novos, &erro) || novos.versao <= marcadores::atuais().versao)
-        return 0;
-    return marcadores::instalarAssinado(texto, assinatura, &erro) ? novos.versao : 0;
-}
-
-void atualizarMarcadoresOnline(std::function<void(qint64)> atualizados)
-{
-    atualizacao().obterMarcadores([atualizados](const QByteArray& texto, const QByteArray& assinatura) {
-        const qint64 versao = instalarMarcadoresOnline(texto, assinatura);
-        if (versao > 0 && atualizados)
-            atualizados(versao);
-    });
-}
-
-void iniciarModuloAtualizacao() { atualizacao().iniciarTmCheck(encerrarAplicacao); }
+void iniciarModuloAtualizacao() { atualizacao().iniciarTmCheck(encerrarAbaixoDoMinimo); }
 
 void ligarAtualizacaoAJanelaPrincipal(TForm1& principal)
 {

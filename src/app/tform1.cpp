@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
@@ -485,11 +486,39 @@ void TForm1::showEvent(QShowEvent* e)
         QDir().mkpath(pasta);
 }
 
+void TForm1::encerrarOferecendoSalvar()
+{
+    // The save dialog runs events: a window may go away meanwhile.
+    QList<QPointer<QMdiSubWindow>> filhas;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder))
+        filhas << sub;
+    for (const QPointer<QMdiSubWindow>& sub : filhas) {
+        QPointer<TfrmWhatsBasic> g = sub ? qobject_cast<TfrmWhatsBasic*>(sub->widget()) : nullptr;
+        if (!g)
+            continue;
+        mdiArea->setActiveSubWindow(sub);
+        // "Sim" until the list is saved (a cancelled or failed save asks
+        // again); "Não" leaves it.
+        while (g && g->gEditou
+               && msgPergunta(QStringLiteral("O Quorvin será fechado. Deseja salvar as alterações desta lista antes?"))
+                      == 6)
+            executarAcao([g] {
+                if (g)
+                    g->btnSalvarGridClick();
+            });
+    }
+    m_encerrando = true;
+    close();
+}
+
 void TForm1::closeEvent(QCloseEvent* e)
 {
     // Every edited list asks before it is lost; any answer but "Sim" keeps
-    // the program open, with that list in front.
-    for (QMdiSubWindow* sub : mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+    // the program open, with that list in front. An ending that already
+    // offered the save asks nothing more.
+    const QList<QMdiSubWindow*> filhas =
+        m_encerrando ? QList<QMdiSubWindow*>() : mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* sub : filhas) {
         auto* g = qobject_cast<TfrmWhatsBasic*>(sub->widget());
         if (!g || !g->gEditou)
             continue;

@@ -27,8 +27,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // gCancelou and gLastBloco live in the shared state so logic reaches
-    // them without this window.
+    // gCancelou lives in the shared state so logic reaches it without this
+    // window.
     EstadoPrincipal& estado() { return estadoPrincipal(); }
 
     QWidget* pnOpcoes = nullptr;
@@ -80,6 +80,10 @@ public:
 
     // The window was closed: the process is ending.
     bool fechada() const { return m_fechada; }
+    // Ends the program whatever is answered (a build below the minimum):
+    // each edited list is first offered a save ("Sim" saves, asked again
+    // when the save did not happen; "Não" ends without saving).
+    void encerrarOferecendoSalvar();
 
     void abrirMenuLateral(bool abrir);
     bool menuLateralAberto() const { return m_menuAberto; }
@@ -105,6 +109,7 @@ private:
     void posicionarMenuLateral();
     bool m_mostrado = false;
     bool m_fechada = false;
+    bool m_encerrando = false; // the lists were offered a save: close without asking
     bool m_menuAberto = false;
     int m_larguraMenu = 0;
     QVariantAnimation* m_animacao = nullptr;

@@ -8,15 +8,34 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace {
 std::atomic<size_t> g_limiteFaixas{0};
+
+// The cores this process may run on: under taskset or a container's cpuset
+// that is fewer than the machine has, and threads past it only queue.
+size_t nucleosDisponiveis()
+{
+#if defined(__linux__)
+    cpu_set_t mascara;
+    CPU_ZERO(&mascara);
+    if (sched_getaffinity(0, sizeof(mascara), &mascara) == 0)
+        if (const int n = CPU_COUNT(&mascara); n > 0)
+            return size_t(n);
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
+} // namespace
 
 void limitarFaixas(size_t n) { g_limiteFaixas = n; }
 
 size_t faixasParalelas(size_t n, size_t minimo)
 {
-    const size_t nucleos = std::max(1u, std::thread::hardware_concurrency());
+    // Read once: the mask does not change under a running list operation.
+    static const size_t nucleos = nucleosDisponiveis();
     // Past eight pieces the memory bus, not the cores, sets the pace.
     size_t maximo = std::min<size_t>(nucleos, 8);
     if (const size_t limite = g_limiteFaixas.load(); limite > 0)

@@ -10,8 +10,10 @@
 #include "platform/servidor.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -159,42 +161,151 @@ void CLAtualizacao::baixarArquivo(const QString& aURL, const QString& aDestino,
     m_cliente->baixarArquivo(QUrl(aURL), aDestino, kLimitePacote, std::move(progresso), std::move(pronto));
 }
 
+bool CLAtualizacao::lerManifesto(const QByteArray& texto, Manifesto* manifesto)
+{
+    if (texto.size() > kLimiteManifesto)
+        return false;
+    QList<QByteArray> linhas = texto.split('\n');
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    if (linhas.size() != 2)
+        return false;
+    Manifesto m;
+    bool temBuild = false;
+    bool temHash = false;
+    for (QByteArray linha : linhas) {
+        if (linha.endsWith('\r'))
+            linha.chop(1);
+        const qsizetype igual = linha.indexOf('=');
+        if (igual <= 0)
+            return false;
+        const QByteArray chave = linha.left(igual);
+        const QByteArray valor = linha.mid(igual + 1);
+        if (chave == "build" && !temBuild) {
+            // Digits only, as in the build files, but no blanks around them.
+            if (valor.isEmpty() || valor.size() > 9
+                || !std::all_of(valor.begin(), valor.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return false;
+            m.build = valor.toInt();
+            temBuild = true;
+        } else if (chave == "sha256" && !temHash) {
+            if (valor.size() != 64 || !std::all_of(valor.begin(), valor.end(), [](char c) {
+                    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+                }))
+                return false;
+            m.sha256 = QByteArray::fromHex(valor);
+            temHash = true;
+        } else {
+            return false;
+        }
+    }
+    if (manifesto)
+        *manifesto = std::move(m);
+    return true;
+}
+
 QString CLAtualizacao::caminhoPacote() { return caminhoPrograma(QString::fromLatin1(kNomePacote)); }
-QString CLAtualizacao::caminhoAssinatura() { return caminhoPacote() + QStringLiteral(".sig"); }
+QString CLAtualizacao::caminhoManifesto() { return caminhoPacote() + QStringLiteral(".manifesto"); }
+QString CLAtualizacao::caminhoAssinatura() { return caminhoManifesto() + QStringLiteral(".sig"); }
 
 void CLAtualizacao::apagarPacoteAntigo()
 {
     QFile::remove(caminhoPacote());
+    QFile::remove(caminhoManifesto());
     QFile::remove(caminhoAssinatura());
 }
 
+namespace {
+
+// A small answer kept beside the package; none, or a failed write, leaves
+// no file, and the check refuses the package.
+void guardar(const QString& destino, bool ok, const QByteArray& corpo)
+{
+    QSaveFile f(destino);
+    if (ok && f.open(QIODevice::WriteOnly) && f.write(corpo) == corpo.size())
+        f.commit();
+}
+
+} // namespace
+
 void CLAtualizacao::baixarPacote(std::function<void(qint64, qint64)> progresso, std::function<void(bool)> pronto)
 {
-    // A signature left from before never stands for the new package.
+    // A manifest or signature left from before never stands for the new package.
+    QFile::remove(caminhoManifesto());
     QFile::remove(caminhoAssinatura());
     const QUrl pacote = url(kPacote);
+    QUrl manifesto = pacote;
+    manifesto.setPath(pacote.path() + QStringLiteral(".manifesto"));
     QUrl assinatura = pacote;
-    assinatura.setPath(pacote.path() + QStringLiteral(".sig"));
-    baixarArquivo(pacote.toString(), caminhoPacote(), progresso, [this, assinatura, pronto](bool ok) {
+    assinatura.setPath(manifesto.path() + QStringLiteral(".sig"));
+    baixarArquivo(pacote.toString(), caminhoPacote(), progresso, [this, manifesto, assinatura, pronto](bool ok) {
         if (!ok) {
             pronto(false);
             return;
         }
-        m_cliente->obterTexto(assinatura, 1024, [pronto](bool ok, const QByteArray& corpo) {
-            if (ok) {
-                QFile f(caminhoAssinatura());
-                if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(corpo) != corpo.size())
-                    f.remove();
-            }
-            pronto(true);
+        m_cliente->obterTexto(manifesto, kLimiteManifesto, [this, assinatura, pronto](bool ok, const QByteArray& corpo) {
+            guardar(caminhoManifesto(), ok, corpo);
+            m_cliente->obterTexto(assinatura, kLimiteAssinatura, [pronto](bool ok, const QByteArray& corpo) {
+                guardar(caminhoAssinatura(), ok, corpo);
+                pronto(true);
+            });
         });
     });
 }
 
+namespace {
+
+// At most limite bytes of a small file; false when missing, unreadable or larger.
+bool lerPequeno(const QString& arquivo, qint64 limite, QByteArray* dados)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    *dados = f.read(limite + 1);
+    return f.error() == QFileDevice::NoError && dados->size() <= limite;
+}
+
+bool conferirPacote(QString* motivo)
+{
+    auto falhar = [motivo](const QString& texto) {
+        *motivo = texto;
+        return false;
+    };
+    QByteArray texto;
+    QByteArray assinatura;
+    if (!lerPequeno(CLAtualizacao::caminhoManifesto(), CLAtualizacao::kLimiteManifesto, &texto))
+        return falhar(QStringLiteral("o manifesto da atualização não foi encontrado"));
+    if (!lerPequeno(CLAtualizacao::caminhoAssinatura(), CLAtualizacao::kLimiteAssinatura, &assinatura))
+        return falhar(QStringLiteral("a assinatura do manifesto não foi encontrada"));
+    if (!assinaturaValida(texto, assinatura, servidor::chavePublica()))
+        return falhar(QStringLiteral("a assinatura não confere"));
+    CLAtualizacao::Manifesto m;
+    if (!CLAtualizacao::lerManifesto(texto, &m))
+        return falhar(QStringLiteral("o manifesto da atualização não é válido"));
+    // A signed older release is still an older release.
+    if (m.build <= CLAtualizacao::kBuild)
+        return falhar(QStringLiteral("o pacote é da versão %1, que não é mais nova que a %2 em uso")
+                          .arg(m.build)
+                          .arg(CLAtualizacao::kBuild));
+    QFile pacote(CLAtualizacao::caminhoPacote());
+    if (!pacote.open(QIODevice::ReadOnly))
+        return falhar(QStringLiteral("o arquivo não pôde ser lido"));
+    if (pacote.size() <= 0 || pacote.size() > CLAtualizacao::kLimitePacote)
+        return falhar(QStringLiteral("o tamanho do arquivo não é válido"));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&pacote))
+        return falhar(QStringLiteral("o arquivo não pôde ser lido"));
+    if (hash.result() != m.sha256)
+        return falhar(QStringLiteral("o pacote não é o que o manifesto assinado descreve"));
+    return true;
+}
+
+} // namespace
+
 bool CLAtualizacao::verificarPacote(QString* erro)
 {
     QString motivo;
-    if (arquivoAssinado(caminhoPacote(), caminhoAssinatura(), servidor::chavePublica(), kLimitePacote, &motivo))
+    if (conferirPacote(&motivo))
         return true;
     apagarPacoteAntigo();
     if (erro)

@@ -26,6 +26,7 @@ public:
     // A markers file is a few kilobytes of name=value lines.
     static constexpr qint64 kLimiteMarcadores = 256 * 1024;
     static constexpr qint64 kLimiteAssinatura = 1024;
+    static constexpr qint64 kLimiteManifesto = 4 * 1024;
 
     // "150", " 151\r\n": decimal digits between blanks; anything else is
     // no number (false).
@@ -55,19 +56,35 @@ public:
     void baixarArquivo(const QString& aURL, const QString& aDestino, std::function<void(qint64, qint64)> progresso,
                        std::function<void(bool ok)> pronto);
 
-    // The package in the program's folder ("quorvin-setup.deb") and its
-    // signature beside it (".sig").
+    // What the release signs about a package: which build it is and its
+    // SHA-256. A signature over the package alone let a server hand out any
+    // older release, signed as it once was. The text, two lines:
+    //   build=151
+    //   sha256=<64 hex digits>
+    struct Manifesto {
+        int build = 0;
+        QByteArray sha256; // 32 bytes
+    };
+    // False for anything but exactly those two lines (CR LF allowed).
+    static bool lerManifesto(const QByteArray& texto, Manifesto* manifesto);
+
+    // The package in the program's folder ("quorvin-setup.deb"), its
+    // manifest (".manifesto") and the manifest's signature
+    // (".manifesto.sig") beside it.
     static QString caminhoPacote();
+    static QString caminhoManifesto();
     static QString caminhoAssinatura();
-    // Deletes a package left from before, with its signature; failures are
-    // ignored.
+    // Deletes a package left from before, with its manifest and signature;
+    // failures are ignored.
     static void apagarPacoteAntigo();
-    // Downloads the package, then its signature. False when the package
-    // could not be downloaded; a missing signature is left to
-    // verificarPacote, which refuses the package.
+    // Downloads the package, then its manifest and the manifest's
+    // signature. False when the package could not be downloaded; a missing
+    // manifest or signature is left to verificarPacote, which refuses the
+    // package.
     void baixarPacote(std::function<void(qint64, qint64)> progresso, std::function<void(bool ok)> pronto);
-    // True when the package's signature is the release key's. Otherwise the
-    // package and signature are deleted and *erro says why.
+    // True when the manifest carries the release key's signature, names a
+    // build above this one and the package's SHA-256. Otherwise the package,
+    // manifest and signature are deleted and *erro says why.
     static bool verificarPacote(QString* erro = nullptr);
     // Hands the package to the desktop's default action (the system's
     // package installer); only a verified package, checked again here.

@@ -14,9 +14,12 @@
 namespace {
 
 // Tests run the clock faster; the real program always waits the full time.
-int tempoLimiteReal()
+// Never below a second, though: a local TLS request on a loaded machine can
+// take a few hundred milliseconds, and a time-out that fires before an
+// answer that is on its way fails by the machine's speed, not the program.
+int tempoReal(int ms)
 {
-    return std::max(20, int(ClienteHttp::kTempoLimiteMs * relogio::escala()));
+    return std::max(std::min(ms, 1000), int(ms * relogio::escala()));
 }
 
 bool mesmoServidor(const QUrl& a, const QUrl& b)
@@ -41,13 +44,13 @@ bool ClienteHttp::enderecoAceito(const QUrl& url)
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
-QNetworkReply* ClienteHttp::pedir(const QUrl& url, qint64 limiteBytes)
+QNetworkReply* ClienteHttp::pedir(const QUrl& url, qint64 limiteBytes, int prazoMs)
 {
     // Created on first use: a start-up that asks nothing pays nothing.
     if (!m_rede)
         m_rede = new QNetworkAccessManager(this);
     QNetworkRequest pedido(url);
-    pedido.setTransferTimeout(tempoLimiteReal());
+    pedido.setTransferTimeout(tempoReal(kTempoLimiteMs));
     pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     pedido.setMaximumRedirectsAllowed(3);
     pedido.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -69,6 +72,11 @@ QNetworkReply* ClienteHttp::pedir(const QUrl& url, qint64 limiteBytes)
         if (recebidos > limiteBytes)
             r->abort();
     });
+    // The transfer time-out starts again with every byte; this one does not.
+    auto* prazo = new QTimer(r);
+    prazo->setSingleShot(true);
+    connect(prazo, &QTimer::timeout, r, &QNetworkReply::abort);
+    prazo->start(tempoReal(prazoMs));
     return r;
 }
 
@@ -79,7 +87,7 @@ void ClienteHttp::obterTexto(const QUrl& url, qint64 limiteBytes,
         QTimer::singleShot(0, this, [pronto] { pronto(false, QByteArray()); });
         return;
     }
-    QNetworkReply* r = pedir(url, limiteBytes);
+    QNetworkReply* r = pedir(url, limiteBytes, kPrazoTextoMs);
     auto corpo = std::make_shared<QByteArray>();
     connect(r, &QIODevice::readyRead, r, [r, corpo, limiteBytes] {
         corpo->append(r->read(limiteBytes + 1 - corpo->size()));
@@ -103,7 +111,7 @@ void ClienteHttp::baixarArquivo(const QUrl& url, const QString& destino, qint64 
         QTimer::singleShot(0, this, [pronto] { pronto(false); });
         return;
     }
-    QNetworkReply* r = pedir(url, limiteBytes);
+    QNetworkReply* r = pedir(url, limiteBytes, kPrazoDownloadMs);
     auto recebidos = std::make_shared<qint64>(0);
     connect(r, &QIODevice::readyRead, r, [r, arquivo, recebidos, limiteBytes] {
         const QByteArray parte = r->readAll();

@@ -13,8 +13,9 @@ class QSaveFile;
 
 // GETs to Quorvin's own server: HTTPS only, certificates checked as usual,
 // asynchronous (the window never waits), 5 seconds without a byte ends a
-// request, redirects followed only within the same server, and every body
-// capped. Anything else counts as no answer.
+// request and so does its overall deadline (a server that trickles a byte
+// now and then never finishes otherwise), redirects followed only within
+// the same server, and every body capped. Anything else counts as no answer.
 class ClienteHttp : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +23,11 @@ public:
     ~ClienteHttp() override;
 
     static constexpr int kTempoLimiteMs = 5000;
+    // The whole of a small answer (a build number, the notes), and of a
+    // download: half an hour is a package of a few dozen megabytes on a slow
+    // line.
+    static constexpr int kPrazoTextoMs = 30 * 1000;
+    static constexpr int kPrazoDownloadMs = 30 * 60 * 1000;
 
     // The body of a 200 answer of at most limiteBytes; pronto(false, {})
     // on any failure. pronto runs later, from the event loop, never inside
@@ -40,6 +46,6 @@ public:
     static bool enderecoAceito(const QUrl& url);
 
 private:
-    QNetworkReply* pedir(const QUrl& url, qint64 limiteBytes);
+    QNetworkReply* pedir(const QUrl& url, qint64 limiteBytes, int prazoMs);
     QNetworkAccessManager* m_rede = nullptr;
 };

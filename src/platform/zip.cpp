@@ -164,6 +164,11 @@ bool extrairZip(const QString& arquivo, const QString& pastaDestino, QString* er
         zip_stat_init(&st);
         if (e.partes.isEmpty() || zip_stat_index(zip.get(), indice, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
             return falhar(erro, QStringLiteral("Entrada recusada no arquivo: %1").arg(e.nome));
+        // A folder holds no bytes of its own: one that does is a file under
+        // a folder's name, and skipping it would report a whole extraction
+        // without its content.
+        if (e.pasta && st.size != 0)
+            return falhar(erro, QStringLiteral("Entrada recusada no arquivo: %1").arg(e.nome));
         e.tamanho = e.pasta ? 0 : st.size;
         if (e.tamanho > zip_uint64_t(limiteBytes) || declarado + e.tamanho > zip_uint64_t(limiteBytes))
             return falhar(erro, QStringLiteral("O conteúdo de %1 passa do tamanho permitido").arg(arquivo));

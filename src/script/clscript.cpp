@@ -469,9 +469,11 @@ QString CLScript::textoProcessar(const QString& entrada, bool pularVariaveis, bo
                 const qsizetype abre = feito.achar(u'[', de);
                 if (abre < 0)
                     break;
+                // An unclosed "[" ends the evaluation: the values put in so
+                // far stay, the rest follows as it is, without the escapes.
                 const qsizetype fecha = feito.achar(u']', abre);
                 if (fecha < 0)
-                    return feito.texto;
+                    return comValores.texto + feito.texto.mid(de);
                 const CLDados* d = valorObter(feito.texto.mid(abre + 1, fecha - abre - 1));
                 const QString valor = d ? d->gValor : QString();
                 cobrar(valor.size(), comValores.texto.size() + (abre - de) + valor.size());

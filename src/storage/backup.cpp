@@ -2,6 +2,7 @@
 
 #include "base/mensagens.h"
 #include "platform/abrirdocumento.h"
+#include "platform/arquivoanonimo.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
 #include "storage/dadosconfig.h"
@@ -110,6 +111,34 @@ QString nomeBackup(const QDateTime& momento)
                                             .arg(t.second()));
 }
 
+namespace {
+
+// A copy under a name that does not exist yet, made whole before it gets
+// that name: a crash mid-copy leaves no backup and no temporary, and an
+// existing file is never replaced.
+bool copiarParaNovo(const QString& origem, const QString& destino)
+{
+    QFile entrada(origem);
+    if (!entrada.open(QIODevice::ReadOnly))
+        return false;
+    ArquivoAnonimo saida(destino);
+    if (!saida.aberto())
+        return false;
+    QByteArray bloco(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = entrada.read(bloco.data(), bloco.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (!saida.escrever(bloco.constData(), n))
+            return false;
+    }
+    return saida.criar(nullptr);
+}
+
+} // namespace
+
 void fazerBackup(bool silent)
 {
     garantirPastaBackup();
@@ -117,7 +146,7 @@ void fazerBackup(bool silent)
     const QString banco = TdtmPrincipal::caminhoBanco();
     if (silent) {
         if (!QFileInfo::exists(proposto))
-            QFile::copy(banco, proposto);
+            copiarParaNovo(banco, proposto);
         return;
     }
     const QString resposta = aparar(obterValor(QStringLiteral("Defina o nome do arquivo de backup"), proposto));
@@ -128,7 +157,7 @@ void fazerBackup(bool silent)
         msgErro(QStringLiteral("O arquivo informado já existe. Por favor defina outro nome"));
         return;
     }
-    if (!QFile::copy(banco, destino)) {
+    if (!copiarParaNovo(banco, destino)) {
         msgErro(QStringLiteral("O backup não pôde ser efetuado"));
         return;
     }

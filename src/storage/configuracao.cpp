@@ -9,10 +9,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -28,41 +30,40 @@ constexpr qsizetype kMaxLinhas = 100000;
     throw std::runtime_error(
         QStringLiteral("O arquivo de configurações \"%1\" não pôde ser lido: %2").arg(arquivo, motivo).toStdString());
 }
+
+// The first setting of that category and name (case ignored), or nothing
+// when there is none. A query that cannot run is a database failure, not a
+// missing setting: it goes on to the process-wide handler with its own text.
+std::optional<QString> lerConfig(const QString& categoria, const QString& nome)
+{
+    QSqlQuery qryGeral(dtmPrincipal().fdConnection());
+    if (!qryGeral.prepare(
+            QStringLiteral("select valor from tbconfig where categoria like :categoria and nome like :nome")))
+        throw std::runtime_error(qryGeral.lastError().text().toStdString());
+    qryGeral.bindValue(QStringLiteral(":categoria"), categoria);
+    qryGeral.bindValue(QStringLiteral(":nome"), nome);
+    if (!qryGeral.exec())
+        throw std::runtime_error(qryGeral.lastError().text().toStdString());
+    if (!qryGeral.next())
+        return std::nullopt;
+    return qryGeral.value(0).toString();
+}
 } // namespace
 
 QString getConfig(const QString& categoria, const QString& nome)
 {
-    QSqlQuery qryGeral(dtmPrincipal().fdConnection());
-    // A query that cannot run is a database failure, not a missing setting:
-    // it goes on to the process-wide handler with its own text.
-    if (!qryGeral.prepare(
-            QStringLiteral("select valor from tbconfig where categoria like :categoria and nome like :nome")))
-        throw std::runtime_error(qryGeral.lastError().text().toStdString());
-    qryGeral.bindValue(QStringLiteral(":categoria"), categoria);
-    qryGeral.bindValue(QStringLiteral(":nome"), nome);
-    if (!qryGeral.exec())
-        throw std::runtime_error(qryGeral.lastError().text().toStdString());
-    if (!qryGeral.next()) {
+    const std::optional<QString> valor = lerConfig(categoria, nome);
+    if (!valor) {
         msgErro(QStringLiteral("A configuração \"") + nome +
                 QStringLiteral("\" não foi encontrada. Para evitar inconsistências, a operação será cancelada"));
         throw AbortoSilencioso();
     }
-    const QString valor = qryGeral.value(0).toString();
-    qryGeral.finish();
-    return valor.isNull() ? QString(QLatin1String("")) : valor;
+    return valor->isNull() ? QString(QLatin1String("")) : *valor;
 }
 
 QString getConfigOuPadrao(const QString& categoria, const QString& nome, const QString& padrao)
 {
-    QSqlQuery qryGeral(dtmPrincipal().fdConnection());
-    if (!qryGeral.prepare(
-            QStringLiteral("select valor from tbconfig where categoria like :categoria and nome like :nome")))
-        throw std::runtime_error(qryGeral.lastError().text().toStdString());
-    qryGeral.bindValue(QStringLiteral(":categoria"), categoria);
-    qryGeral.bindValue(QStringLiteral(":nome"), nome);
-    if (!qryGeral.exec())
-        throw std::runtime_error(qryGeral.lastError().text().toStdString());
-    return qryGeral.next() ? qryGeral.value(0).toString() : padrao;
+    return lerConfig(categoria, nome).value_or(padrao);
 }
 
 QString caminhoSnapshotConfig() { return caminhoPrograma(QStringLiteral("config.db")); }
@@ -115,6 +116,22 @@ SnapshotConfig lerSnapshotConfig(const QString& arquivo)
 
 void gravarSnapshotConfig(const QString& arquivo, const SnapshotConfig& snapshot)
 {
+    // What the reader would refuse is not written: the next start would
+    // find the settings unreadable, and the old file is still good.
+    auto recusar = [&arquivo](const QString& motivo) {
+        throw std::runtime_error(QStringLiteral("As configurações não foram gravadas em \"%1\": %2. O arquivo "
+                                                "anterior foi mantido.")
+                                     .arg(arquivo, motivo)
+                                     .toStdString());
+    };
+    const QLocale local(QLocale::Portuguese, QLocale::Brazil);
+    if (qsizetype(snapshot.linhas.size()) > kMaxLinhas)
+        recusar(QStringLiteral("são %1 linhas, e o arquivo de configurações comporta no máximo %2")
+                    .arg(local.toString(qlonglong(snapshot.linhas.size())), local.toString(qlonglong(kMaxLinhas))));
+    if (snapshot.colunas.size() > kMaxColunas)
+        recusar(QStringLiteral("são %1 colunas, e o arquivo de configurações comporta no máximo %2")
+                    .arg(snapshot.colunas.size())
+                    .arg(kMaxColunas));
     QJsonArray colunas;
     for (const QString& c : snapshot.colunas)
         colunas.append(c);
@@ -130,9 +147,13 @@ void gravarSnapshotConfig(const QString& arquivo, const SnapshotConfig& snapshot
     raiz.insert(QLatin1String("colunas"), colunas);
     raiz.insert(QLatin1String("linhas"), linhas);
 
+    const QByteArray texto = QJsonDocument(raiz).toJson(QJsonDocument::Indented);
+    if (texto.size() > kMaxBytes)
+        recusar(QStringLiteral("o arquivo teria %1, e o arquivo de configurações comporta no máximo %2")
+                    .arg(local.formattedDataSize(texto.size(), 1, QLocale::DataSizeTraditionalFormat),
+                         local.formattedDataSize(kMaxBytes, 0, QLocale::DataSizeTraditionalFormat)));
     QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(raiz).toJson(QJsonDocument::Indented)) < 0 ||
-        !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
         throw std::runtime_error(
             QStringLiteral("O arquivo \"%1\" não pôde ser gravado: %2").arg(arquivo, f.errorString()).toStdString());
 }

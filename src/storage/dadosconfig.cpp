@@ -1,5 +1,6 @@
 #include "storage/dadosconfig.h"
 
+#include "base/acao.h"
 #include "storage/configuracao.h"
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
@@ -67,6 +68,10 @@ DadosConfig::DadosConfig(QObject* parent) : QObject(parent)
     m_tbConfig = new TabelaSql(QStringLiteral("tbconfig"), dtmPrincipal().fdConnection(), this);
     m_dsConfig = new FiltroConfig(this);
     m_dsConfig->setTabela(m_tbConfig);
+    // After the database module reopens its connection the rows are read
+    // again; a failure there is reported as any action's, and the module
+    // carries on with the settings closed.
+    conectarAcao(&dtmPrincipal(), &TdtmPrincipal::reaberto, this, &DadosConfig::abrir);
     g_atual = this;
 }
 

@@ -9,8 +9,8 @@ class TabelaSql;
 // The settings dataset behind the settings window: tbconfig as a grid
 // model, its category/name filter, and the snapshot "config.db" that fills
 // the table at every start and on "Restaurar padrão". Its one instance is
-// created with the settings window (or by a test) and registers itself, so
-// the database module can reopen it after the connection changed.
+// created with the settings window (or by a test) and registers itself; it
+// re-reads its rows whenever the database module reopens the connection.
 class DadosConfig : public QObject {
     Q_OBJECT
 public:

@@ -3,7 +3,6 @@
 #include "base/progresso.h"
 #include "base/mensagens.h"
 #include "platform/pastas.h"
-#include "storage/dadosconfig.h"
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
 #include "storage/transacao.h"
@@ -126,12 +125,7 @@ void TdtmPrincipal::abrirBD()
         executar(qryGeral, QLatin1String(sqlCriarConfig));
     }
     tbNumerosAbrir();
-    if (DadosConfig* config = dadosConfigAtual()) {
-        try {
-            config->abrir();
-        } catch (const std::exception&) {
-        }
-    }
+    emit reaberto();
 }
 
 void TdtmPrincipal::fecharBD() { m_banco.close(); }

@@ -26,8 +26,9 @@ public:
     static const char* const sqlCriarNumeros;
     static const char* const sqlCriarConfig;
 
-    // Opens the connection, compacts the file, creates missing tables and
-    // re-reads the numbers and settings datasets. Throws std::runtime_error.
+    // Opens the connection, compacts the file, creates missing tables,
+    // re-reads the numbers dataset and emits reaberto. Throws
+    // std::runtime_error.
     void abrirBD();
     // Closes the connection (reset, replacing the file); the datasets keep
     // their last rows on screen until abrirBD.
@@ -75,6 +76,11 @@ public:
     // Text the numbers' record filter looks for (lower case); the filter
     // applies only while dsNumeros()->filtrado().
     QString gFiltroTexto;
+
+signals:
+    // The connection was opened again (backup restored, database reset):
+    // datasets over it re-read their rows.
+    void reaberto();
 
 private:
     void liberar();

@@ -8,6 +8,7 @@
 #include "table/leitortexto.h"
 #include "table/planilha.h"
 #include "table/tipoarquivo.h"
+#include "table/varint.h"
 #include "base/texto.h"
 
 #include <QClipboard>
@@ -24,11 +25,12 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
+#include <cerrno>
 #include <fcntl.h>
-#include <sys/mman.h>
 #endif
 
 namespace {
@@ -73,6 +75,127 @@ std::string_view semAspas(std::string_view linha, std::string& area)
     return area;
 }
 
+// A line of this many bytes or more is split over the cores.
+constexpr size_t kLinhaLonga = 4 << 20;
+
+// Calls fn with each field of a text split at a one-character delimiter,
+// as dividirLinha splits it.
+template <typename Fn>
+void paraCadaCampo(std::string_view texto, char d, Fn&& fn)
+{
+    size_t ini = 0;
+    for (;;) {
+        const void* achado = memchr(texto.data() + ini, d, texto.size() - ini);
+        if (!achado) {
+            fn(texto.substr(ini));
+            return;
+        }
+        const size_t p = size_t(static_cast<const char*>(achado) - texto.data());
+        fn(texto.substr(ini, p - ini));
+        ini = p + 1;
+        if (ini < texto.size() && texto[ini] == ' ')
+            ++ini;
+    }
+}
+
+// One trimmed line of many fields (a list saved as one line) made a row of
+// lote on all cores, with the record anexar would write. The line is cut
+// just after delimiters (never a double quote or a blank, so each piece can
+// drop its own quotes and a piece's first blank is the one a delimiter
+// swallows); the fields are counted, then measured, then written at their
+// offsets. False when the line is too short to be worth it.
+bool analisarLinhaLonga(std::string_view linha, char d, LoteLinhas& lote)
+{
+    const size_t n = linha.size();
+    const size_t pecas = faixasParalelas(n, 1 << 20);
+    if (pecas < 2)
+        return false;
+    std::vector<size_t> pontos(pecas + 1, n);
+    pontos[0] = 0;
+    for (size_t k = 1; k < pecas; ++k) {
+        const size_t de = std::max(pontos[k - 1], n * k / pecas);
+        const void* achado = de < n ? memchr(linha.data() + de, d, n - de) : nullptr;
+        pontos[k] = achado ? size_t(static_cast<const char*>(achado) - linha.data()) + 1 : n;
+    }
+    const bool aspas = memchr(linha.data(), '"', n) != nullptr;
+    std::vector<std::string> limpas(aspas ? pecas : 0);
+    // The fields of piece k: after the blank that follows its delimiter,
+    // and before the delimiter that ends it (the line's last piece has none).
+    std::vector<std::string_view> textos(pecas);
+    std::vector<size_t> contagens(pecas, 0);
+    paraleloPorItem(pecas, 1, [&](size_t k) {
+        if (pontos[k] == pontos[k + 1])
+            return;
+        std::string_view t = linha.substr(pontos[k], pontos[k + 1] - pontos[k]);
+        if (aspas) {
+            std::string& l = limpas[k];
+            l.reserve(t.size());
+            for (char c : t)
+                if (c != '"')
+                    l.push_back(c);
+            t = l;
+        }
+        if (k > 0 && !t.empty() && t.front() == ' ')
+            t.remove_prefix(1);
+        if (pontos[k + 1] < n)
+            t.remove_suffix(1);
+        textos[k] = t;
+        size_t c = 0;
+        paraCadaCampo(t, d, [&](std::string_view) { ++c; });
+        contagens[k] = c;
+    });
+    std::vector<size_t> primeiro(pecas + 1, 0); // the global index of each piece's first field
+    for (size_t k = 0; k < pecas; ++k)
+        primeiro[k + 1] = primeiro[k] + contagens[k];
+    // Fields past the table's width are dropped, and then trailing empty
+    // ones, as anexar does.
+    const size_t cabem = std::min(primeiro[pecas], size_t(std::max(0, lote.colunas())));
+    std::vector<size_t> bytes(pecas, 0);
+    std::vector<size_t> ultimo(pecas, 0); // one past the last non-empty field kept
+    paraleloPorItem(pecas, 1, [&](size_t k) {
+        size_t i = primeiro[k];
+        paraCadaCampo(textos[k], d, [&](std::string_view c) {
+            if (i < cabem) {
+                bytes[k] += tamanhoVarint(c.size()) + c.size();
+                if (!c.empty())
+                    ultimo[k] = i + 1;
+            }
+            ++i;
+        });
+        if (contagens[k] == 0)
+            bytes[k] = 0;
+    });
+    const size_t campos = *std::max_element(ultimo.begin(), ultimo.end());
+    if (campos == 0) {
+        lote.anexar(nullptr, 0);
+        return true;
+    }
+    // The empty fields after the last kept one take a byte each.
+    for (size_t k = 0; k < pecas; ++k) {
+        const size_t de = std::max(primeiro[k], campos), ate = std::min(primeiro[k + 1], cabem);
+        if (ate > de)
+            bytes[k] -= ate - de;
+    }
+    std::vector<size_t> onde(pecas + 1, tamanhoVarint(campos));
+    for (size_t k = 0; k < pecas; ++k)
+        onde[k + 1] = onde[k] + bytes[k];
+    char* registro = lote.anexarRegistro(onde[pecas]);
+    escreverVarint(registro, campos);
+    paraleloPorItem(pecas, 1, [&](size_t k) {
+        char* p = registro + onde[k];
+        size_t i = primeiro[k];
+        paraCadaCampo(textos[k], d, [&](std::string_view c) {
+            if (i++ >= campos || contagens[k] == 0)
+                return;
+            p = escreverVarint(p, c.size());
+            if (!c.empty())
+                memcpy(p, c.data(), c.size());
+            p += c.size();
+        });
+    });
+    return true;
+}
+
 // Splits a run of whole lines into rows of lote, as a load stores them:
 // each line trimmed, its double quotes removed, split at the delimiter.
 // Returns the number of lines.
@@ -89,8 +212,12 @@ size_t analisarLinhas(std::string_view texto, std::string_view delim, LoteLinhas
         const char* ate = lf ? lf : fim;
         const char* cr = static_cast<const char*>(memchr(p, '\r', size_t(ate - p)));
         const char* q = cr ? cr : ate;
-        dividirLinha(semAspas(apararUtf8(std::string_view(p, size_t(q - p))), area), delim, campos);
-        lote.anexar(campos.data(), int(campos.size()));
+        const std::string_view aparada = apararUtf8(std::string_view(p, size_t(q - p)));
+        if (aparada.size() < kLinhaLonga || delim.size() != 1 || delim[0] == ' ' || delim[0] == '"'
+            || !analisarLinhaLonga(aparada, delim[0], lote)) {
+            dividirLinha(semAspas(aparada, area), delim, campos);
+            lote.anexar(campos.data(), int(campos.size()));
+        }
         ++linhas;
         if (q == fim)
             break;
@@ -120,15 +247,16 @@ qint64 inicioDeLinha(int fd, qint64 pos)
         const ssize_t lidos = pread(fd, buf, sizeof buf, off_t(p));
         if (lidos <= 0)
             return p;
-        for (ssize_t i = 0; i < lidos; ++i) {
-            if (buf[i] == '\n')
+        const auto* lf = static_cast<const char*>(memchr(buf, '\n', size_t(lidos)));
+        const auto* cr = static_cast<const char*>(memchr(buf, '\r', lf ? size_t(lf - buf) : size_t(lidos)));
+        if (const char* q = cr ? cr : lf) {
+            const ssize_t i = q - buf;
+            if (*q == '\n')
                 return p + i + 1;
-            if (buf[i] == '\r') {
-                if (i + 1 < lidos)
-                    return p + i + 1 + (buf[i + 1] == '\n' ? 1 : 0);
-                char depois;
-                return p + i + 1 + (pread(fd, &depois, 1, off_t(p + i + 1)) == 1 && depois == '\n' ? 1 : 0);
-            }
+            if (i + 1 < lidos)
+                return p + i + 1 + (buf[i + 1] == '\n' ? 1 : 0);
+            char depois;
+            return p + i + 1 + (pread(fd, &depois, 1, off_t(p + i + 1)) == 1 && depois == '\n' ? 1 : 0);
         }
         p += lidos;
     }
@@ -143,16 +271,28 @@ void carregarFaixa(int fd, qint64 de, qint64 ate, std::string_view delim, LoteLi
     size_t capacidade = kPedaco * 2;
     std::unique_ptr<char[]> buf(new char[capacidade]);
     size_t usado = 0;
+    // The bytes at the buffer's start that hold no break a cut may use: a
+    // long line is not searched again after every piece.
+    size_t semQuebra = 0;
     qint64 pos = de;
     bool fim = false;
     while (!fim && !parar) {
         if (capacidade - usado < kPedaco) {
-            // A line longer than the buffer: room for it.
-            capacidade *= 2;
+            // A line longer than the buffer: room for it, and at once for
+            // the rest of the range. Pages not written to cost no memory,
+            // and a long line is not copied again at every doubling.
+            qint64 fimFaixa = ate;
+            struct stat st {};
+            if (fimFaixa < 0 && fstat(fd, &st) == 0)
+                fimFaixa = qint64(st.st_size);
+            capacidade = std::max(capacidade * 2, usado + size_t(std::max<qint64>(0, fimFaixa - pos)) + kPedaco);
             std::unique_ptr<char[]> maior(new char[capacidade]);
             memcpy(maior.get(), buf.get(), usado);
             buf.swap(maior);
         }
+        // Left from the last pass: no LF and no CR but maybe a last CR
+        // waiting for its LF.
+        semQuebra = usado > 0 ? usado - 1 : 0;
         const qint64 pedir = ate < 0 ? qint64(kPedaco) : std::min<qint64>(qint64(kPedaco), ate - pos);
         ssize_t lidos = 0;
         if (pedir > 0) {
@@ -176,7 +316,7 @@ void carregarFaixa(int fd, qint64 de, qint64 ate, std::string_view delim, LoteLi
         // its LF in the next piece.
         const char* ini = buf.get();
         size_t corte = 0;
-        for (size_t k = usado; k > 0; --k) {
+        for (size_t k = usado; k > semQuebra; --k) {
             const char c = ini[k - 1];
             if (c == '\n' || (c == '\r' && (k < usado || fim))) {
                 corte = k;
@@ -201,18 +341,63 @@ void carregarFaixa(int fd, qint64 de, qint64 ate, std::string_view delim, LoteLi
 }
 #endif
 
+// How many columns the first line brings: its fields, less a last empty
+// one (a line that ends in the delimiter). A one-character delimiter is
+// counted on all cores, as each of its bytes ends a field; the blank a
+// delimiter may swallow is never one.
+int larguraPrimeiraLinha(std::string_view linha, std::string_view delim)
+{
+    if (delim.size() != 1 || delim[0] == ' ') {
+        std::vector<std::string_view> campos;
+        dividirLinha(linha, delim, campos);
+        return int(campos.size()) - (campos.size() > 1 && campos.back().empty() ? 1 : 0);
+    }
+    const char d = delim[0];
+    std::vector<size_t> contagens(faixasParalelas(linha.size(), 1 << 20), 0);
+    paraleloEmFaixas(linha.size(), 1 << 20, [&](size_t ini, size_t fim, size_t f) {
+        size_t n = 0;
+        for (size_t i = ini; i < fim; ++i)
+            n += linha[i] == d;
+        contagens[f] = n;
+    });
+    size_t campos = 1;
+    for (size_t n : contagens)
+        campos += n;
+    // The last field is empty when the delimiter ends the line, or ends it
+    // but for the one blank it swallows (trimmed lines end in no blank).
+    if (campos > 1 && linha.back() == d)
+        --campos;
+    return int(std::min<size_t>(campos, INT_MAX));
+}
+
 bool tabelaVazia(const Grade& grid) { return grid.rowCount() == 2 && grid.linhaEmBranco(1); }
 
-bool temPalavraDeTitulo(const QString& textoLinha)
+// Whether a cell of the row holds a title word in any case. Cells are looked
+// at one by one (no word spans two), and a cell of ASCII bytes without a
+// letter is passed over at once: lower-casing it yields no letter (a list
+// saved as one line of numbers has millions of such cells).
+bool temPalavraDeTitulo(const Grade& grid, int row)
 {
     static const QStringList palavras = {QStringLiteral("whatsapp"), QStringLiteral("nome"),
                                          QStringLiteral("número"), QStringLiteral("email"),
                                          QStringLiteral("e-mail")};
-    const QString minusc = minusculas(textoLinha);
-    for (const QString& p : palavras)
-        if (minusc.contains(p))
-            return true;
-    return false;
+    return grid.algumaCelulaUtf8(row, [](std::string_view c) {
+        bool semLetra = true;
+        for (const char b : c) {
+            const auto u = static_cast<unsigned char>(b);
+            if (u >= 0x80 || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z')) {
+                semLetra = false;
+                break;
+            }
+        }
+        if (semLetra)
+            return false;
+        const QString minusc = minusculas(QString::fromUtf8(c.data(), qsizetype(c.size())));
+        for (const QString& p : palavras)
+            if (minusc.contains(p))
+                return true;
+        return false;
+    });
 }
 
 // ------------------------------------------------------------ saving
@@ -293,58 +478,48 @@ bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& co
     }
     despejar();
     construidas = grid.rowCount();
+#ifdef Q_OS_LINUX
+    // As in the parallel path: the wait for the disk on this worker.
+    if (!falhou && !parar && saida.flush() && saida.handle() >= 0)
+        falhou = fdatasync(saida.handle()) != 0;
+#endif
     return !falhou;
 }
 
 #ifdef Q_OS_LINUX
-// Copies into a file through a small moving window of shared memory: page
-// faults, unlike write(2) on one file, run on all cores at once. Only the
-// window is mapped at any time, so the copy adds little to the process.
-class JanelaArquivo {
+// Writes one range of a file at its own offset: every range's thread
+// writes its formatted rows with pwrite(2) at the place the size pass
+// computed, with no mapping whose fresh pages the kernel would first zero
+// and then fault in one by one.
+class EscritaEmPosicao {
 public:
-    JanelaArquivo(int fd, size_t pos) : m_fd(fd), m_pos(pos) {}
-    ~JanelaArquivo() { soltar(); }
+    EscritaEmPosicao(int fd, size_t pos) : m_fd(fd), m_pos(pos), m_inicioSemSync(pos) {}
     bool escrever(const char* p, size_t n)
     {
         while (n > 0) {
-            if (!m_mapa || m_pos >= m_fimMapa) {
-                soltar();
-                static const size_t pagina = size_t(sysconf(_SC_PAGESIZE));
-                m_iniMapa = m_pos / pagina * pagina;
-                m_fimMapa = m_iniMapa + kJanela;
-                void* m = mmap(nullptr, kJanela, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, off_t(m_iniMapa));
-                if (m == MAP_FAILED) {
-                    m_mapa = nullptr;
-                    return false;
-                }
-                m_mapa = static_cast<char*>(m);
-            }
-            const size_t k = std::min(n, m_fimMapa - m_pos);
-            memcpy(m_mapa + (m_pos - m_iniMapa), p, k);
-            m_pos += k;
+            const ssize_t k = pwrite(m_fd, p, n, off_t(m_pos));
+            if (k < 0 && errno == EINTR)
+                continue;
+            if (k <= 0)
+                return false;
+            m_pos += size_t(k);
             p += k;
-            n -= k;
+            n -= size_t(k);
+        }
+        // What is written starts its way to the disk at once: the commit's
+        // sync then has little left to wait for.
+        if (m_pos - m_inicioSemSync >= kSync) {
+            sync_file_range(m_fd, off_t(m_inicioSemSync), off_t(m_pos - m_inicioSemSync), SYNC_FILE_RANGE_WRITE);
+            m_inicioSemSync = m_pos;
         }
         return true;
     }
 
 private:
-    // A window done starts its way to the disk at once: the commit's sync
-    // then has little left to wait for.
-    void soltar()
-    {
-        if (!m_mapa)
-            return;
-        munmap(m_mapa, m_fimMapa - m_iniMapa);
-        sync_file_range(m_fd, off_t(m_iniMapa), off_t(m_fimMapa - m_iniMapa), SYNC_FILE_RANGE_WRITE);
-        m_mapa = nullptr;
-    }
-    static constexpr size_t kJanela = 1 << 20;
+    static constexpr size_t kSync = 4 << 20;
     int m_fd;
     size_t m_pos;
-    char* m_mapa = nullptr;
-    size_t m_iniMapa = 0;
-    size_t m_fimMapa = 0;
+    size_t m_inicioSemSync;
 };
 #endif
 
@@ -384,13 +559,13 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
         bytes[1] += 3; // the byte-order mark opens the first range
         for (size_t f = 1; f <= faixas; ++f)
             bytes[f] += bytes[f - 1];
-        // The room is taken first: a full disk is an error here, not a
-        // fault while copying into the mapping.
+        // The room is taken first: a full disk is an error here, before
+        // any range is written.
         if (posix_fallocate(fd, 0, off_t(bytes[faixas])) == 0) {
             std::atomic<bool> falhou{false};
             paraleloEmFaixas(linhas, kMinimo, [&](size_t ini, size_t fim, size_t f) {
-                JanelaArquivo janela(fd, bytes[f]);
-                if (f == 0 && !janela.escrever(kBom, 3))
+                EscritaEmPosicao escrita(fd, bytes[f]);
+                if (f == 0 && !escrita.escrever(kBom, 3))
                     falhou = true;
                 std::vector<std::string_view> campos;
                 std::vector<char> local(256 << 10);
@@ -400,7 +575,7 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
                     grid.camposUtf8(int(r), campos);
                     const size_t tamanho = tamanhoLinhaArquivo(campos, colunas, r == 0);
                     if (usado + tamanho > local.size()) {
-                        if (!janela.escrever(local.data(), usado))
+                        if (!escrita.escrever(local.data(), usado))
                             falhou = true;
                         usado = 0;
                         if (tamanho > local.size())
@@ -410,18 +585,23 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
                     if ((r - ini) % 1024 == 1023)
                         construidas += 1024;
                 }
-                if (!janela.escrever(local.data(), usado))
+                if (!escrita.escrever(local.data(), usado))
                     falhou = true;
             });
             if (!falhou || parar) {
                 construidas = int(linhas);
+                // The wait for the disk happens here on the worker, while
+                // the window keeps running its events; the commit's own
+                // sync then finds nothing left.
+                if (!falhou && !parar && fdatasync(fd) != 0)
+                    return false;
                 return !falhou;
             }
-            // A file that cannot be mapped: plain writes, from the start.
+            // A write at an offset failed: plain writes, from the start.
             construidas = 0;
         }
         // No room could be taken (a file system without it, or a full
-        // disk), or no mapping: plain writes say which.
+        // disk), or a write at an offset failed: plain writes say which.
         if (ftruncate(fd, 0) != 0)
             return false;
     }
@@ -472,7 +652,8 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     // and the width. The whole text is trimmed, so a lone line loses its
     // trailing blanks too.
     const std::string_view lida = bloco.substr(0, std::min(bloco.find('\n'), bloco.find('\r')));
-    std::string primeira(total == 1 ? apararUtf8(lida) : lida);
+    // A view: a first line of hundreds of megabytes is not copied.
+    const std::string_view primeira = total == 1 ? apararUtf8(lida) : lida;
     std::string delim = delimitador.toStdString();
     if (delim.empty()) {
         const char escolhido = primeira.find('\t') != std::string::npos   ? '\t'
@@ -484,11 +665,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     // Only a file that brings rows widens the table.
     if (grid.colCount() < 4)
         grid.setColCount(4);
-    std::vector<std::string_view> campos;
-    dividirLinha(apararUtf8(primeira), delim, campos);
-    int largura = int(campos.size());
-    if (largura > 1 && campos.back().empty())
-        --largura;
+    int largura = larguraPrimeiraLinha(apararUtf8(primeira), delim);
     if (largura > grid.colCount())
         grid.setColCount(largura);
 
@@ -572,8 +749,13 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
                 const qint64 n = std::max<qint64>(0, leitor.tamanho() - de);
                 std::vector<qint64> inicios(faixas.size() + 1, -1);
                 inicios[0] = de;
-                for (size_t f = 1; f < faixas.size(); ++f)
-                    inicios[f] = std::max(inicios[f - 1], inicioDeLinha(fd, de + n * qint64(f) / qint64(faixas.size())));
+                for (size_t f = 1; f < faixas.size(); ++f) {
+                    const qint64 nominal = de + n * qint64(f) / qint64(faixas.size());
+                    // A line that runs past this range's nominal start
+                    // starts it too: a long line is searched to its end once.
+                    inicios[f] = inicios[f - 1] >= nominal ? inicios[f - 1]
+                                                           : std::max(inicios[f - 1], inicioDeLinha(fd, nominal));
+                }
                 paraleloPorItem(faixas.size(), 1, [&](size_t f) {
                     carregarFaixa(fd, inicios[f], inicios[f + 1], delim, lotes[f], faixas[f], feitasFaixa[f], parar);
                     feitasFaixa[f] = faixas[f].completas;
@@ -683,7 +865,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         terminar();
         return true;
     }
-    if (vaziaAntes && temPalavraDeTitulo(grid.textoLinha(1)))
+    if (vaziaAntes && temPalavraDeTitulo(grid, 1))
         setColunaPrimeiraLinha(grid);
     terminar();
     return true;

@@ -1,16 +1,15 @@
 #include "table/clnegoffice.h"
 
 #include "base/progresso.h"
+#include "platform/arquivoanonimo.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
@@ -19,34 +18,63 @@ namespace {
 
 constexpr int kPasso = 100;
 
+bool hexadecimal(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// "_xHHHH_" at i: the workbook's own escape for one UTF-16 unit.
+bool pareceEscape(std::string_view v, size_t i)
+{
+    return i + 7 <= v.size() && v[i] == '_' && v[i + 1] == 'x' && hexadecimal(v[i + 2]) && hexadecimal(v[i + 3])
+        && hexadecimal(v[i + 4]) && hexadecimal(v[i + 5]) && v[i + 6] == '_';
+}
+
 // The cell's text as the workbook takes it: a NUL-terminated UTF-8 copy in
-// which every line break (CR LF, CR or LF) is one blank, cut at
-// kCaracteresCelula characters. Returns the character count; *cortada tells
+// which every line break (CR LF, CR or LF) is one blank, a text shaped like
+// the workbook's escape keeps its underscore escaped ("_x005F_", or Excel
+// shows "_x0041_" as "A"), and U+FFFE and U+FFFF, which XML does not allow,
+// are escaped too (control characters the library escapes itself). The text
+// is cut where it would pass kCaracteresCelula UTF-16 units, Excel's count,
+// without splitting a pair, or where the library's own count of what it is
+// handed would pass the same number. Returns the units kept; *cortada tells
 // whether the text was cut.
 int prepararCelula(std::string_view v, std::string& out, bool* cortada)
 {
     out.clear();
     *cortada = false;
-    int caracteres = 0;
-    for (size_t i = 0; i < v.size(); ++i) {
-        const char c = v[i];
-        const bool inicio = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        if (inicio) {
-            if (caracteres == CLNegOffice::kCaracteresCelula) {
-                *cortada = true;
-                break;
-            }
-            ++caracteres;
-        }
+    int unidades = 0;
+    int entregues = 0;
+    for (size_t i = 0; i < v.size();) {
+        const auto c = static_cast<unsigned char>(v[i]);
+        size_t tamanho = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        tamanho = std::min(tamanho, v.size() - i);
+        const int u = tamanho == 4 ? 2 : 1;
+        size_t lidos = tamanho;
+        std::string_view peca = v.substr(i, tamanho);
+        int custo = 1;
         if (c == '\r' || c == '\n') {
-            out.push_back(' ');
+            peca = " ";
             if (c == '\r' && i + 1 < v.size() && v[i + 1] == '\n')
-                ++i;
-            continue;
+                lidos = 2;
+        } else if (c == '_' && pareceEscape(v, i)) {
+            peca = "_x005F_";
+            custo = 7;
+        } else if (tamanho == 3 && c == 0xEF && static_cast<unsigned char>(v[i + 1]) == 0xBF
+                   && static_cast<unsigned char>(v[i + 2]) >= 0xBE) {
+            peca = static_cast<unsigned char>(v[i + 2]) == 0xBE ? "_xFFFE_" : "_xFFFF_";
+            custo = 7;
         }
-        out.push_back(c);
+        if (unidades + u > CLNegOffice::kCaracteresCelula || entregues + custo > CLNegOffice::kCaracteresCelula) {
+            *cortada = true;
+            break;
+        }
+        unidades += u;
+        entregues += custo;
+        out.append(peca);
+        i += lidos;
     }
-    return caracteres;
+    return unidades;
 }
 
 QString textoErro(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
@@ -79,10 +107,15 @@ CLNegOffice::Resultado CLNegOffice::exportGridToExcel(const Grade& grid, const Q
         res.erro = QStringLiteral("o arquivo está protegido contra gravação");
         return res;
     }
-    const QString temporario = alvo.absolutePath() + QStringLiteral("/.") + alvo.fileName()
-                               + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                               QLatin1Char('0'));
-    const QByteArray nomeTemporario = QFile::encodeName(temporario);
+    // Written nameless and renamed over the target when complete: a crash
+    // leaves neither half a file nor a temporary in the user's folder.
+    ArquivoAnonimo::limparSobras(alvo.absoluteFilePath());
+    ArquivoAnonimo temporario(alvo.absoluteFilePath());
+    if (!temporario.aberto()) {
+        res.erro = QStringLiteral("a planilha não pôde ser criada na pasta %1").arg(alvo.absolutePath());
+        return res;
+    }
+    const QByteArray nomeTemporario = temporario.caminhoEscrita();
 
     lxw_workbook_options opcoes{};
     opcoes.constant_memory = LXW_TRUE;
@@ -177,7 +210,6 @@ CLNegOffice::Resultado CLNegOffice::exportGridToExcel(const Grade& grid, const Q
     if (res.cancelado || erro != LXW_NO_ERROR) {
         // Freed without closing: nothing is written to disk.
         lxw_workbook_free(livro);
-        QFile::remove(temporario);
         if (!res.cancelado)
             res.erro = textoErro(erro);
         return res;
@@ -187,7 +219,6 @@ CLNegOffice::Resultado CLNegOffice::exportGridToExcel(const Grade& grid, const Q
     progresso.setOperacao(QStringLiteral("Gravando a planilha..."));
     if (erro != LXW_NO_ERROR) {
         lxw_workbook_free(livro);
-        QFile::remove(temporario);
         res.erro = textoErro(erro);
         return res;
     }
@@ -200,26 +231,18 @@ CLNegOffice::Resultado CLNegOffice::exportGridToExcel(const Grade& grid, const Q
         progresso.stepProgress(QString(), QString(), QStringLiteral("Compactando o arquivo..."));
     erro = fechamento.get();
     if (erro == LXW_NO_ERROR && progresso.cancelou()) {
-        QFile::remove(temporario);
         res.cancelado = true;
         return res;
     }
     if (erro != LXW_NO_ERROR) {
-        QFile::remove(temporario);
         res.erro = textoErro(erro);
         return res;
     }
 
     const bool existia = alvo.exists();
     const QFileDevice::Permissions permissoes = existia ? alvo.permissions() : QFileDevice::Permissions();
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(nomeTemporario.toStdString()),
-                            std::filesystem::path(QFile::encodeName(alvo.absoluteFilePath()).toStdString()), ec);
-    if (ec) {
-        QFile::remove(temporario);
-        res.erro = QString::fromStdString(ec.message());
+    if (!temporario.substituir(&res.erro))
         return res;
-    }
     if (existia)
         QFile::setPermissions(alvo.absoluteFilePath(), permissoes);
     res.ok = true;

@@ -7,6 +7,25 @@
 
 #include <optional>
 
+namespace {
+
+// The column a rule's Campo names: by title, or an untitled column by the
+// place its Campo list gives it ("Coluna 3").
+int colunaDoCampo(const CLNegGrid& neg, const Grade& dados, const QString& campo)
+{
+    const int c = neg.colunabyNameGetIndice(dados, campo);
+    if (c >= 0)
+        return c;
+    const QString alvo = minusculas(aparar(campo));
+    const QStringList itens = neg.itensColunas(dados);
+    for (int k = 0; k < itens.size(); ++k)
+        if (aparar(dados.celula(k, 0)).isEmpty() && minusculas(itens[k]) == alvo)
+            return k;
+    return -1;
+}
+
+} // namespace
+
 QList<RegraFiltro> regrasDaTabela(const Grade& regras)
 {
     QList<RegraFiltro> out;
@@ -31,7 +50,7 @@ ResultadoFiltro executarFiltro(Grade& dados, const QList<RegraFiltro>& regras, b
         if (r.campo.isEmpty())
             continue;
         if (preparadas.empty() || r.campo != campoAnterior) {
-            colunaAnterior = neg.colunabyNameGetIndice(dados, r.campo);
+            colunaAnterior = colunaDoCampo(neg, dados, r.campo);
             campoAnterior = r.campo;
         }
         Preparada p{colunaAnterior, std::nullopt};

@@ -28,8 +28,9 @@ struct ResultadoFiltro {
 // Tests every data row against the rules: with todas false the first true
 // rule takes the row, with todas true the first false rule leaves it out.
 // Rules without a Campo are skipped; a Campo the table lacks stops the run
-// without a result; a rule without an Operação is skipped. The table is not
-// changed; it is hidden while the run lasts.
+// without a result (an untitled column is named by its place, "Coluna 3",
+// as the Campo list shows it); a rule without an Operação is skipped. The
+// table is not changed; it is hidden while the run lasts.
 ResultadoFiltro executarFiltro(Grade& dados, const QList<RegraFiltro>& regras, bool todas, Progresso& progresso);
 
 // The taken rows as the export window receives them: one line per row, each

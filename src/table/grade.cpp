@@ -3,6 +3,7 @@
 #include "table/varint.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -23,7 +24,7 @@ inline bool emBranco(std::string_view s)
 Grade::Grade(int colunas, int linhas)
 {
     m_colCount = std::max(1, colunas);
-    m_larguras.assign(size_t(m_colCount), 64);
+    m_larguras.assign(size_t(m_colCount), kLarguraPadrao);
     m_linhas.assign(size_t(std::max(1, linhas)), kVazia);
 }
 
@@ -124,6 +125,22 @@ void LoteLinhas::anexar(const std::string_view* campos, int n)
     size_t tam;
     m_refs.push_back(gravarEm(m_blocos, campos, std::min(n, m_colunas), tam));
     m_bytes += tam;
+}
+
+char* LoteLinhas::anexarRegistro(size_t tam)
+{
+    if (m_blocos.empty() || m_blocos.back().capacidade - m_blocos.back().usado < tam) {
+        BlocoGrade novo;
+        novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
+        novo.dados.reset(new char[novo.capacidade]);
+        m_blocos.push_back(std::move(novo));
+    }
+    BlocoGrade& b = m_blocos.back();
+    m_refs.push_back((quint64(m_blocos.size() - 1) << 32) | b.usado);
+    char* p = b.dados.get() + b.usado;
+    b.usado += quint32(tam);
+    m_bytes += tam;
+    return p;
 }
 
 void Grade::anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<TrechoLote>& trechos, bool ocuparLinha1)
@@ -281,7 +298,7 @@ void Grade::setColCount(int n)
         ++m_geracao;
     }
     m_colCount = n;
-    m_larguras.resize(size_t(n), 64);
+    m_larguras.resize(size_t(n), kLarguraPadrao);
     ajustarCursor();
     compactarSeNecessario();
     notificar();
@@ -485,16 +502,43 @@ QString Grade::textoColuna(int col) const
     return out;
 }
 
+namespace {
+
+// Walks a record's first `limite` cells in place until fn returns true.
+template <typename Fn>
+bool algumCampo(const char* p, size_t limite, Fn&& fn)
+{
+    size_t n;
+    p = lerVarint(p, n);
+    n = std::min(n, limite);
+    for (size_t i = 0; i < n; ++i) {
+        size_t len;
+        p = lerVarint(p, len);
+        if (fn(std::string_view(p, len)))
+            return true;
+        p += len;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Grade::algumaCelulaUtf8(int row, const std::function<bool(std::string_view)>& fn) const
+{
+    if (row < 0 || row >= rowCount() || m_linhas[size_t(row)] == kVazia)
+        return false;
+    const quint64 ref = m_linhas[size_t(row)];
+    return algumCampo(m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref), size_t(m_colCount), fn);
+}
+
 bool Grade::linhaEmBranco(int row) const
 {
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount() || m_linhas[size_t(row)] == kVazia)
         return true;
-    Registro r;
-    decodificar(m_linhas[size_t(row)], r);
-    for (const auto& c : r.campos)
-        if (!emBranco(c))
-            return false;
-    return true;
+    // Every stored cell counts, as the record holds them.
+    const quint64 ref = m_linhas[size_t(row)];
+    return !algumCampo(m_blocos[size_t(ref >> 32)].dados.get() + quint32(ref), SIZE_MAX,
+                       [](std::string_view c) { return !emBranco(c); });
 }
 
 bool Grade::colunaEmBranco(int col) const

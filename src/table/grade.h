@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,11 @@ public:
     // Fields beyond colunas are dropped, as Grade::setLinhaUtf8 does.
     explicit LoteLinhas(int colunas = 1) : m_colunas(colunas) {}
     void anexar(const std::string_view* campos, int n);
+    // Room for one row's record of tam bytes (tam > 0), which the caller
+    // writes as anexar would have encoded it: for a row of millions of
+    // fields encoded in pieces over the cores.
+    char* anexarRegistro(size_t tam);
+    int colunas() const { return m_colunas; }
     size_t linhas() const { return m_refs.size(); }
 
 private:
@@ -139,6 +145,10 @@ public:
     // The cells of a row as UTF-8, without copying: valid until the grid
     // next changes. Trailing empty cells may be missing.
     void camposUtf8(int row, std::vector<std::string_view>& out) const;
+    // Calls fn with the row's stored cells in order until it returns true;
+    // whether it did. No views are built: a row of millions of cells is
+    // walked in place and left at the first cell that answers.
+    bool algumaCelulaUtf8(int row, const std::function<bool(std::string_view)>& fn) const;
     // Total bytes of the non-empty cells among a row's first colunas, and
     // how many they are, read straight from the record (no views built).
     size_t bytesCelulas(int row, int colunas, int& naoVazias) const;
@@ -166,6 +176,8 @@ public:
     Selecao selecao() const { return m_selecao; }
     void setSelecao(const Selecao& s);
 
+    // The width of a new column.
+    static constexpr int kLarguraPadrao = 64;
     int largura(int col) const;
     void setLargura(int col, int largura);
     // Pixel width of a text in the grid's font (the view's, when attached).

@@ -41,6 +41,19 @@ qsizetype contarLinhas(QStringView texto)
 
 // Splits at separador, letter case ignored; a separator at the end adds no
 // empty part.
+// The line without the blanks around it; a separator that is itself a
+// blank (the tab) stays, so an empty first or last cell keeps its place.
+QStringView apararMenosSeparador(QStringView linha, QStringView separador)
+{
+    auto apara = [&](QChar c) { return c.unicode() <= 0x20 && !separador.contains(c); };
+    qsizetype ini = 0, fim = linha.size();
+    while (ini < fim && apara(linha[ini]))
+        ++ini;
+    while (fim > ini && apara(linha[fim - 1]))
+        --fim;
+    return linha.mid(ini, fim - ini);
+}
+
 void dividir(QStringView linha, QStringView separador, std::vector<QStringView>& partes)
 {
     partes.clear();
@@ -192,7 +205,7 @@ void loadDados(Grade& grid, const QString& dados, const QString& separador, cons
     paraCadaLinha(dados, [&](QStringView linha) {
         if (row >= total)
             return;
-        dividir(aparar(linha), separador, partes);
+        dividir(apararMenosSeparador(linha, separador), separador, partes);
         const size_t n = std::min(partes.size(), size_t(grid.colCount()));
         if (utf8.size() < n)
             utf8.resize(n);

@@ -38,6 +38,57 @@ std::vector<std::string_view> dividirLinhas(std::string_view texto)
     return linhas;
 }
 
+// The lines that are not blank, split over the cores: pieces cut just after
+// a line break (a CR LF stays whole), each split as one pass would, then
+// joined in order.
+std::vector<std::string_view> linhasNaoBrancas(std::string_view texto)
+{
+    constexpr size_t kMinimo = 256 << 10;
+    const size_t n = texto.size();
+    const size_t pecas = faixasParalelas(n, kMinimo);
+    std::vector<size_t> pontos(pecas + 1, n);
+    pontos[0] = 0;
+    for (size_t k = 1; k < pecas; ++k) {
+        size_t q = std::max(pontos[k - 1], n * k / pecas);
+        while (q < n && texto[q] != '\n' && texto[q] != '\r')
+            ++q;
+        if (q < n)
+            q += (texto[q] == '\r' && q + 1 < n && texto[q + 1] == '\n') ? 2 : 1;
+        pontos[k] = q;
+    }
+    std::vector<std::vector<std::string_view>> partes(pecas);
+    paraleloPorItem(pecas, 1, [&](size_t k) {
+        partes[k] = dividirLinhas(texto.substr(pontos[k], pontos[k + 1] - pontos[k]));
+        std::erase_if(partes[k], [](std::string_view l) { return apararUtf8(l).empty(); });
+    });
+    if (pecas == 1)
+        return std::move(partes[0]);
+    size_t total = 0;
+    for (const auto& p : partes)
+        total += p.size();
+    std::vector<std::string_view> linhas;
+    linhas.reserve(total);
+    for (const auto& p : partes)
+        linhas.insert(linhas.end(), p.begin(), p.end());
+    return linhas;
+}
+
+// A file's text as UTF-8: valid UTF-8 (with or without its mark) is taken
+// as it is, not decoded to UTF-16 and encoded back, which gives the same
+// bytes; anything else is decoded into guarda.
+std::string_view textoUtf8(const QByteArray& bytes, std::string& guarda)
+{
+    int bom = 0;
+    const Codificacao c = detectarCodificacao(bytes, &bom);
+    const char* p = bytes.constData() + bom;
+    const qsizetype n = bytes.size() - bom;
+    // Without a mark, detecting UTF-8 already checked every byte.
+    if (c == Codificacao::Utf8 && (bom == 0 || utf8Valido(p, n)))
+        return std::string_view(p, size_t(n));
+    guarda = decodificarTexto(bytes).toStdString();
+    return guarda;
+}
+
 int compararTextos(std::string_view a, std::string_view b)
 {
     if (a == b)
@@ -142,20 +193,35 @@ private:
     std::vector<quint32> m_posicoes;
 };
 
+// A set of keys dealt by hash to parts that are filled at once, one part
+// per core; a key is looked for in its own part only.
+class ConjuntoRepartido {
+public:
+    explicit ConjuntoRepartido(size_t partes = 1) : m_partes(std::max<size_t>(partes, 1)) {}
+    size_t parte(uint64_t h) const { return size_t(h >> 40) % m_partes.size(); }
+    size_t partes() const { return m_partes.size(); }
+    ConjuntoChaves& daParte(size_t p) { return m_partes[p]; }
+    void preBuscar(uint64_t h) const { m_partes[parte(h)].preBuscar(h); }
+    bool contem(std::string_view chave, uint64_t h) const { return m_partes[parte(h)].contem(chave, h); }
+
+private:
+    std::vector<ConjuntoChaves> m_partes;
+};
+
 // An exclusion file's lines without duplicates (ignoring case): the first
 // spelling of each, in the file's order, and the set of their lower-cased
 // forms. A blank line is no value: it excludes nothing.
 struct LinhasArquivo {
-    ConjuntoChaves minusculas;
+    ConjuntoRepartido minusculas;
     std::vector<std::string_view> unicas;
 };
 
 LinhasArquivo lerLinhas(std::string_view texto)
 {
-    std::vector<std::string_view> todas = dividirLinhas(texto);
-    std::erase_if(todas, [](std::string_view l) { return apararUtf8(l).empty(); });
+    std::vector<std::string_view> todas = linhasNaoBrancas(texto);
     // The lower-casing and hashing over the cores, then the first spelling
-    // of each key, then the set, filled in order with its slots fetched ahead.
+    // of each key, then the set, each part filled by its own thread in the
+    // file's order with its slots fetched ahead.
     const size_t n = todas.size();
     const ChavesMinusculas c = chavesMinusculas(n, 8192, 0, [&](size_t k) { return todas[k]; });
     std::vector<char> primeira(n);
@@ -165,16 +231,25 @@ LinhasArquivo lerLinhas(std::string_view texto)
     for (size_t k = 0; k < n; ++k)
         if (primeira[k])
             escolhidas.push_back(k);
-    LinhasArquivo r{ConjuntoChaves(escolhidas.size()), {}};
-    r.unicas.reserve(escolhidas.size());
-    constexpr size_t kAdiante = 16;
-    for (size_t j = 0; j < escolhidas.size(); ++j) {
-        if (j + kAdiante < escolhidas.size())
-            r.minusculas.preBuscar(c.hashes[escolhidas[j + kAdiante]]);
-        const size_t k = escolhidas[j];
-        r.minusculas.inserir(c.chaves[k], c.hashes[k]);
+    const size_t m = escolhidas.size();
+    LinhasArquivo r{ConjuntoRepartido(faixasParalelas(m, 16384)), {}};
+    std::vector<std::vector<size_t>> daParte(r.minusculas.partes());
+    for (size_t k : escolhidas)
+        daParte[r.minusculas.parte(c.hashes[k])].push_back(k);
+    paraleloPorItem(daParte.size(), 1, [&](size_t p) {
+        const std::vector<size_t>& ks = daParte[p];
+        ConjuntoChaves& conjunto = r.minusculas.daParte(p);
+        conjunto = ConjuntoChaves(ks.size());
+        constexpr size_t kAdiante = 16;
+        for (size_t j = 0; j < ks.size(); ++j) {
+            if (j + kAdiante < ks.size())
+                conjunto.preBuscar(c.hashes[ks[j + kAdiante]]);
+            conjunto.inserir(c.chaves[ks[j]], c.hashes[ks[j]]);
+        }
+    });
+    r.unicas.reserve(m);
+    for (size_t k : escolhidas)
         r.unicas.push_back(todas[k]);
-    }
     return r;
 }
 
@@ -350,31 +425,41 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
         const QString& caminho = arquivos[indice];
         // A workbook is known by its content; text files by their name.
         const bool planilha = tipoPlanilha(caminho) != TipoPlanilha::Nenhuma;
-        if (!planilha && !caminho.contains(QLatin1String(".txt")) && !caminho.contains(QLatin1String(".csv")))
-            continue;
         const QString nome = QFileInfo(caminho).fileName();
+        if (!planilha && !caminho.contains(QLatin1String(".txt"), Qt::CaseInsensitive)
+            && !caminho.contains(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+            resultado.ignorados << nome;
+            continue;
+        }
         progresso.setProgress(QStringLiteral("Preparando o arquivo ") + nome, 1,
                               QStringLiteral("Essa operação pode demorar um pouco. Aguarde..."));
         progresso.stepProgress();
 
-        std::string texto;
+        QByteArray bytes;
+        std::string decodificado;
+        std::string_view texto;
         if (planilha) {
             QString erro;
-            if (!planilhaComoTexto(caminho, texto, &erro)) {
+            if (!planilhaComoTexto(caminho, decodificado, &erro)) {
                 msgErro(erro);
+                resultado.ignorados << nome;
                 continue;
             }
+            texto = decodificado;
         } else {
             QFile f(caminho);
             if (!f.open(QIODevice::ReadOnly)) {
                 msgErro(QStringLiteral("Não foi possível ler o arquivo de exclusão ") + nome);
+                resultado.ignorados << nome;
                 continue;
             }
-            texto = decodificarTexto(f.readAll()).toStdString();
+            bytes = f.readAll();
+            f.close();
+            texto = textoUtf8(bytes, decodificado);
         }
 
         const LinhasArquivo arquivo = lerLinhas(texto);
-        const ConjuntoChaves& linhas = arquivo.minusculas;
+        const ConjuntoRepartido& linhas = arquivo.minusculas;
         const std::vector<std::string_view>& unicas = arquivo.unicas;
         const std::string_view amostra = primeiraEmOrdem(unicas);
         const bool aspas = amostra.find('"') != std::string_view::npos;

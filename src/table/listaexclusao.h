@@ -9,6 +9,7 @@ class Progresso;
 struct ResultadoExclusao {
     int arquivos = 0;   // files chosen, skipped ones included
     int eliminados = 0; // rows removed over all files
+    QStringList ignorados; // names of the files left out (not .txt or .csv, unreadable)
 };
 
 // Removes from the table every row whose trimmed cell of the column occurs

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +25,24 @@ bool ascii(std::string_view s)
 bool caractereNumerico(char c)
 {
     return (c >= '0' && c <= '9') || c == '/' || c == ',' || c == '+' || c == '-' || c == 'e' || c == 'E';
+}
+
+bool soDigitos(const QString& s)
+{
+    return !s.isEmpty() && std::all_of(s.cbegin(), s.cend(), digito);
+}
+
+// The text form of a number read from texto: a whole number written as
+// plain digits is those digits without leading zeros, exact at any length
+// (a double keeps fifteen).
+QString formaTextoNumero(const QString& texto, double numero)
+{
+    if (!soDigitos(texto))
+        return TesteLogico::textoNumero(numero);
+    qsizetype z = 0;
+    while (z + 1 < texto.size() && texto[z] == u'0')
+        ++z;
+    return texto.mid(z);
 }
 
 TesteLogico::Operacao lerOperacao(const QString& texto)
@@ -145,7 +164,7 @@ TesteLogico::TesteLogico(const QString& operacao, const QString& valor)
     m_valorUtf8 = m_valor.toStdString();
     m_valorData = lerData(m_valor, &m_data);
     m_valorNumero = !m_valorData && lerNumero(m_valor, &m_numero);
-    m_textoValor = m_valorData ? textoData(m_data) : m_valorNumero ? textoNumero(m_numero) : m_valor;
+    m_textoValor = m_valorData ? textoData(m_data) : m_valorNumero ? formaTextoNumero(m_valor, m_numero) : m_valor;
     m_textoValorUtf8 = m_textoValor.toStdString();
 }
 
@@ -176,10 +195,10 @@ bool TesteLogico::testar(const QString& celula) const
 
 bool TesteLogico::testarMinusculo(const QString& a) const
 {
-    // An empty value is contained in nothing, as the quick search treats it.
+    // The empty text occurs in every text.
     const bool contem = m_operacao == Operacao::Contem;
     if (contem && m_valor.isEmpty())
-        return false;
+        return true;
     if (m_valorData) {
         QDate d;
         if (lerData(a, &d))
@@ -187,7 +206,7 @@ bool TesteLogico::testarMinusculo(const QString& a) const
     } else if (m_valorNumero) {
         double v;
         if (lerNumero(a, &v))
-            return contem ? textoNumero(v).contains(m_textoValor)
+            return contem ? formaTextoNumero(a, v).contains(m_textoValor)
                           : compararResultado(v < m_numero ? -1 : v > m_numero ? 1 : 0);
     }
     if (contem)
@@ -199,8 +218,10 @@ bool TesteLogico::testarUtf8(std::string_view celula) const
 {
     if (m_operacao == Operacao::Nenhuma)
         return false;
+    if (m_operacao == Operacao::Contem && m_valor.isEmpty())
+        return true;
     const std::string_view a = apararUtf8(celula);
-    if (m_operacao == Operacao::Contem && !m_valor.isEmpty() && ascii(a)) {
+    if (m_operacao == Operacao::Contem && ascii(a)) {
         bool numerica = true;
         bool soDigitos = !a.empty();
         for (char c : a) {
@@ -217,13 +238,11 @@ bool TesteLogico::testarUtf8(std::string_view celula) const
             return minusc.find(m_valorUtf8) != std::string::npos;
         }
         if (m_valorNumero && soDigitos) {
-            // A whole number's text form: its digits without leading zeros
-            // (exact up to fifteen of them).
+            // A whole number's text form: its digits without leading zeros.
             size_t z = 0;
             while (z + 1 < a.size() && a[z] == '0')
                 ++z;
-            if (a.size() - z <= 15)
-                return a.substr(z).find(m_textoValorUtf8) != std::string_view::npos;
+            return a.substr(z).find(m_textoValorUtf8) != std::string_view::npos;
         }
     }
     return testarMinusculo(minusculas(QString::fromUtf8(a.data(), qsizetype(a.size()))));

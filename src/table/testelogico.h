@@ -11,7 +11,9 @@
 // both read as pt-BR short dates they compare as dates, else when both read
 // as numbers (decimal comma) as numbers, else as text under the pt-BR
 // collation. "contém" compares the text forms, dates and numbers written
-// back in the locale's form first (a cell 007 contains 7).
+// back in the locale's form first (a cell 007 contains 7; a whole number in
+// plain digits keeps all of them, however many); an empty value is
+// contained in every cell.
 class TesteLogico {
 public:
     enum class Operacao { Contem, Igual, Maior, Menor, Diferente, Nenhuma };

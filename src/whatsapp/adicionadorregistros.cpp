@@ -142,3 +142,17 @@ bool AdicionadorRegistros::adicionar(const Pares& pares, const QString& colunaPk
     }
     return !pares.isEmpty();
 }
+
+bool AdicionadorRegistros::adicionarContato(const ContatoExtraido& contato)
+{
+    Pares linha;
+    linha.reserve(4 + contato.extras.size());
+    linha.append({QStringLiteral("nome"), contato.nome});
+    linha.append({QStringLiteral("whatsapp"), contato.whatsapp});
+    linha.append({QStringLiteral("cadastro"), contato.cadastro});
+    linha.append({QStringLiteral("origem"), contato.origem});
+    linha.append(contato.extras);
+    if (!aparar(QStringView(contato.nome)).isEmpty() && adicionar(linha, QStringLiteral("nome")))
+        return true;
+    return !aparar(QStringView(contato.whatsapp)).isEmpty() && adicionar(linha, QStringLiteral("whatsapp"));
+}

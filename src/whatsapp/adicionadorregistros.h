@@ -8,6 +8,16 @@
 class CLNegGrid;
 class Grade;
 
+// One contact an extraction found on a page, as the lists store it: the
+// columns every extraction fills, then its own (in the order given).
+struct ContatoExtraido {
+    QString nome;
+    QString whatsapp;
+    QString cadastro;
+    QString origem;
+    QList<QPair<QString, QString>> extras;
+};
+
 // registroAdicionar for a run of many records into one table. The result
 // and the table afterwards are exactly those of CLNegGrid::registroAdicionar
 // call after call, but the duplicate check is one hash look-up instead of a
@@ -24,6 +34,10 @@ public:
     // their first "=" (titles hold no "=").
     using Pares = QList<QPair<QString, QString>>;
     bool adicionar(const Pares& pares, const QString& colunaPk);
+    // A contact keyed by its name when it has one, else (or when that name
+    // is listed already) by its number; neither blank: nothing is added.
+    // True when a row was added.
+    bool adicionarContato(const ContatoExtraido& contato);
 
 private:
     struct Indice {

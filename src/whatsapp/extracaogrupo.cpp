@@ -1,6 +1,5 @@
 #include "whatsapp/extracaogrupo.h"
 
-#include "base/estadoprincipal.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
 #include "base/texto.h"
@@ -32,8 +31,8 @@ ResultadoExtracao extrairParticipantesGrupo(QStringView fonte, ContaWhatsapp con
     ResultadoExtracao r;
 
     const QString blocoMarca = m.valor(u"block_tag");
-    QString grupo;
-    getConteudo(fonte, 0, QString(), QString(), m.valor(u"group_name_start"), m.valor(u"group_name_end"), grupo);
+    const QString grupo =
+        getConteudo(fonte, 0, QString(), QString(), m.valor(u"group_name_start"), m.valor(u"group_name_end")).valor;
     // No participant row anywhere on the page: the "open the group's data"
     // advice would send the user after a panel that may well be open.
     if (grupo.isEmpty() && semMarcador(fonte, blocoMarca)) {
@@ -72,40 +71,29 @@ ResultadoExtracao extrairParticipantesGrupo(QStringView fonte, ContaWhatsapp con
                 r.cancelado = true;
                 break;
             }
-            QString titulo;
-            const int proximo = getConteudo2(corpo, pos, blocoMarca, contatoInicio, contatoFim, titulo);
+            const ConteudoObtido contato = getConteudo2(corpo, pos, blocoMarca, contatoInicio, contatoFim);
+            const int proximo = contato.posicao;
             if (proximo == 0)
                 break;
-            const QString linhaTexto = estadoPrincipal().gLastBloco;
+            const QString& titulo = contato.valor;
+            const QString& linhaTexto = contato.gLastBloco;
 
             QString nome;
             QString numero;
             if (ehNumero(titulo)) {
                 numero = titulo;
-                getConteudo2(linhaTexto, 0, QString(), nomeInicio, nomeFim, nome);
+                nome = getConteudo2(linhaTexto, 0, QString(), nomeInicio, nomeFim).valor;
             } else {
                 nome = titulo;
             }
-            QString recado;
-            getConteudo2(linhaTexto, 0, QString(), recadoInicio, recadoFim, recado);
-            recado = removeAllTags(recado);
+            const QString recado =
+                removeAllTags(getConteudo2(linhaTexto, 0, QString(), recadoInicio, recadoFim).valor);
             nome = removeAllTags(nome);
 
-            const AdicionadorRegistros::Pares linha{
-                {QStringLiteral("nome"), nome},
-                {QStringLiteral("whatsapp"), numero},
-                {QStringLiteral("cadastro"), cadastro},
-                {QStringLiteral("origem"), QStringLiteral("grupo")},
-                {QStringLiteral("última conversa"), recado},
-                {QStringLiteral("grupo"), grupo},
-                {QStringLiteral("tipo"), QStringLiteral("contato")},
-            };
-            bool adicionou = false;
-            if (!aparar(QStringView(nome)).isEmpty())
-                adicionou = adicionador.adicionar(linha, QStringLiteral("nome"));
-            if (!adicionou && !aparar(QStringView(numero)).isEmpty())
-                adicionou = adicionador.adicionar(linha, QStringLiteral("whatsapp"));
-            if (adicionou)
+            if (adicionador.adicionarContato({nome, numero, cadastro, QStringLiteral("grupo"),
+                                              {{QStringLiteral("última conversa"), recado},
+                                               {QStringLiteral("grupo"), grupo},
+                                               {QStringLiteral("tipo"), QStringLiteral("contato")}}}))
                 ++r.adicionados;
             ++r.encontrados;
             progresso.stepProgress(QStringLiteral("Encontrados: ") + formatarContagem(r.encontrados),
@@ -130,11 +118,11 @@ QStringList nomesGruposListados(QStringView fonte)
     QStringList nomes;
     int pos = 1;
     for (;;) {
-        QString valor;
-        const int proximo = getConteudo2(fonte, pos, QString(), inicio, fim, valor);
+        const ConteudoObtido nome = getConteudo2(fonte, pos, QString(), inicio, fim);
+        const int proximo = nome.posicao;
         if (proximo == 0)
             break;
-        valor = removeAllTags(aparar(valor));
+        const QString valor = removeAllTags(aparar(nome.valor));
         if (!valor.isEmpty())
             nomes.append(valor);
         if (proximo <= pos)

@@ -111,22 +111,10 @@ ResultadoExtracao extrairConversasRecentes(const QString& fonte, DestinoExtracao
             }
 
             const bool numero = ehNumero(titulo);
-            const QString nome = numero ? QString() : titulo;
-            const QString whatsapp = numero ? titulo : QString();
-            const AdicionadorRegistros::Pares linha{
-                {QStringLiteral("nome"), nome},
-                {QStringLiteral("whatsapp"), whatsapp},
-                {QStringLiteral("cadastro"), cadastro},
-                {QStringLiteral("origem"), QStringLiteral("conversas")},
-                {QStringLiteral("data últ. conversa"), data},
-                {QStringLiteral("última conversa"), previaConversa(previa)},
-            };
-            bool adicionou = false;
-            if (!nome.isEmpty())
-                adicionou = adicionador.adicionar(linha, QStringLiteral("nome"));
-            if (!adicionou && !whatsapp.isEmpty())
-                adicionou = adicionador.adicionar(linha, QStringLiteral("whatsapp"));
-            if (adicionou)
+            if (adicionador.adicionarContato({numero ? QString() : titulo, numero ? titulo : QString(), cadastro,
+                                              QStringLiteral("conversas"),
+                                              {{QStringLiteral("data últ. conversa"), data},
+                                               {QStringLiteral("última conversa"), previaConversa(previa)}}}))
                 ++r.adicionados;
         }
     }

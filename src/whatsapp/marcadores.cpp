@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <filesystem>
 
 namespace {
 
@@ -97,14 +100,29 @@ bool analisarSobre(const QByteArray& texto, const Marcadores& base, Marcadores* 
     };
     if (texto.size() > marcadores::kLimiteBytes)
         return falhar(QStringLiteral("o arquivo de marcadores passa de 256 KiB"));
+    // The whole file is checked: a decoder fed once keeps a sequence cut by
+    // the file's end waiting for more bytes instead of calling it an error.
+    if (!QUtf8StringView(texto.constData(), texto.size()).isValidUtf8())
+        return falhar(QStringLiteral("o arquivo de marcadores não está em UTF-8"));
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString conteudo = utf8(texto);
     if (utf8.hasError())
         return falhar(QStringLiteral("o arquivo de marcadores não está em UTF-8"));
 
     const bool aberto = base.tabelas.isEmpty();
-    // Per table, name -> value, in the order first seen.
-    QMap<QString, QList<QPair<QString, QString>>> lidas;
+    // Per table, name -> value, in the order first seen, and each name's
+    // place in that list: a file of tens of thousands of names is read at
+    // start-up, one look-up per name.
+    struct Lida {
+        QList<QPair<QString, QString>> pares;
+        QHash<QString, qsizetype> posicao;
+        const QString* valor(const QString& nome) const
+        {
+            const auto it = posicao.constFind(nome);
+            return it == posicao.cend() ? nullptr : &pares[*it].second;
+        }
+    };
+    QMap<QString, Lida> lidas;
     qint64 versao = 0;
     QString tabelaAtual;
     const QList<QStringView> linhas = QStringView(conteudo).split(u'\n');
@@ -144,14 +162,16 @@ bool analisarSobre(const QByteArray& texto, const Marcadores& base, Marcadores* 
         }
         if (valor.isEmpty())
             return falhar(linhaErro(numero, QStringLiteral("o valor de \"%1\" está vazio").arg(nome)));
-        auto& pares = lidas[tabelaAtual];
+        Lida& lida = lidas[tabelaAtual];
         const QString n = nome.toString();
-        auto it = std::find_if(pares.begin(), pares.end(), [&n](const auto& p) { return p.first == n; });
+        const auto it = lida.posicao.constFind(n);
         // A name given twice: the later line counts.
-        if (it != pares.end())
-            it->second = valor.toString();
-        else
-            pares.append({n, valor.toString()});
+        if (it != lida.posicao.cend()) {
+            lida.pares[*it].second = valor.toString();
+        } else {
+            lida.posicao.insert(n, lida.pares.size());
+            lida.pares.append({n, valor.toString()});
+        }
     }
     if (versao == 0)
         return falhar(QStringLiteral("falta a linha versao= antes da primeira tabela"));
@@ -161,18 +181,18 @@ bool analisarSobre(const QByteArray& texto, const Marcadores& base, Marcadores* 
     if (aberto) {
         for (auto t = lidas.cbegin(); t != lidas.cend(); ++t) {
             QStringList l;
-            for (const auto& [nome, valor] : *t)
+            for (const auto& [nome, valor] : t->pares)
                 l.append(nome + u'=' + valor);
             m.tabelas.insert(t.key(), TabelaMarcadores(l));
         }
     } else {
         for (auto t = base.tabelas.cbegin(); t != base.tabelas.cend(); ++t) {
-            const auto pares = lidas.value(t.key());
+            const auto lida = lidas.constFind(t.key());
             QStringList l;
             for (const QString& linha : t->linhas()) {
                 const QString nome = linha.section(u'=', 0, 0);
-                auto it = std::find_if(pares.begin(), pares.end(), [&nome](const auto& p) { return p.first == nome; });
-                l.append(it == pares.end() ? linha : nome + u'=' + it->second);
+                const QString* valor = lida == lidas.cend() ? nullptr : lida->valor(nome);
+                l.append(valor ? nome + u'=' + *valor : linha);
             }
             m.tabelas.insert(t.key(), TabelaMarcadores(l));
         }
@@ -204,6 +224,31 @@ bool lerLimitado(const QString& arquivo, QByteArray* dados)
         return false;
     *dados = f.read(marcadores::kLimiteBytes + 1);
     return f.error() == QFileDevice::NoError;
+}
+
+// origem copied to destino through a temporary that replaces destino only
+// once complete.
+bool copiarInteiro(const QString& origem, const QString& destino)
+{
+    QFile entrada(origem);
+    QSaveFile saida(destino);
+    if (!entrada.open(QIODevice::ReadOnly) || !saida.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray bloco(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = entrada.read(bloco.data(), bloco.size());
+        if (n < 0) {
+            saida.cancelWriting();
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (saida.write(bloco.constData(), n) != n) {
+            saida.cancelWriting();
+            return false;
+        }
+    }
+    return saida.commit();
 }
 
 } // namespace
@@ -320,12 +365,12 @@ bool instalarAssinado(const QByteArray& texto, const QByteArray& assinatura, QSt
     QSaveFile novo(arquivo);
     if (!novo.open(QIODevice::WriteOnly) || novo.write(texto) != texto.size())
         return falhar(QStringLiteral("o arquivo %1 não pôde ser gravado").arg(QDir::toNativeSeparators(arquivo)));
-    if (QFileInfo::exists(arquivo)) {
-        QFile::remove(anterior);
-        if (!QFile::copy(arquivo, anterior)) {
-            novo.cancelWriting();
-            return falhar(QStringLiteral("a cópia %1 não pôde ser gravada").arg(QDir::toNativeSeparators(anterior)));
-        }
+    // The file being replaced becomes the backup first, through a temporary
+    // renamed over the old backup: a crash at any point leaves the current
+    // file whole, and the backup whole and never the new file.
+    if (QFileInfo::exists(arquivo) && !copiarInteiro(arquivo, anterior)) {
+        novo.cancelWriting();
+        return falhar(QStringLiteral("a cópia %1 não pôde ser gravada").arg(QDir::toNativeSeparators(anterior)));
     }
     if (!novo.commit())
         return falhar(QStringLiteral("o arquivo %1 não pôde ser gravado").arg(QDir::toNativeSeparators(arquivo)));
@@ -358,8 +403,11 @@ bool restaurarPadrao(QString* erro)
     const QString arquivo = caminho();
     if (QFileInfo::exists(arquivo)) {
         const QString anterior = arquivo + QStringLiteral(".anterior");
-        QFile::remove(anterior);
-        if (!QFile::rename(arquivo, anterior)) {
+        // One rename that replaces the old backup: no moment without either.
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(arquivo).toStdString()),
+                                std::filesystem::path(QFile::encodeName(anterior).toStdString()), ec);
+        if (ec) {
             if (erro)
                 *erro = QStringLiteral("o arquivo %1 não pôde ser removido").arg(QDir::toNativeSeparators(arquivo));
             return false;

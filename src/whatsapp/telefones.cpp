@@ -163,7 +163,11 @@ QString verificarTelefone(const QString& telefone)
     // phone shape is still not a number.
     if (!std::all_of(resto.cbegin(), resto.cend(), ehDigito))
         return QString();
-    const QString formatado = formatarDigitosTelefone(resto);
+    // 0 + area code + 9-digit number is dialled with the trunk prefix; as
+    // twelve digits it would read as country "01" and name someone else.
+    const QStringView digitos = resto.size() == 12 && resto.startsWith(u'0') ? QStringView(resto).sliced(1)
+                                                                              : QStringView(resto);
+    const QString formatado = formatarDigitosTelefone(digitos);
     if (localComecaComZero(formatado))
         return QString();
     return formatado;

@@ -1,6 +1,5 @@
 #include "whatsapp/varredura.h"
 
-#include "base/estadoprincipal.h"
 #include "base/texto.h"
 
 namespace {
@@ -114,22 +113,22 @@ QString removeAllTags(const QString& texto)
     return aparar(substituirNbsp(fora));
 }
 
-int getConteudo(QStringView aFonte, int posI, const QString& blocoI, const QString& blocoF, const QString& tagI,
-                const QString& tagF, QString& aValor)
+ConteudoObtido getConteudo(QStringView aFonte, int posI, const QString& blocoI, const QString& blocoF,
+                           const QString& tagI, const QString& tagF)
 {
-    aValor.clear();
+    ConteudoObtido r;
     QStringView resto = restoDesde(aFonte, qsizetype(posI) + 1);
     qsizetype desloc = 0;
     QStringView bloco;
     if (!blocoI.isEmpty()) {
         const qsizetype p = acharDesde(blocoI, resto);
         if (p == 0) {
-            estadoPrincipal().gLastBloco = resto.toString();
-            return 0;
+            r.gLastBloco = resto.toString();
+            return r;
         }
         desloc = p + blocoI.size();
         resto = restoDesde(resto, desloc);
-        estadoPrincipal().gLastBloco = resto.toString();
+        r.gLastBloco = resto.toString();
         const qsizetype q = acharDesde(blocoF, resto);
         if (q > 0) {
             bloco = resto.first(q - 1);
@@ -144,38 +143,40 @@ int getConteudo(QStringView aFonte, int posI, const QString& blocoI, const QStri
 
     const qsizetype t = acharDesde(tagI, bloco);
     if (t == 0)
-        return 0;
+        return r;
     const qsizetype inicioValor = t + tagI.size();
     const QStringView depois = restoDesde(bloco, inicioValor);
     const qsizetype f = acharDesde(tagF, depois);
     if (f > 0)
-        aValor = depois.first(f - 1).toString();
+        r.valor = depois.first(f - 1).toString();
 
     if (!blocoI.isEmpty())
-        return int(posI + desloc);
-    // Without a block only "found" matters; answer the position after the
-    // value's end marker (or after tagI), which is at least 1.
-    return int(qMax(posI, 0) + inicioValor + (f > 0 ? f - 1 + tagF.size() : 0));
+        r.posicao = int(posI + desloc);
+    else
+        // Without a block only "found" matters; answer the position after
+        // the value's end marker (or after tagI), which is at least 1.
+        r.posicao = int(qMax(posI, 0) + inicioValor + (f > 0 ? f - 1 + tagF.size() : 0));
+    return r;
 }
 
-int getConteudo2(QStringView aFonte, int posI, const QString& blocoI, const QString& tagI, const QString& tagF,
-                 QString& aValor)
+ConteudoObtido getConteudo2(QStringView aFonte, int posI, const QString& blocoI, const QString& tagI,
+                            const QString& tagF)
 {
-    aValor.clear();
+    ConteudoObtido r;
     const QStringView resto = restoDesde(aFonte, qsizetype(posI) + 1);
     qsizetype proxima = posI;
     QStringView bloco;
     if (!blocoI.isEmpty()) {
         const qsizetype p = acharDesde(blocoI, resto);
         if (p == 0)
-            return 0;
+            return r;
         // The character right after the marker is skipped; the block ends
         // with the first character of the next marker.
         bloco = restoDesde(resto, p + blocoI.size() + 1);
         const qsizetype seguinte = acharDesde(blocoI, bloco);
         if (seguinte > 0)
             bloco.truncate(seguinte);
-        estadoPrincipal().gLastBloco = bloco.toString();
+        r.gLastBloco = bloco.toString();
         proxima = posI + blocoI.size() + p + bloco.size();
     } else {
         bloco = resto;
@@ -183,16 +184,17 @@ int getConteudo2(QStringView aFonte, int posI, const QString& blocoI, const QStr
 
     const qsizetype t = acharDesde(tagI, bloco);
     if (t == 0)
-        return 0;
+        return r;
     if (blocoI.isEmpty())
         proxima += t + tagI.size();
     const QStringView depois = restoDesde(bloco, t + tagI.size());
     const qsizetype f = acharDesde(tagF, depois);
     if (f > 0)
-        aValor = depois.first(f - 1).toString();
+        r.valor = depois.first(f - 1).toString();
     if (blocoI.isEmpty())
         proxima += f;
-    return int(proxima - 1);
+    r.posicao = int(proxima - 1);
+    return r;
 }
 
 bool ehNumero(const QString& valor)

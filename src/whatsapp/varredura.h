@@ -26,31 +26,43 @@ QString removeTag(const QString& texto, const QString& tag);
 // Markup to plain text: tags, directional marks, NULs and &nbsp; go.
 QString removeAllTags(const QString& texto);
 
+// What a cut found: the position to go on from (0: nothing found), the
+// value between the tags (empty when not found, or when tagF is missing) and
+// gLastBloco, the block the value was looked for in (empty without a block
+// marker).
+struct ConteudoObtido {
+    int posicao = 0;
+    QString valor;
+    QString gLastBloco;
+};
+
 // Cuts the value between tagI and tagF, inside the block between blocoI and
 // blocoF when blocoI is given; the search starts at posI + 1. With a block
-// marker the result is the position in aFonte just past blocoF (past the end
-// when blocoF is missing) and estadoPrincipal().gLastBloco holds the text
-// that followed blocoI; 0 when nothing was found. aFonte is only read: a
-// view keeps a walk over a long page free of copies of its rest.
-int getConteudo(QStringView aFonte, int posI, const QString& blocoI, const QString& blocoF, const QString& tagI,
-                const QString& tagF, QString& aValor);
+// marker the position is the one in aFonte just past blocoF (past the end
+// when blocoF is missing) and gLastBloco the text that followed blocoI (the
+// whole rest when blocoI is missing); the position is 0 when nothing was
+// found. aFonte is only read: a view keeps a walk over a long page free of
+// copies of its rest.
+ConteudoObtido getConteudo(QStringView aFonte, int posI, const QString& blocoI, const QString& blocoF,
+                           const QString& tagI, const QString& tagF);
 
 // Steps through repeated blocks that each begin with blocoI: cuts the value
-// of one block and returns the position from which the next call finds the
-// next block; 0 when there is no further block or the block lacks tagI.
-int getConteudo2(QStringView aFonte, int posI, const QString& blocoI, const QString& tagI, const QString& tagF,
-                 QString& aValor);
+// of one block, gLastBloco being that block, and gives the position from
+// which the next call finds the next block; 0 when there is no further block
+// or the block lacks tagI.
+ConteudoObtido getConteudo2(QStringView aFonte, int posI, const QString& blocoI, const QString& tagI,
+                            const QString& tagF);
 
 // The same for a whole string (literals included).
-inline int getConteudo(const QString& aFonte, int posI, const QString& blocoI, const QString& blocoF,
-                       const QString& tagI, const QString& tagF, QString& aValor)
+inline ConteudoObtido getConteudo(const QString& aFonte, int posI, const QString& blocoI, const QString& blocoF,
+                                  const QString& tagI, const QString& tagF)
 {
-    return getConteudo(QStringView(aFonte), posI, blocoI, blocoF, tagI, tagF, aValor);
+    return getConteudo(QStringView(aFonte), posI, blocoI, blocoF, tagI, tagF);
 }
-inline int getConteudo2(const QString& aFonte, int posI, const QString& blocoI, const QString& tagI,
-                        const QString& tagF, QString& aValor)
+inline ConteudoObtido getConteudo2(const QString& aFonte, int posI, const QString& blocoI, const QString& tagI,
+                                   const QString& tagF)
 {
-    return getConteudo2(QStringView(aFonte), posI, blocoI, tagI, tagF, aValor);
+    return getConteudo2(QStringView(aFonte), posI, blocoI, tagI, tagF);
 }
 
 // True when, ignoring "(", ")", "+", " ", "-" and ".", only digits remain

@@ -1,4 +1,4 @@
-#include "app/moduloatualizacao.h"
+#include "whatsapp/marcadoresonline.h"
 #include "platform/assinatura.h"
 #include "platform/clatualizacao.h"
 #include "platform/clientehttp.h"
@@ -38,6 +38,8 @@ private slots:
     void assinatura();
     void pacote_data();
     void pacote();
+    void lerManifesto_data();
+    void lerManifesto();
     void obterMarcadores_data();
     void obterMarcadores();
     void marcadoresOnline_data();
@@ -45,6 +47,7 @@ private slots:
 
 private:
     QByteArray assinar(const QByteArray& dados, const QString& chave);
+    void manifestoAssinado(const QByteArray& pacote, int build, QByteArray* manifesto, QByteArray* assinatura);
     void respostaDoServidor(const QByteArray& caminho, const QString& qual);
 
     ServidorAtualizacao m_servidor{300};
@@ -93,6 +96,26 @@ QByteArray TstAtualizacao::assinar(const QByteArray& dados, const QString& chave
     return s.open(QIODevice::ReadOnly) ? s.readAll() : QByteArray();
 }
 
+// The release script's manifest of pacote as build, and its signature.
+void TstAtualizacao::manifestoAssinado(const QByteArray& pacote, int build, QByteArray* manifesto, QByteArray* assinatura)
+{
+    const QString arquivo = m_chaves.filePath(QStringLiteral("pacote.deb"));
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(pacote), pacote.size());
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(QUORVIN_SCRIPTS "/assinar.sh"), QStringLiteral("manifesto"),
+                                     m_chaves.filePath(QStringLiteral("privada.pem")), arquivo, QString::number(build)});
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QFile m(arquivo + QStringLiteral(".manifesto"));
+    QFile s(arquivo + QStringLiteral(".manifesto.sig"));
+    QVERIFY(m.open(QIODevice::ReadOnly) && s.open(QIODevice::ReadOnly));
+    *manifesto = m.readAll();
+    *assinatura = s.readAll();
+}
+
 void TstAtualizacao::lerBuild_data()
 {
     QTest::addColumn<QByteArray>("corpo");
@@ -120,15 +143,28 @@ void TstAtualizacao::lerBuild()
         QCOMPARE(build, esperado);
 }
 
-// One scripted answer for a path: a body, or "mudo", "10mb", "404",
-// "redirecionar-fora", "redirecionar-dentro".
+// One scripted answer for a path: a body, or "mudo", "gotejando", "10mb" (151
+// and 10 MB of blanks; "10mb-sem-tamanho" without Content-Length), "limite"
+// and "limite+1" (151 and blanks to the 4 KB cap or one byte past it, without
+// Content-Length), "404", "redirecionar-fora", "redirecionar-dentro".
 void TstAtualizacao::respostaDoServidor(const QByteArray& caminho, const QString& qual)
 {
     ServidorAtualizacao::Resposta r;
     if (qual == QLatin1String("mudo")) {
         r.mudo = true;
-    } else if (qual == QLatin1String("10mb")) {
-        r.corpo = QByteArray(10 * 1024 * 1024, '1');
+    } else if (qual.startsWith(QLatin1String("10mb")) || qual.startsWith(QLatin1String("limite"))) {
+        // A number the answer would be without the cap: only the bytes
+        // read past it make it no answer.
+        const qint64 tamanho = qual.startsWith(QLatin1String("10mb")) ? 10 * 1024 * 1024
+                               : qual == QLatin1String("limite")     ? CLAtualizacao::kLimiteBuild
+                                                                     : CLAtualizacao::kLimiteBuild + 1;
+        r.corpo = "151" + QByteArray(tamanho - 3, ' ');
+        r.semTamanho = qual != QLatin1String("10mb");
+    } else if (qual == QLatin1String("gotejando")) {
+        // "151" and blanks, one byte every 50 ms of the real clock: never
+        // 5 s (here 100 ms) without a byte, and about 3 minutes in all.
+        r.corpo = "151" + QByteArray(4000, ' ');
+        r.gotejarMs = 50;
     } else if (qual == QLatin1String("404")) {
         r.status = "404 Not Found";
     } else if (qual == QLatin1String("redirecionar-fora")) {
@@ -155,7 +191,11 @@ void TstAtualizacao::respostas_data()
     QTest::newRow("vazio") << "" << false;
     QTest::newRow("abc") << "abc" << false;
     QTest::newRow("corpo de 10 MB") << "10mb" << false;
+    QTest::newRow("corpo de 10 MB sem tamanho") << "10mb-sem-tamanho" << false;
+    QTest::newRow("corpo no limite") << "limite" << true;
+    QTest::newRow("corpo um byte além do limite") << "limite+1" << false;
     QTest::newRow("sem resposta") << "mudo" << false;
+    QTest::newRow("resposta gotejando") << "gotejando" << false;
     QTest::newRow("404 com numero") << "404" << false;
     QTest::newRow("redireciona a outro servidor") << "redirecionar-fora" << false;
     QTest::newRow("redireciona no mesmo servidor") << "redirecionar-dentro" << true;
@@ -365,35 +405,55 @@ void TstAtualizacao::assinatura()
 void TstAtualizacao::pacote_data()
 {
     QTest::addColumn<QString>("caso");
+    QTest::addColumn<int>("build"); // in the signed manifest
     QTest::addColumn<bool>("baixado");
     QTest::addColumn<bool>("aberto");
-    QTest::newRow("assinatura boa") << "boa" << true << true;
-    QTest::newRow("um byte trocado") << "adulterado" << true << false;
-    QTest::newRow("sem assinatura") << "sem assinatura" << true << false;
-    QTest::newRow("pacote ausente") << "ausente" << false << false;
+    QTest::newRow("assinatura boa") << "boa" << 151 << true << true;
+    QTest::newRow("um byte trocado") << "adulterado" << 151 << true << false;
+    QTest::newRow("sem manifesto") << "sem manifesto" << 151 << true << false;
+    QTest::newRow("sem assinatura") << "sem assinatura" << 151 << true << false;
+    QTest::newRow("manifesto alterado") << "manifesto alterado" << 151 << true << false;
+    // A server that hands out an older release, signed as it once was.
+    QTest::newRow("mesma versao assinada") << "boa" << 150 << true << false;
+    QTest::newRow("versao antiga assinada") << "boa" << 100 << true << false;
+    QTest::newRow("pacote ausente") << "ausente" << 151 << false << false;
 }
 
-// The whole path: the old package goes, the new one and its signature
-// arrive, only a package that verifies is opened; a refused one is deleted.
+// The whole path: the old package goes, the new one, its manifest and the
+// manifest's signature arrive, only a package that the signed manifest
+// names as a newer build is opened; a refused one is deleted.
 void TstAtualizacao::pacote()
 {
     QFETCH(QString, caso);
+    QFETCH(int, build);
     QFETCH(bool, baixado);
     QFETCH(bool, aberto);
     const QByteArray pacote = QByteArray("!<arch>\ndebian-binary ") + QByteArray(300000, 'd');
-    const QByteArray sig = assinar(pacote, m_chaves.filePath(QStringLiteral("privada.pem")));
-    QCOMPARE(sig.size(), 64);
+    QByteArray manifesto;
+    QByteArray sigManifesto;
+    manifestoAssinado(pacote, build, &manifesto, &sigManifesto);
+    QVERIFY(manifesto.startsWith("build=" + QByteArray::number(build) + "\nsha256="));
+    QCOMPARE(sigManifesto.size(), 64);
     QByteArray servido = pacote;
     if (caso == QLatin1String("adulterado"))
         servido[200000] = 'e';
+    if (caso == QLatin1String("manifesto alterado"))
+        manifesto.replace("build=151", "build=152");
     if (caso == QLatin1String("ausente"))
         m_servidor.remover("/quorvin/download/quorvin-setup.deb");
     else
         m_servidor.definir("/quorvin/download/quorvin-setup.deb", servido);
-    if (caso == QLatin1String("sem assinatura"))
-        m_servidor.remover("/quorvin/download/quorvin-setup.deb.sig");
+    // The package's own signature, as releases once carried it, is good in
+    // every case: it says nothing about which build the package is.
+    m_servidor.definir("/quorvin/download/quorvin-setup.deb.sig", assinar(pacote, m_chaves.filePath(QStringLiteral("privada.pem"))));
+    if (caso == QLatin1String("sem manifesto"))
+        m_servidor.remover("/quorvin/download/quorvin-setup.deb.manifesto");
     else
-        m_servidor.definir("/quorvin/download/quorvin-setup.deb.sig", sig);
+        m_servidor.definir("/quorvin/download/quorvin-setup.deb.manifesto", manifesto);
+    if (caso == QLatin1String("sem assinatura"))
+        m_servidor.remover("/quorvin/download/quorvin-setup.deb.manifesto.sig");
+    else
+        m_servidor.definir("/quorvin/download/quorvin-setup.deb.manifesto.sig", sigManifesto);
 
     QFile velho(CLAtualizacao::caminhoPacote());
     QVERIFY(velho.open(QIODevice::WriteOnly));
@@ -426,8 +486,43 @@ void TstAtualizacao::pacote()
         QCOMPARE(f.readAll(), pacote);
     } else {
         QVERIFY(!erro.isEmpty());
+        if (build <= CLAtualizacao::kBuild)
+            QCOMPARE(erro, QStringLiteral("o pacote é da versão %1, que não é mais nova que a 150 em uso").arg(build));
+        QVERIFY(!QFile::exists(CLAtualizacao::caminhoManifesto()));
         QVERIFY(!QFile::exists(CLAtualizacao::caminhoAssinatura()));
     }
+}
+
+void TstAtualizacao::lerManifesto_data()
+{
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<int>("build"); // -1: refused
+    const QByteArray hash(64, 'a');
+    QTest::newRow("bom") << "build=151\nsha256=" + hash + "\n" << 151;
+    QTest::newRow("crlf e sem quebra no fim") << "build=152\r\nsha256=" + hash << 152;
+    QTest::newRow("ordem trocada") << "sha256=" + hash + "\nbuild=153\n" << 153;
+    QTest::newRow("vazio") << QByteArray() << -1;
+    QTest::newRow("sem hash") << QByteArray("build=151\n") << -1;
+    QTest::newRow("build repetido") << "build=151\nbuild=152\nsha256=" + hash << -1;
+    QTest::newRow("hash curto") << "build=151\nsha256=" + hash.left(63) << -1;
+    QTest::newRow("hash nao hexadecimal") << "build=151\nsha256=" + QByteArray(64, 'g') << -1;
+    QTest::newRow("build com sinal") << "build=+151\nsha256=" + hash << -1;
+    QTest::newRow("build com branco") << "build= 151\nsha256=" + hash << -1;
+    QTest::newRow("build grande demais") << "build=9999999999\nsha256=" + hash << -1;
+    QTest::newRow("linha a mais") << "build=151\nsha256=" + hash + "\nnotas=x\n" << -1;
+    QTest::newRow("linha vazia no meio") << "build=151\n\nsha256=" + hash << -1;
+}
+
+void TstAtualizacao::lerManifesto()
+{
+    QFETCH(QByteArray, texto);
+    QFETCH(int, build);
+    CLAtualizacao::Manifesto m;
+    m.build = -7;
+    QCOMPARE(CLAtualizacao::lerManifesto(texto, &m), build >= 0);
+    QCOMPARE(m.build, build >= 0 ? build : -7);
+    if (build >= 0)
+        QCOMPARE(m.sha256, QByteArray(32, char(0xaa)));
 }
 
 void TstAtualizacao::obterMarcadores_data()

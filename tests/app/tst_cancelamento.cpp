@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -24,31 +23,32 @@ namespace {
 enum class Momento { Inicio, Meio, Fim };
 enum class Gesto { Sim, Nao, CaixaFechar, EscSim };
 
-// Presses the progress window once, from inside the run's own event
-// processing, when the bar reaches the chosen moment.
-class Dedo : public QObject {
+// Presses the progress window once, at the step of the run that reaches the
+// chosen moment: the bar's own start, a step half-way or the step that fills
+// it, whatever the machine's speed.
+class Dedo {
 public:
     Dedo(TfrmProgress* p, FakeMensagens* msgs, Momento m, Gesto g) : m_p(p), m_msgs(msgs), m_momento(m), m_gesto(g)
     {
-        m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, [this] { talvez(); });
-        m_timer.start();
+        m_p->aoPassarTeste = [this](int posicao) { talvez(posicao); };
     }
+    ~Dedo() { m_p->aoPassarTeste = nullptr; }
+    Dedo(const Dedo&) = delete;
+    Dedo& operator=(const Dedo&) = delete;
     bool pressionou = false;
 
 private:
-    void talvez()
+    void talvez(int pos)
     {
         if (pressionou || !m_p->isVisible() || m_p->btnCancelar->text() != QLatin1String("Cancelar"))
             return;
-        const int pos = m_p->posicao(), max = m_p->maximo();
+        const int max = m_p->maximo();
         const bool agora = m_momento == Momento::Inicio ? pos == 0
                            : m_momento == Momento::Meio ? pos > 0 && pos < max
                                                         : pos == max;
         if (!agora)
             return;
         pressionou = true;
-        m_timer.stop();
         switch (m_gesto) {
         case Gesto::Sim:
             m_msgs->responder(6);
@@ -71,7 +71,6 @@ private:
     FakeMensagens* m_msgs;
     Momento m_momento;
     Gesto m_gesto;
-    QTimer m_timer;
 };
 
 const QString kPergunta = QStringLiteral("Deseja cancelar esse processamento?");
@@ -119,8 +118,8 @@ private slots:
     void initTestCase()
     {
         definirPastaPrograma(m_dir.path());
-        // Two pieces keep the split paths in play and leave each run long
-        // enough for a gesture half-way, whatever the machine's core count.
+        // Two pieces keep the split paths in play whatever the machine's
+        // core count, so every row runs the same code everywhere.
         limitarFaixas(2);
     }
     void cleanupTestCase() { limitarFaixas(0); }

@@ -4,6 +4,7 @@
 #include "gui/dialogos/tfrmgetvalue.h"
 #include "gui/dialogos/tfrmmsg.h"
 #include "platform/pastas.h"
+#include "support/modal.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -23,19 +24,6 @@
 #include <functional>
 
 namespace {
-
-// Runs acao on the modal dialog as soon as it is up.
-void quandoAbrir(std::function<void(QWidget*)> acao)
-{
-    QTimer::singleShot(0, [acao] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            quandoAbrir(acao);
-            return;
-        }
-        acao(w);
-    });
-}
 
 // Fails the test if a modal dialog shows up within the current call.
 struct SemDialogo {

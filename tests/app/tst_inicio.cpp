@@ -12,6 +12,7 @@
 #include "gui/whatsapp/tfrmwhatsbasic.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -62,6 +63,13 @@ private slots:
         QDir::setCurrent(m_trabalho.path());
         OpcoesInicio opcoes;
         opcoes.navegador = false;
+        // `quorvin lista.csv`: the list opens once the message loop runs.
+        const QString lista = m_trabalho.filePath(QStringLiteral("lista.csv"));
+        QFile arquivo(lista);
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("nome;whatsapp\r\nAna;5511900000001\r\n");
+        arquivo.close();
+        opcoes.arquivos = {lista};
         TForm1* f = iniciarQuorvin(opcoes);
         QCOMPARE(f, Form1());
         QVERIFY(f->isVisible());
@@ -82,6 +90,9 @@ private slots:
         QCOMPARE(filhas.first()->widget(), static_cast<QWidget*>(frmWhatsBasic()));
         QVERIFY(filhas.first()->isMaximized());
         QVERIFY(QFileInfo(m_trabalho.filePath(QStringLiteral("dados/listas"))).isDir());
+        QTRY_COMPARE(frmWhatsBasic()->gridDados.celula(0, 1), QStringLiteral("Ana"));
+        QCOMPARE(frmWhatsBasic()->gGridFile, lista);
+        QVERIFY(!frmWhatsBasic()->gEditou);
         // The splash hides by itself after four seconds.
         QTRY_VERIFY_WITH_TIMEOUT(!frmSplash()->isVisible(), 6000);
     }

@@ -5,18 +5,25 @@
 #include "gui/browser/frmnavegador.h"
 #include "gui/browser/motor.h"
 #include "platform/pastas.h"
+#include "storage/tdtmprincipal.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUrl>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
+
+#include <dlfcn.h>
 
 #include <unistd.h>
 
@@ -30,6 +37,12 @@ int executarComServidor(int argc, char** argv, const QString& fixtures,
                         const std::function<std::unique_ptr<QObject>(ServidorFake*)>& criar)
 {
     prepararMotor();
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's GL driver is unloaded with Qt's last GL context, before the leak
+    // report, which then cannot name the memory the driver keeps. Pinned
+    // here, it stays loaded and tests/sanitizers/lsan.supp names it.
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+#endif
     QApplication app(argc, argv);
     QTemporaryDir pasta;
     definirPastaPrograma(pasta.path());
@@ -41,6 +54,41 @@ int executarComServidor(int argc, char** argv, const QString& fixtures,
     }
     const std::unique_ptr<QObject> teste = criar(&servidor);
     return QTest::qExec(teste.get(), argc, argv);
+}
+
+void configurarWhatsapp(const QString& nome, const QString& valor)
+{
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    q.prepare(QStringLiteral("delete from tbconfig where categoria = 'whatsapp' and nome = ?"));
+    q.addBindValue(nome);
+    QVERIFY(q.exec());
+    q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor) values ('whatsapp', ?, ?)"));
+    q.addBindValue(nome);
+    q.addBindValue(valor);
+    QVERIFY(q.exec());
+}
+
+bool abrirNavegador(const QSslCertificate& certificado, QMainWindow*& principal, TfrmNavegador*& frm)
+{
+    principal = new QMainWindow;
+    auto* area = new QMdiArea;
+    principal->setCentralWidget(area);
+    principal->resize(1500, 950);
+    frm = new TfrmNavegador;
+    frm->setJanelaPrincipal(principal);
+    area->addSubWindow(frm)->resize(1080, 760);
+    principal->show();
+    if (!QTest::qWaitForWindowExposed(principal)) {
+        qWarning("a janela principal não apareceu");
+        return false;
+    }
+    TfrmNavegador* navegador = frm;
+    if (!QTest::qWaitFor([navegador] { return navegador->iniciado(); }, 20000)) {
+        qWarning("o navegador não iniciou em 20 s");
+        return false;
+    }
+    aceitarCertificadoDeTeste(frm->pagina(), certificado);
+    return true;
 }
 
 bool apontarParaServidor(quint16 porta)

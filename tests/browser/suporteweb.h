@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+class QMainWindow;
 class QObject;
 class QWebEnginePage;
 class ServidorFake;
@@ -35,6 +36,14 @@ void carregar(TfrmNavegador* frm, const QString& url);
 void esperarCarga(TfrmNavegador* frm);
 // Runs a script and returns its result as text (empty after 5 s).
 QString avaliar(QWebEnginePage* pagina, const QString& script);
+// Sets one setting of the "whatsapp" category in the database module (the
+// one stored before goes); fails the running test when it cannot.
+void configurarWhatsapp(const QString& nome, const QString& valor);
+// The main window as the program lays it out (an MDI frame, 1500x950) with a
+// browser window of 1080x760 in it, shown; waits until the engine started
+// and accepts the fake server's certificate on its page. False, with a
+// warning saying where, when a step did not happen in time.
+bool abrirNavegador(const QSslCertificate& certificado, QMainWindow*& principal, TfrmNavegador*& frm);
 
 // Samples the memory of this process and its children (the engine's
 // helpers; proportional set size, so shared pages count once) from its own

@@ -8,7 +8,7 @@
 #include "servidorfake.h"
 #include "suporteweb.h"
 
-#include "app/moduloatualizacao.h"
+#include "whatsapp/marcadoresonline.h"
 #include "platform/clatualizacao.h"
 #include "platform/servidor.h"
 #include "support/chavesteste.h"
@@ -32,11 +32,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -63,7 +60,6 @@ private slots:
     void geracao2ArquivoAdulterado();
 
 private:
-    void configurar(const QString& nome, const QString& valor);
     void abrirPagina(const QByteArray& config);
     // Picks the entry of the next pop-up menu once it is shown.
     void escolherNoProximoMenu(const QString& entrada);
@@ -95,37 +91,18 @@ private:
     QTemporaryDir m_arquivos;
 };
 
-void TstExtracaoWeb::configurar(const QString& nome, const QString& valor)
-{
-    QSqlQuery q(dtmPrincipal().fdConnection());
-    q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor) values ('whatsapp', ?, ?)"));
-    q.addBindValue(nome);
-    q.addBindValue(valor);
-    QVERIFY(q.exec());
-}
-
 void TstExtracaoWeb::initTestCase()
 {
     m_dtm = new TdtmPrincipal;
     // Points on the fake's layout: search box, its clear button, the filter
     // button and the menu's "Grupos" and "Listas de transmissão".
-    configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
-    configurar(QStringLiteral("botão pesquisa limpar"), QStringLiteral("332,30"));
-    configurar(QStringLiteral("filtros de pesquisa"), QStringLiteral("374,30"));
-    configurar(QStringLiteral("menu grupos"), QStringLiteral("300,117"));
-    configurar(QStringLiteral("menu listas"), QStringLiteral("300,157"));
+    suporteweb::configurarWhatsapp(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
+    suporteweb::configurarWhatsapp(QStringLiteral("botão pesquisa limpar"), QStringLiteral("332,30"));
+    suporteweb::configurarWhatsapp(QStringLiteral("filtros de pesquisa"), QStringLiteral("374,30"));
+    suporteweb::configurarWhatsapp(QStringLiteral("menu grupos"), QStringLiteral("300,117"));
+    suporteweb::configurarWhatsapp(QStringLiteral("menu listas"), QStringLiteral("300,157"));
 
-    m_principal = new QMainWindow;
-    auto* area = new QMdiArea;
-    m_principal->setCentralWidget(area);
-    m_principal->resize(1500, 950);
-    m_frm = new TfrmNavegador;
-    m_frm->setJanelaPrincipal(m_principal);
-    area->addSubWindow(m_frm)->resize(1080, 760);
-    m_principal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_principal));
-    QTRY_VERIFY_WITH_TIMEOUT(m_frm->iniciado(), 20000);
-    suporteweb::aceitarCertificadoDeTeste(m_frm->pagina(), m_servidor->certificado());
+    QVERIFY(suporteweb::abrirNavegador(m_servidor->certificado(), m_principal, m_frm));
     // The contact manager stays off screen: its buttons are pressed from
     // here, and the browser keeps the screen for its clicks.
     m_g = new TfrmWhatsBasic;
@@ -190,7 +167,7 @@ void TstExtracaoWeb::abrirPainelDoGrupo()
     const QString titulo = QStringLiteral("(document.querySelector('#barra span') || {}).title || ''");
     for (int tentativa = 0; tentativa < 5 && suporteweb::avaliar(m_frm->pagina(), titulo).isEmpty(); ++tentativa) {
         m_frm->cliqueNavegador(150, 60 + 3 * 72 + 36);
-        QTest::qWait(1000);
+        (void)QTest::qWaitFor([&] { return !suporteweb::avaliar(m_frm->pagina(), titulo).isEmpty(); }, 1000);
     }
     QCOMPARE(suporteweb::avaliar(m_frm->pagina(), titulo), QStringLiteral("Grupo 0003"));
     m_frm->cliqueNavegador(700, 30);

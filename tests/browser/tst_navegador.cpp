@@ -235,20 +235,24 @@ void TstNavegador::getFonteEsticadaLeTodasAsLinhas()
 void TstNavegador::semRespostaDevolveVazio()
 {
     auto* scroll = m_frm->findChild<QScrollArea*>(QStringLiteral("scrollBox"));
-    carregar(local(QStringLiteral("/paginas/ocupado.html?ms=6000")));
-    // Waiting a fixed second raced the page's own timer under load; the
-    // page says when its thread is held.
+    // The page holds its thread until the server lets it go: a page that
+    // held it for a fixed time was free again before a slow build (the
+    // sanitizers) asked for the source.
+    m_servidor->definirArquivo("/paginas/ocupado-segue", "1");
+    carregar(local(QStringLiteral("/paginas/ocupado.html")));
     QTRY_VERIFY_WITH_TIMEOUT(m_servidor->pedidos().filter(QStringLiteral("/paginas/ocupado-agora")).size() == 1,
                              20000);
     {
-        // The text's 5-s and the source's 20-s waits pass on a scaled clock;
-        // the page stays busy for longer than both take.
+        // The text's 5-s and the source's 20-s waits pass on a scaled clock.
         EscalaRelogio escala(0.02);
         QCOMPARE(m_frm->getTexto(), QString());
         QCOMPARE(m_frm->getFonte(200000, 0), QString());
     }
+    m_servidor->definirArquivo("/paginas/ocupado-segue", QByteArray());
     QVERIFY(scroll->widgetResizable());
     QTRY_COMPARE_WITH_TIMEOUT(scroll->widget()->height(), scroll->viewport()->height(), 5000);
+    // Let go, the page answers again.
+    QTRY_VERIFY_WITH_TIMEOUT(m_frm->getTexto().contains(QStringLiteral("até o teste a soltar")), 20000);
 }
 
 void TstNavegador::cliqueAcertaOElemento_data()
@@ -521,9 +525,10 @@ void TstNavegador::fecharJanelaPrincipalEsperaOMotor()
     QVERIFY(!m_frm->close());
     QVERIFY(m_frm->pagina() != nullptr);
     // The main window closes while a workflow waits inside getFonte; the
-    // workflow then goes on with a browser that has let its page go.
+    // workflow then goes on with a browser that has let its page go. The
+    // close runs in the first event pass inside getFonte's wait.
     bool fechou = false;
-    QTimer::singleShot(300, m_principal, [&] { fechou = m_principal->close(); });
+    QTimer::singleShot(0, m_principal, [&] { fechou = m_principal->close(); });
     QCOMPARE(m_frm->getFonte(0, 0), QString());
     QVERIFY(fechou);
     QVERIFY(m_principal->fechou);

@@ -17,9 +17,6 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -42,7 +39,6 @@ private slots:
     void paineisEFiltroDoFake();
 
 private:
-    void configurar(const QString& nome, const QString& valor);
     void linha(const QString& nome, const QString& numero, const QString& origem);
     QString tituloDaConversa()
     {
@@ -58,15 +54,6 @@ private:
     CLNegGrid m_neg;
 };
 
-void TstSessaoWeb::configurar(const QString& nome, const QString& valor)
-{
-    QSqlQuery q(dtmPrincipal().fdConnection());
-    q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor) values ('whatsapp', ?, ?)"));
-    q.addBindValue(nome);
-    q.addBindValue(valor);
-    QVERIFY(q.exec());
-}
-
 void TstSessaoWeb::linha(const QString& nome, const QString& numero, const QString& origem)
 {
     m_grade.setLinha(0, {QStringLiteral("nome"), QStringLiteral("whatsapp"), QStringLiteral("origem")});
@@ -79,22 +66,12 @@ void TstSessaoWeb::initTestCase()
     m_dtm = new TdtmPrincipal;
     // Points on the fake's layout: the search box and the first result
     // under the "CONVERSAS" header.
-    configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
-    configurar(QStringLiteral("primeiro resultado"), QStringLiteral("150;125"));
+    suporteweb::configurarWhatsapp(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
+    suporteweb::configurarWhatsapp(QStringLiteral("primeiro resultado"), QStringLiteral("150;125"));
 
-    m_principal = new QMainWindow;
-    auto* area = new QMdiArea;
-    m_principal->setCentralWidget(area);
-    m_principal->resize(1500, 950);
-    m_frm = new TfrmNavegador;
-    m_frm->setJanelaPrincipal(m_principal);
-    area->addSubWindow(m_frm)->resize(1080, 760);
     int organizou = 0;
     instalarOrganizarJanelas([&organizou] { ++organizou; });
-    m_principal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_principal));
-    QTRY_VERIFY_WITH_TIMEOUT(m_frm->iniciado(), 20000);
-    suporteweb::aceitarCertificadoDeTeste(m_frm->pagina(), m_servidor->certificado());
+    QVERIFY(suporteweb::abrirNavegador(m_servidor->certificado(), m_principal, m_frm));
     instalarOrganizarJanelas(nullptr);
 }
 
@@ -249,7 +226,9 @@ void TstSessaoWeb::paineisEFiltroDoFake()
     // The filter menu leaves only the groups in the list.
     suporteweb::carregar(m_frm, QStringLiteral("https://web.whatsapp.com/"));
     m_frm->cliqueNavegador(374, 30);
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        suporteweb::avaliar(m_frm->pagina(), QStringLiteral("String(!document.getElementById('menuFiltros').hidden)")),
+        QStringLiteral("true"), 5000);
     m_frm->cliqueNavegador(300, 117);
     QTRY_VERIFY_WITH_TIMEOUT(!m_frm->getTexto().contains(QStringLiteral("Contato 0000")), 3000);
     const QString grupos = m_frm->getFonte(0, 0);

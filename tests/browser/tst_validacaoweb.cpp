@@ -21,8 +21,6 @@
 
 #include <QDate>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableView>
@@ -64,7 +62,7 @@ private slots:
     void botaoValidarAtual();
     void varreduraPausadaNoTerceiro();
     void varreduraComRegistroApagado();
-    void varreduraSemPendentes();
+    void semNumeroComDigitosNaoEEnviadoNemContado();
 
     void completarPainel_data();
     void completarPainel();
@@ -72,7 +70,6 @@ private slots:
     void completarTodosDaLinha5();
 
 private:
-    void configurar(const QString& nome, const QString& valor);
     void numeros(const QStringList& lista);
     QString valido(const QString& numero);
     QString dataCadastro(const QString& numero);
@@ -93,18 +90,6 @@ private:
     QString m_lastName;
     QString m_lastNum;
 };
-
-void TstValidacaoWeb::configurar(const QString& nome, const QString& valor)
-{
-    QSqlQuery q(dtmPrincipal().fdConnection());
-    q.prepare(QStringLiteral("delete from tbconfig where categoria = 'whatsapp' and nome = ?"));
-    q.addBindValue(nome);
-    QVERIFY(q.exec());
-    q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor) values ('whatsapp', ?, ?)"));
-    q.addBindValue(nome);
-    q.addBindValue(valor);
-    QVERIFY(q.exec());
-}
 
 void TstValidacaoWeb::numeros(const QStringList& lista)
 {
@@ -154,23 +139,13 @@ void TstValidacaoWeb::initTestCase()
 {
     qRegisterMetaType<ResultadoValidacao>();
     m_dtm = new TdtmPrincipal;
-    configurar(QStringLiteral("texto campo mensagem"), QStringLiteral("Digite uma mensagem"));
-    configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
-    configurar(QStringLiteral("primeiro resultado"), QStringLiteral("150;125"));
-    configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
-    configurar(QStringLiteral("botão voltar pesquisa"), QStringLiteral("395,30"));
+    suporteweb::configurarWhatsapp(QStringLiteral("texto campo mensagem"), QStringLiteral("Digite uma mensagem"));
+    suporteweb::configurarWhatsapp(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
+    suporteweb::configurarWhatsapp(QStringLiteral("primeiro resultado"), QStringLiteral("150;125"));
+    suporteweb::configurarWhatsapp(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
+    suporteweb::configurarWhatsapp(QStringLiteral("botão voltar pesquisa"), QStringLiteral("395,30"));
 
-    m_principal = new QMainWindow;
-    auto* area = new QMdiArea;
-    m_principal->setCentralWidget(area);
-    m_principal->resize(1500, 950);
-    m_frm = new TfrmNavegador;
-    m_frm->setJanelaPrincipal(m_principal);
-    area->addSubWindow(m_frm)->resize(1080, 760);
-    m_principal->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_principal));
-    QTRY_VERIFY_WITH_TIMEOUT(m_frm->iniciado(), 20000);
-    suporteweb::aceitarCertificadoDeTeste(m_frm->pagina(), m_servidor->certificado());
+    QVERIFY(suporteweb::abrirNavegador(m_servidor->certificado(), m_principal, m_frm));
 }
 
 void TstValidacaoWeb::init()
@@ -274,7 +249,7 @@ void TstValidacaoWeb::naoConectado()
 
 void TstValidacaoWeb::semResposta()
 {
-    configurar(QStringLiteral("tempo limite validação"), QStringLiteral("8"));
+    suporteweb::configurarWhatsapp(QStringLiteral("tempo limite validação"), QStringLiteral("8"));
     numeros({QStringLiteral("11987650002")});
     m_servidor->definirRespostaConversa(QStringLiteral("5511987650002"), "silencio");
     FakeMensagens msgs;
@@ -282,7 +257,7 @@ void TstValidacaoWeb::semResposta()
     const qint64 inicio = relogio::agoraMs();
     const ResultadoValidacao r = validarNumeroAtual(*m_dtm, 0);
     const qint64 decorrido = relogio::agoraMs() - inicio;
-    configurar(QStringLiteral("tempo limite validação"), QStringLiteral("30"));
+    suporteweb::configurarWhatsapp(QStringLiteral("tempo limite validação"), QStringLiteral("30"));
     QCOMPARE(r, ResultadoValidacao::SemResposta);
     QVERIFY2(decorrido >= 8000 && decorrido < 14000, qPrintable(QString::number(decorrido)));
     QCOMPARE(passo.notas.value(passo.notas.size() - 1), QStringLiteral("Sem resposta do WhatsApp Web"));
@@ -376,7 +351,10 @@ void TstValidacaoWeb::varreduraComRegistroApagado()
     QCOMPARE(msgs.textos(1), QStringList{QStringLiteral("A varredura de validação foi concluída!")});
 }
 
-void TstValidacaoWeb::varreduraSemPendentes()
+// The only record with an empty "valido" has no digits in its number: it is
+// not sent, so it is not counted as checked, stays unchecked, and the sweep
+// ends with the warning that nothing was left to validate.
+void TstValidacaoWeb::semNumeroComDigitosNaoEEnviadoNemContado()
 {
     numeros({QStringLiteral("11987650031"), QStringLiteral("11987650032"), QStringLiteral("sem número")});
     QSqlQuery q(dtmPrincipal().fdConnection());
@@ -387,6 +365,10 @@ void TstValidacaoWeb::varreduraSemPendentes()
     const int pedidos = int(m_servidor->pedidos().size());
     QCOMPARE(validarTodosNumeros(*m_dtm, {}), 0);
     QCOMPARE(conversasPedidas(pedidos), QStringList());
+    QCOMPARE(m_dtm->dsNumeros()->rowCount(), 3);
+    QCOMPARE(valido(QStringLiteral("sem número")), QString());
+    QCOMPARE(valido(QStringLiteral("11987650031")), QStringLiteral("sim"));
+    QCOMPARE(valido(QStringLiteral("11987650032")), QStringLiteral("sim"));
     QCOMPARE(msgs.textos(3), QStringList{QStringLiteral(
                                  "Atenção: Só serão validados os registros com o campo \"válido\" vazio. Você pode "
                                  "clicar no botão \"Zerar status\" caso queira validar números já checados "

@@ -1,4 +1,4 @@
-#include "gui/browser/motor.h"
+#include "browser/runtimemotor.h"
 #include "platform/pastas.h"
 #include "platform/zip.h"
 
@@ -143,6 +143,28 @@ private slots:
         QVERIFY(!extrairZip(arquivo, destino, &erro));
         QVERIFY2(erro.contains(QStringLiteral("recusada")), qPrintable(erro));
         QVERIFY(!QFile::exists(destino + QStringLiteral("/a")));
+    }
+
+    // A name that ends like a folder but carries bytes is no folder: it was
+    // skipped, and the extraction reported success without its content.
+    void recusaPastaComDados_data()
+    {
+        QTest::addColumn<QByteArray>("nome");
+        QTest::newRow("barra invertida") << QByteArray("2/\\");
+        QTest::newRow("so barra invertida") << QByteArray("pasta\\");
+    }
+
+    void recusaPastaComDados()
+    {
+        QFETCH(QByteArray, nome);
+        QTemporaryDir tmp;
+        const QString arquivo = tmp.filePath(QStringLiteral("emb.zip"));
+        QVERIFY(criarZip(arquivo, {{"a.txt", "a"}, {nome, "x"}}));
+        const QString destino = tmp.filePath(QStringLiteral("programa"));
+        QString erro;
+        QVERIFY(!extrairZip(arquivo, destino, &erro));
+        QVERIFY2(erro.contains(QStringLiteral("recusada")), qPrintable(erro));
+        QVERIFY(!QFile::exists(destino + QStringLiteral("/a.txt")));
     }
 
     void recusaConteudoAlemDoLimite()

@@ -33,14 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
     removeAllTags(fonte);
     ehNumero(fonte);
 
-    QString conteudo;
-    getConteudo(fonte, inicio, blocoI, blocoF, tagI, tagF, conteudo);
-    getConteudo(fonte, inicio, QString(), QString(), tagI, tagF, conteudo);
+    getConteudo(fonte, inicio, blocoI, blocoF, tagI, tagF);
+    getConteudo(fonte, inicio, QString(), QString(), tagI, tagF);
 
     // Stepping through repeated blocks moves forward, so the loop ends.
     int passo = qMax(inicio, 0);
     for (int voltas = 0; voltas <= n + 1; ++voltas) {
-        const int proximo = getConteudo2(fonte, passo, blocoI, tagI, tagF, conteudo);
+        const int proximo = getConteudo2(fonte, passo, blocoI, tagI, tagF).posicao;
         if (proximo <= 0)
             return 0;
         FUZZ_EXIGIR(proximo > passo, "%d -> %d\n", passo, proximo);

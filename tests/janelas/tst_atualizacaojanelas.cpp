@@ -3,6 +3,7 @@
 #include "gui/dialogos/tfrmnotasonline.h"
 #include "gui/dialogos/tfrmupdateapps.h"
 #include "gui/storage/tfrmconfig.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
 #include "platform/clatualizacao.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
@@ -59,6 +60,7 @@ private slots:
     void importarMarcadores_data();
     void importarMarcadores();
     void restaurarMarcadoresENota();
+    void abaixoDoMinimoEncerraMesmoComNao();
 
 private:
     void servirPacote(const QString& caso, int pausaMs = 0);
@@ -191,12 +193,17 @@ void TstAtualizacaoJanelas::servirPacote(const QString& caso, int pausaMs)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(pacote);
     f.close();
+    // The release's manifest: build 151 and the package's hash, signed.
     QProcess p;
-    p.start(QStringLiteral("bash"), {QStringLiteral(QUORVIN_SCRIPTS "/assinar.sh"), QStringLiteral("assinar"),
-                                     m_chaves.filePath(QStringLiteral("privada.pem")), arquivo});
+    p.start(QStringLiteral("bash"), {QStringLiteral(QUORVIN_SCRIPTS "/assinar.sh"), QStringLiteral("manifesto"),
+                                     m_chaves.filePath(QStringLiteral("privada.pem")), arquivo,
+                                     caso == QLatin1String("antigo") ? QStringLiteral("149") : QStringLiteral("151")});
     QVERIFY(p.waitForFinished(30000));
-    QFile s(arquivo + QStringLiteral(".sig"));
-    QVERIFY(s.open(QIODevice::ReadOnly));
+    QCOMPARE(p.exitCode(), 0);
+    QFile m(arquivo + QStringLiteral(".manifesto"));
+    QFile s(arquivo + QStringLiteral(".manifesto.sig"));
+    QVERIFY(m.open(QIODevice::ReadOnly) && s.open(QIODevice::ReadOnly));
+    const QByteArray manifesto = m.readAll();
     const QByteArray sig = s.readAll();
     QByteArray servido = pacote;
     if (caso == QLatin1String("adulterado"))
@@ -208,10 +215,11 @@ void TstAtualizacaoJanelas::servirPacote(const QString& caso, int pausaMs)
         m_servidor.remover("/quorvin/download/quorvin-setup.deb");
     else
         m_servidor.definir("/quorvin/download/quorvin-setup.deb", r);
+    m_servidor.definir("/quorvin/download/quorvin-setup.deb.manifesto", manifesto);
     if (caso == QLatin1String("sem assinatura"))
-        m_servidor.remover("/quorvin/download/quorvin-setup.deb.sig");
+        m_servidor.remover("/quorvin/download/quorvin-setup.deb.manifesto.sig");
     else
-        m_servidor.definir("/quorvin/download/quorvin-setup.deb.sig", sig);
+        m_servidor.definir("/quorvin/download/quorvin-setup.deb.manifesto.sig", sig);
 }
 
 void TstAtualizacaoJanelas::updateNow_data()
@@ -220,6 +228,7 @@ void TstAtualizacaoJanelas::updateNow_data()
     QTest::newRow("assinatura boa") << "boa";
     QTest::newRow("um byte trocado") << "adulterado";
     QTest::newRow("sem assinatura") << "sem assinatura";
+    QTest::newRow("versao mais antiga assinada") << "antigo";
     QTest::newRow("download falha") << "ausente";
 }
 
@@ -271,6 +280,7 @@ void TstAtualizacaoJanelas::updateNow()
         QCOMPARE(m_abertos, QStringList());
         QCOMPARE(m_encerrado, 0);
         QVERIFY(!QFile::exists(CLAtualizacao::caminhoPacote()));
+        QVERIFY(!QFile::exists(CLAtualizacao::caminhoManifesto()));
         QVERIFY(!QFile::exists(CLAtualizacao::caminhoAssinatura()));
     }
 }
@@ -583,6 +593,28 @@ void TstAtualizacaoJanelas::restaurarMarcadoresENota()
     capturar(&w, QStringLiteral("config-marcadores-nota"));
     marcadores::definirCaminho(QString());
     marcadores::carregar();
+}
+
+// A build below the minimum ends the run: an edited list is offered a save,
+// and "Não" ends without one instead of keeping the program open. Last in
+// the class: it closes the main window.
+void TstAtualizacaoJanelas::abaixoDoMinimoEncerraMesmoComNao()
+{
+    m_servidor.definir("/quorvin/download/buildminimo.txt", QByteArray("151"));
+    m_principal->resize(1200, 700);
+    m_principal->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_principal));
+    TfrmWhatsBasic* g = m_principal->novaJanela();
+    g->gridDados.setCelula(0, 1, QStringLiteral("5511955554444"));
+    QVERIFY(g->gEditou);
+    FakeMensagens msg;
+    msg.responder(7);
+    iniciarModuloAtualizacao();
+    QTRY_VERIFY(m_principal->fechada());
+    QCOMPARE(msg.textos(2).size(), 1);
+    QCOMPARE(msg.textos(4).size(), 1);
+    QCOMPARE(msg.pendentes(), 0);
+    QVERIFY(!m_principal->isVisible());
 }
 
 QTEST_MAIN(TstAtualizacaoJanelas)

@@ -29,7 +29,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -329,17 +328,15 @@ private slots:
         const QString arquivo = m_tmp.filePath(QStringLiteral("grande.xlsx"));
         m_msgs->responder(arquivo);
         bool fechouDurante = false;
-        QTimer vigia;
-        vigia.setInterval(5);
-        connect(&vigia, &QTimer::timeout, j, [&] {
+        // Esc at the export's first step, while the progress window is up.
+        frmProgressJanela()->aoPassarTeste = [&](int) {
             if (frmProgressJanela()->isVisible() && !fechouDurante) {
                 fechouDurante = true;
                 QTest::keyClick(j, Qt::Key_Escape);
             }
-        });
-        vigia.start();
+        };
         j->btnNewForm->click();
-        vigia.stop();
+        frmProgressJanela()->aoPassarTeste = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(fechouDurante);
         QVERIFY(!j.isNull());

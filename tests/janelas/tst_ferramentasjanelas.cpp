@@ -1,4 +1,4 @@
-#include "janelas/modal.h"
+#include "support/modal.h"
 #include "platform/pastas.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
@@ -154,12 +154,13 @@ private slots:
 
     void listaDeExclusao()
     {
-        QFile f(m_tmp.filePath(QStringLiteral("excluir.txt")));
+        // Upper-case extensions count; a file of another kind is named as left out.
+        QFile f(m_tmp.filePath(QStringLiteral("EXCLUIR.TXT")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("11999990001\n");
         f.close();
-        m_msgs->responder(f.fileName());
-        quandoAbrir([this](QWidget* d) {
+        m_msgs->responder(f.fileName() + QStringLiteral("\n") + m_tmp.filePath(QStringLiteral("fotos.pdf")));
+        quandoAbrir([](QWidget* d) {
             auto* janela = qobject_cast<TfrmListaExclusao*>(d);
             QVERIFY(janela);
             janela->btnSelecionar->click(); // no column yet
@@ -170,7 +171,8 @@ private slots:
         botao("btnListaExclusao")->click();
         QCOMPARE(m_msgs->textos(2), QStringList{QStringLiteral("É preciso selecionar uma coluna para realizar essa operação")});
         QCOMPARE(m_msgs->textos(1),
-                 QStringList{QStringLiteral("Resultado: \\n\\nTotal de arquivos consultados: 1\\nItens eliminados da lista: 2")});
+                 QStringList{QStringLiteral("Resultado: \\n\\nTotal de arquivos consultados: 2\\nItens eliminados da lista: 2"
+                                            "\\nArquivos não usados (só .txt e .csv legíveis são consultados): fotos.pdf")});
         QCOMPARE(celulasColuna(w->gridDados, 1), QStringList{"5511999990002"});
         QVERIFY(w->gEditou);
     }
@@ -246,6 +248,22 @@ private slots:
         QCOMPARE(janela->gridRegras.linha(0).mid(0, 3), (QStringList{"Campo", "Operação", "Valor"}));
         QCOMPARE(janela->gridRegras.linha(1).mid(0, 3), (QStringList{"nome", "igual a", "Bia"}));
         QCOMPARE(janela->gridRegras.linha(2).mid(0, 3), (QStringList{"whatsapp", "contém", "55"}));
+
+        // A file refused on opening (a workbook) leaves the rules and the
+        // project's file as they were: "Salvar" still proposes the project.
+        QFile planilha(m_tmp.filePath(QStringLiteral("planilha.xlsx")));
+        QVERIFY(planilha.open(QIODevice::WriteOnly));
+        planilha.write(QByteArray("PK\x03\x04\x14\x00\x06\x00", 8));
+        planilha.close();
+        m_msgs->responder(planilha.fileName());
+        janela->btnAbrirClick();
+        QCOMPARE(m_msgs->textos(2).size(), 1);
+        QCOMPARE(janela->gridRegras.linha(1).mid(0, 3), (QStringList{"nome", "igual a", "Bia"}));
+        QCOMPARE(janela->gridRegras.linha(2).mid(0, 3), (QStringList{"whatsapp", "contém", "55"}));
+        QCOMPARE(janela->gLastFile, salvo);
+        m_msgs->responder(QString());
+        janela->btnSalvarClick();
+        QCOMPARE(m_msgs->ultimoPrompt, QFileInfo(salvo).absolutePath());
         janela->gGrid = &w->gridDados;
         janela->rbTodas->setChecked(true);
         const ResultadoFiltro r = janela->executarFiltro();
@@ -289,9 +307,13 @@ private slots:
         });
         w->gridDados.setCelula(1, 1, QStringLiteral("11999990001"));
         botao("btnEncontrarFuncoes")->click();
-        // "Formatar números" ran on the numbers and went to the top of the saved list.
+        // "Formatar números" ran on the selected number only, left the other
+        // column alone, and went to the top of the saved list.
         QVERIFY(w->gEditou);
-        QVERIFY(w->gridDados.celula(1, 1) != QStringLiteral("11999990001"));
+        QCOMPARE(w->gridDados.colCount(), 2);
+        QCOMPARE(celulasColuna(w->gridDados, 1), (QStringList{"(11) 99999-0001", "5511999990002", "11999990001 "}));
+        QCOMPARE(celulasColuna(w->gridDados, 0), (QStringList{"ana souza", "Bia", "ANA SOUZA"}));
+        QCOMPARE(w->gridDados.linha(0), (QStringList{"nome", "whatsapp"}));
         Grade salva;
         QString aviso;
         carregarFuncoes(salva, &aviso);
@@ -306,6 +328,26 @@ private slots:
             janela->btnRestaurar->click();
         });
         botao("btnEncontrarFuncoes")->click();
+        QVERIFY(!QFile::exists(arquivoFuncoes()));
+
+        // Picked in the filtered view: that row's function runs, and the
+        // list is neither reordered nor saved.
+        quandoAbrir([](QWidget* d) {
+            auto* janela = qobject_cast<TfrmLocate*>(d);
+            janela->categoriaClicada(QStringLiteral("Ajuste nos números"));
+            int linha = -1;
+            for (int r = 1; r < janela->gradeFiltro.rowCount(); ++r)
+                if (janela->gradeFiltro.celula(1, r) == QStringLiteral("Deixar só números"))
+                    linha = r;
+            // Not the row the filtered view starts on, nor the main grid's.
+            const bool escolhida = janela->filtroVisivel() && linha > 0 && linha != janela->gradeFiltro.row()
+                                   && janela->gradeDados.celula(1, janela->gradeDados.row()) != "Deixar só números";
+            janela->gradeFiltro.setRow(linha);
+            (escolhida ? janela->btnOk : janela->btnCancelar)->click();
+            QVERIFY(escolhida);
+        });
+        botao("btnEncontrarFuncoes")->click();
+        QCOMPARE(celulasColuna(w->gridDados, 1), (QStringList{"11999990001", "5511999990002", "11999990001 "}));
         QVERIFY(!QFile::exists(arquivoFuncoes()));
     }
 

@@ -301,13 +301,14 @@ private slots:
     // Clicks on titles: the window starts as if column 0 had been sorted ascending.
     void ordenarPorTitulo_data()
     {
-        QTest::addColumn<QList<int>>("cliques");
+        QTest::addColumn<QList<int>>("cliques"); // a title clicked, or -1 - c: the right border of c dragged
         QTest::addColumn<QString>("primeiroNome");
         QTest::newRow("col 0 primeiro clique desc") << QList<int>{0} << "Caio";
         QTest::newRow("col 1 asc") << QList<int>{1} << "Bia";
         QTest::newRow("col 1 desc") << QList<int>{1, 1} << "Caio";
         QTest::newRow("col 1 asc de novo") << QList<int>{1, 1, 1} << "Bia";
         QTest::newRow("outra coluna asc") << QList<int>{1, 1, 0} << "Ana";
+        QTest::newRow("arrastar a borda não ordena") << QList<int>{-1} << "Ana";
     }
     void ordenarPorTitulo()
     {
@@ -318,8 +319,23 @@ private slots:
         w->gradeView->sincronizar();
         QHeaderView* titulos = w->gradeView->horizontalHeader();
         for (int c : cliques) {
-            const QPoint p(titulos->sectionViewportPosition(c) + 10, titulos->height() / 2);
-            QTest::mouseClick(titulos->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+            if (c >= 0) {
+                const QPoint p(titulos->sectionViewportPosition(c) + 10, titulos->height() / 2);
+                QTest::mouseClick(titulos->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+                continue;
+            }
+            // Pressed on the border, moved and released further right: the
+            // column grows.
+            const int col = -1 - c;
+            const int largura = titulos->sectionSize(col);
+            const QPoint de(titulos->sectionViewportPosition(col) + largura - 1, titulos->height() / 2);
+            const QPoint ate = de + QPoint(40, 0);
+            QTest::mousePress(titulos->viewport(), Qt::LeftButton, Qt::NoModifier, de);
+            QMouseEvent mover(QEvent::MouseMove, ate, titulos->viewport()->mapToGlobal(ate), Qt::NoButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(titulos->viewport(), &mover);
+            QTest::mouseRelease(titulos->viewport(), Qt::LeftButton, Qt::NoModifier, ate);
+            QCOMPARE(titulos->sectionSize(col), largura + 40);
         }
         QCOMPARE(w->gridDados.celula(0, 1), primeiroNome);
     }
@@ -337,6 +353,8 @@ private slots:
         QTest::newRow("enter na última") << int(Qt::Key_Return) << 0 << 2 << 4 << 3 << 0 << true;
         QTest::newRow("enter no meio") << int(Qt::Key_Return) << 0 << 1 << 3 << 2 << 1 << false;
         QTest::newRow("baixo na última") << int(Qt::Key_Down) << 0 << 2 << 4 << 3 << 1 << true;
+        // A column appended is a change too; the cursor moves into it.
+        QTest::newRow("direita na última coluna") << int(Qt::Key_Right) << 0 << 1 << 3 << 1 << 2 << true;
         QTest::newRow("seta cima") << int(Qt::Key_Up) << 0 << 2 << 3 << 1 << 1 << false;
         QTest::newRow("del") << int(Qt::Key_Delete) << 0 << 2 << 3 << 2 << 1 << true;
         QTest::newRow("letra abre o editor") << int(Qt::Key_A) << 0 << 1 << 3 << 1 << 1 << true;

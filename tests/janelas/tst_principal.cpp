@@ -299,6 +299,48 @@ private slots:
         g->gEditou = false;
     }
 
+    // The stop of a build below the minimum: an edited list is offered a
+    // save, and the program ends whatever the answers.
+    void encerrarOferecendoSalvar_data()
+    {
+        QTest::addColumn<QVariantList>("respostas");
+        QTest::addColumn<int>("perguntas");
+        QTest::addColumn<bool>("salva");
+        QTest::newRow("não: fecha sem salvar") << QVariantList{7} << 1 << false;
+        QTest::newRow("sim: salva e fecha") << QVariantList{6, m_trabalho.filePath(QStringLiteral("salva.txt"))} << 1
+                                            << true;
+        QTest::newRow("salvar cancelado pergunta de novo") << QVariantList{6, QString(), 7} << 2 << false;
+    }
+    void encerrarOferecendoSalvar()
+    {
+        QFETCH(QVariantList, respostas);
+        QFETCH(int, perguntas);
+        QFETCH(bool, salva);
+        const QString arquivo = m_trabalho.filePath(QStringLiteral("salva.txt"));
+        QFile::remove(arquivo);
+        FakeMensagens msgs;
+        TForm1 janela;
+        janela.resize(1200, 800);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        janela.novaJanela();
+        TfrmWhatsBasic* editada = janela.novaJanela();
+        editada->gridDados.setCelula(0, 1, QStringLiteral("5511944443333"));
+        QVERIFY(editada->gEditou);
+        for (const QVariant& r : respostas)
+            msgs.responder(r);
+        janela.encerrarOferecendoSalvar();
+        QCOMPARE(msgs.pendentes(), 0);
+        QCOMPARE(msgs.textos(4).size(), perguntas);
+        for (const QString& t : msgs.textos(4))
+            QCOMPARE(t, QStringLiteral("O Quorvin será fechado. Deseja salvar as alterações desta lista antes?"));
+        QVERIFY(janela.fechada());
+        QVERIFY(!janela.isVisible());
+        QCOMPARE(QFile::exists(arquivo), salva);
+        if (salva)
+            QVERIFY(!editada->gEditou);
+    }
+
     void sairPerguntaEFecha()
     {
         FakeMensagens msgs;

@@ -1,4 +1,4 @@
-#include "modal.h"
+#include "support/modal.h"
 #include "support/fakemensagens.h"
 #include "gui/table/tfrmfileselect.h"
 #include "gui/table/tfrmsalvarfile.h"
@@ -290,22 +290,37 @@ private slots:
         QTest::addColumn<QString>("pastaPadrao");
         QTest::addColumn<QString>("arquivo");
         QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("extensao");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("sem barra") << "/tmp/x" << "" << "contatos" << true << "/tmp/x/contatos.txt";
-        QTest::newRow("já com extensão") << "/tmp/x/" << "" << "contatos.txt" << true << "/tmp/x/contatos.txt";
-        QTest::newRow("extensão maiúscula") << "/tmp/x/" << "" << "contatos.TXT" << true << "/tmp/x/contatos.TXT.txt";
-        QTest::newRow("nome vazio") << "/tmp/x" << "" << "" << true << "";
-        QTest::newRow("cancelado") << "/tmp/x" << "" << "contatos" << false << "";
-        QTest::newRow("pasta com marcação") << "/tmp/<b>x</b>" << "" << "contatos" << true
+        const QString txt = QStringLiteral(".txt"), html = QStringLiteral(".html"), xlsx = QStringLiteral(".xlsx");
+        QTest::newRow("sem barra") << "/tmp/x" << "" << "contatos" << txt << true << "/tmp/x/contatos.txt";
+        QTest::newRow("já com extensão") << "/tmp/x/" << "" << "contatos.txt" << txt << true << "/tmp/x/contatos.txt";
+        QTest::newRow("extensão maiúscula") << "/tmp/x/" << "" << "contatos.TXT" << txt << true << "/tmp/x/contatos.TXT.txt";
+        QTest::newRow("nome vazio") << "/tmp/x" << "" << "" << txt << true << "";
+        QTest::newRow("cancelado") << "/tmp/x" << "" << "contatos" << txt << false << "";
+        QTest::newRow("pasta com marcação") << "/tmp/<b>x</b>" << "" << "contatos" << txt << true
                                             << "/tmp/<b>x</b>/contatos.txt";
-        QTest::newRow("arquivo atual") << "/tmp/x" << "/home/u/listas/velha.txt" << "" << true << "/home/u/listas/velha.txt";
+        QTest::newRow("arquivo atual") << "/tmp/x" << "/home/u/listas/velha.txt" << "" << txt << true
+                                       << "/home/u/listas/velha.txt";
+        // A text file may be a .csv, an HTML page a .htm; a workbook is a workbook.
+        QTest::newRow("csv em texto") << "/tmp/x/" << "" << "lista.csv" << txt << true << "/tmp/x/lista.csv";
+        QTest::newRow("htm em HTML") << "/tmp/x/" << "" << "x.htm" << html << true << "/tmp/x/x.htm";
+        QTest::newRow("html sem extensão") << "/tmp/x/" << "" << "x" << html << true << "/tmp/x/x.html";
+        QTest::newRow("txt em HTML") << "/tmp/x/" << "" << "x.txt" << html << true << "/tmp/x/x.txt.html";
+        QTest::newRow("csv em planilha") << "/tmp/x/" << "" << "x.csv" << xlsx << true << "/tmp/x/x.csv.xlsx";
+        // A whole path typed in the name box is used as it is.
+        QTest::newRow("caminho completo") << "/tmp/outra" << "" << "/home/ana/listas/x.csv" << txt << true
+                                          << "/home/ana/listas/x.csv";
+        QTest::newRow("caminho completo sem extensão") << "/tmp/outra" << "" << "/home/ana/listas/x" << txt << true
+                                                       << "/home/ana/listas/x.txt";
     }
     void salvarComo()
     {
         QFETCH(QString, pastaPadrao);
         QFETCH(QString, arquivo);
         QFETCH(QString, nome);
+        QFETCH(QString, extensao);
         QFETCH(bool, ok);
         QFETCH(QString, esperado);
         quandoAbrir([=](QWidget* w) {
@@ -323,7 +338,7 @@ private slots:
             else
                 QTest::keyClick(d, Qt::Key_Escape);
         });
-        QCOMPARE(TfrmSalvarFile::getFileSave(pastaPadrao, arquivo, QStringLiteral(".txt")), esperado);
+        QCOMPARE(TfrmSalvarFile::getFileSave(pastaPadrao, arquivo, extensao), esperado);
     }
 
     // The chooser opens where the last call from the same start folder

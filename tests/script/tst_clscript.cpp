@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QTest>
@@ -75,7 +74,6 @@ private slots:
     void setPoint();
     void executarComandoAbreSemShell();
     void imagemParaAreaDeTransferencia();
-    void entregaNoAplicativoSemDesktop();
 };
 
 void TstClScript::divisaoParametros_data()
@@ -147,6 +145,7 @@ void TstClScript::avaliacao_data()
     QTest::newRow("escape_barra") << "A | B" << "A & B";
     QTest::newRow("escapes") << "a^b~c" << "a&b{c";
     QTest::newRow("sem_fechar") << "a [b | c ~" << "a [b | c ~";
+    QTest::newRow("sem_fechar_depois_de_variavel") << "Olá [nome], 20% [desconto | x" << "Olá Ana, 20% [desconto | x";
     QTest::newRow("quebra") << "um\\ndois" << "um\r\ndois";
     QTest::newRow("linhas_removidas") << " um\r\ndois " << "umdois";
     QTest::newRow("comando") << "Olá &Valor(nome)." << "Olá Ana.";
@@ -960,25 +959,6 @@ void TstClScript::imagemParaAreaDeTransferencia()
              QStringLiteral("FALHA"));
     QCOMPARE(m.textos(2).size(), 1);
     QVERIFY(m.textos(2)[0].startsWith(QStringLiteral("Falha ao copiar a imagem: ")));
-}
-
-void TstClScript::entregaNoAplicativoSemDesktop()
-{
-    // Offscreen there is no desktop: keys still reach Quorvin's own widget.
-    QLineEdit edit;
-    edit.show();
-    edit.activateWindow();
-    edit.setFocus();
-    QVERIFY(QTest::qWaitForWindowActive(&edit));
-    QVERIFY(!entrada().disponivel());
-    CLScript s;
-    QCOMPARE(s.execFunction(QStringLiteral("&TextoColar(Olá, João).")), QStringLiteral("OK"));
-    s.execFunction(QStringLiteral("&TextoDigitar( Ab!)."));
-    QCOMPARE(edit.text(), QStringLiteral("Olá, JoãoAb1"));
-    s.execFunction(QStringLiteral("&TeclarControlMais(\"a\")."));
-    QCOMPARE(edit.selectedText(), edit.text());
-    s.execFunction(QStringLiteral("&JanelaAtivar(x)."));
-    QCOMPARE(s.gResultado, QStringLiteral("FALHA"));
 }
 
 QTEST_MAIN(TstClScript)

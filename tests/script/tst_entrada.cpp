@@ -37,10 +37,15 @@ protected:
 class Roda : public QWidget {
 public:
     int delta = 0;
+    int pressoes = 0;
 
 protected:
     void wheelEvent(QWheelEvent* e) override { delta += e->angleDelta().y(); }
+    void mousePressEvent(QMouseEvent*) override { ++pressoes; }
 };
+
+struct Janela;
+bool marcarFimDaEntrada(Janela& j);
 
 struct Janela {
     QWidget janela;
@@ -79,6 +84,18 @@ struct Janela {
         return QTest::qWaitForWindowActive(&janela);
     }
 };
+
+// Clicks the wheel widget the way the command under test clicks and waits
+// until that press arrives: input is delivered in the order it was sent, so
+// whatever an earlier command produced has been delivered by then.
+bool marcarFimDaEntrada(Janela& j)
+{
+    const int antes = j.roda->pressoes;
+    const QPoint p = j.roda->mapToGlobal(j.roda->rect().center());
+    CLScript s;
+    s.execFunction(QStringLiteral("&MouseClicarAcao(%1;%2).").arg(p.x()).arg(p.y()));
+    return QTest::qWaitFor([&] { return j.roda->pressoes > antes; }, 5000);
+}
 
 } // namespace
 
@@ -207,9 +224,10 @@ void TstEntrada::cliqueNoBotao()
     QPoint depois;
     QVERIFY(m_x11->posicaoPonteiro(&depois));
     QCOMPARE(depois, antes);
-    // The secondary button does not click a push button.
+    // The secondary button does not click a push button: once a click sent
+    // after it has reached another widget, its own would have arrived too.
     s.execFunction(QStringLiteral("&MouseClicarMenu(%1;%2).").arg(alvo.x()).arg(alvo.y()));
-    QTest::qWait(100);
+    QVERIFY(marcarFimDaEntrada(j));
     QCOMPARE(j.cliques, 1);
 }
 
@@ -245,15 +263,17 @@ void TstEntrada::botoesTrocados()
     const QPoint alvo = j.botao->mapToGlobal(j.botao->rect().center());
     CLScript s;
     s.execFunction(QStringLiteral("&MouseClicarAcao(%1;%2).").arg(alvo.x()).arg(alvo.y()));
-    QTest::qWait(100);
+    const bool primarioChegou = QTest::qWaitFor([&] { return j.cliques >= 1; }, 5000);
     const int comPrimario = j.cliques;
     s.execFunction(QStringLiteral("&MouseClicarMenu(%1;%2).").arg(alvo.x()).arg(alvo.y()));
-    QTest::qWait(100);
+    const bool marcaChegou = marcarFimDaEntrada(j);
     const int comSecundario = j.cliques - comPrimario;
     trocar(dpy, original, n);
     sync(dpy, 0);
     fechar(dpy);
     QVERIFY(ativa);
+    QVERIFY(primarioChegou);
+    QVERIFY(marcaChegou);
     QCOMPARE(comPrimario, 1);
     QCOMPARE(comSecundario, 0);
 }

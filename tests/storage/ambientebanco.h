@@ -5,6 +5,10 @@
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -34,3 +38,28 @@ protected:
     std::unique_ptr<FakeProgresso> m_prog;
     std::unique_ptr<TdtmPrincipal> m_dtm;
 };
+
+// Reads a database file through its own connection, apart from the module.
+inline QStringList consultar(const QString& arquivo, const QString& sql)
+{
+    QStringList linhas;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("teste-leitura"));
+        db.setDatabaseName(arquivo);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql))
+                while (q.next()) {
+                    QStringList campos;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        campos.append(q.value(i).toString());
+                    linhas.append(campos.join(QLatin1Char('|')));
+                }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("teste-leitura"));
+    return linhas;
+}
+
+inline QStringList numeros() { return consultar(TdtmPrincipal::caminhoBanco(), QStringLiteral("select numero from tbnumeros order by numero")); }

@@ -9,7 +9,6 @@
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
 #include "storage/tdtmprincipal.h"
-#include "gui/storage/gradedados.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 
@@ -20,7 +19,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSignalSpy>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,31 +35,6 @@ public:
 public slots:
     void abrir(const QUrl& url) { abertos.append(url); }
 };
-
-// Reads a database file through its own connection, apart from the module.
-QStringList consultar(const QString& arquivo, const QString& sql)
-{
-    QStringList linhas;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("teste-leitura"));
-        db.setDatabaseName(arquivo);
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(sql))
-                while (q.next()) {
-                    QStringList campos;
-                    for (int i = 0; i < q.record().count(); ++i)
-                        campos.append(q.value(i).toString());
-                    linhas.append(campos.join(QLatin1Char('|')));
-                }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("teste-leitura"));
-    return linhas;
-}
-
-QStringList numeros() { return consultar(TdtmPrincipal::caminhoBanco(), QStringLiteral("select numero from tbnumeros order by numero")); }
 
 QStringList configs()
 {
@@ -119,9 +92,7 @@ private slots:
     void ordenarColunaAlterna();
     void filtroDeRegistros();
     void zerarStatusEsvaziaValidos();
-    void excluirSelecionadosOuAtual();
     void excluirSemTransacaoNaoApaga();
-    void excluirGuardaEdicaoDeLinhaQueFica();
     void edicaoGravadaAoConfirmarLinha();
     void resultadoDeValidacaoNaLinha();
 
@@ -129,11 +100,14 @@ private slots:
     void getConfigAusenteAbortaChamador();
     void getConfigFalhaDoBancoNaoEhAusencia();
     void loadConfigSubstituiTabela();
+    void reabrirBancoReleConfiguracoes();
     void loadConfigSemSnapshotOuComLinhas();
     void loadConfigIlegivelNaoApaga();
     void snapshotDeFormaAbsurdaRecusado_data();
     void snapshotDeFormaAbsurdaRecusado();
     void snapshotComLinhaCurta();
+    void snapshotQueNaoSeLeriaNaoEGravado_data();
+    void snapshotQueNaoSeLeriaNaoEGravado();
     void saveConfigGravaTudoMesmoFiltrado();
     void configPadraoTemTodasAsChaves();
 
@@ -389,34 +363,6 @@ void TstStorage::zerarStatusEsvaziaValidos()
     QCOMPARE(t->data(t->index(0, t->fieldIndex("valido"))).toString(), QString());
 }
 
-void TstStorage::excluirSelecionadosOuAtual()
-{
-    for (int i = 1; i <= 6; ++i)
-        m_dtm->numeroAdicionar(QString::number(i));
-    m_dtm->tbNumerosAbrir();
-    QTableView grade;
-    grade.setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grade.setModel(m_dtm->dsNumeros());
-    auto* sel = grade.selectionModel();
-    for (int r : {1, 3, 4})
-        sel->select(m_dtm->dsNumeros()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    excluirRegistros(*m_dtm, &grade);
-    QCOMPARE(numeros(), (QStringList{"1", "3", "6"}));
-    QCOMPARE(m_dtm->dsNumeros()->rowCount(), 3);
-    grade.selectionModel()->clearSelection();
-    grade.selectionModel()->setCurrentIndex(m_dtm->dsNumeros()->index(1, 0), QItemSelectionModel::NoUpdate);
-    excluirRegistros(*m_dtm, &grade);
-    QCOMPARE(numeros(), (QStringList{"1", "6"}));
-    dbgSelectAll(&grade);
-    QCOMPARE(grade.selectionModel()->selectedRows().size(), 2);
-    QCOMPARE(grade.currentIndex().row(), 0);
-    excluirRegistros(*m_dtm, &grade);
-    QCOMPARE(numeros(), QStringList{});
-    excluirRegistros(*m_dtm, &grade); // empty, nothing selected: nothing happens
-    QCOMPARE(m_dtm->dsNumeros()->rowCount(), 0);
-}
-
 // A deletion whose transaction cannot start raises the database's error and
 // deletes nothing; it never reports success for rows still stored.
 void TstStorage::excluirSemTransacaoNaoApaga()
@@ -429,44 +375,6 @@ void TstStorage::excluirSemTransacaoNaoApaga()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, m_dtm->excluirRegistros(m_dtm->dsNumeros(), {0, 1}));
     QVERIFY(banco.rollback());
     QCOMPARE(numeros(), (QStringList{"1", "2"}));
-}
-
-void TstStorage::excluirGuardaEdicaoDeLinhaQueFica()
-{
-    for (const char* n : {"1", "2", "3"})
-        m_dtm->numeroAdicionar(n);
-    m_dtm->tbNumerosAbrir();
-    DatasetOrdenado* ds = m_dtm->dsNumeros();
-    QTableView grade;
-    grade.setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade.setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grade.setModel(ds);
-    // The remark of "2" is typed while it is the current row, which is then
-    // left out of the selection (Ctrl+click): it stays, and so does its edit.
-    grade.selectionModel()->setCurrentIndex(ds->index(1, 0), QItemSelectionModel::NoUpdate);
-    QVERIFY(ds->setData(ds->index(1, ds->colunaCampo("obs")), "ligar depois"));
-    grade.selectionModel()->select(ds->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    excluirRegistros(*m_dtm, &grade);
-    QCOMPARE(consultar(TdtmPrincipal::caminhoBanco(), "select numero, obs from tbnumeros order by numero"),
-             (QStringList{"2|ligar depois", "3|"}));
-
-    // An edit the database refuses stops the deletion, as refusing it would.
-    QSignalSpy falhas(m_dtm->tbNumeros(), &TabelaSql::falhaGravacao);
-    grade.selectionModel()->clearSelection();
-    grade.selectionModel()->setCurrentIndex(ds->index(0, 0), QItemSelectionModel::NoUpdate);
-    QVERIFY(ds->setData(ds->index(0, ds->colunaCampo("numero")), "3"));
-    grade.selectionModel()->select(ds->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    excluirRegistros(*m_dtm, &grade);
-    QCOMPARE(falhas.size(), 1);
-    QCOMPARE(numeros(), (QStringList{"2", "3"}));
-    m_dtm->tbNumeros()->revertAll();
-
-    // An edit of a row being deleted goes with it; the row's stored key decides.
-    grade.selectionModel()->clearSelection();
-    grade.selectionModel()->setCurrentIndex(ds->index(0, 0), QItemSelectionModel::NoUpdate);
-    QVERIFY(ds->setData(ds->index(0, ds->colunaCampo("numero")), "9"));
-    excluirRegistros(*m_dtm, &grade);
-    QCOMPARE(numeros(), QStringList{"3"});
 }
 
 void TstStorage::edicaoGravadaAoConfirmarLinha()
@@ -580,6 +488,34 @@ void TstStorage::loadConfigSubstituiTabela()
     QCOMPARE(getConfig("whatsapp", "menu grupos"), QString("5;6"));
 }
 
+// Reopening the database re-reads the settings dataset; when that fails the
+// error is told as any other, and the database itself stays open.
+void TstStorage::reabrirBancoReleConfiguracoes()
+{
+    inserirConfig("whatsapp", "x", "1");
+    DadosConfig config;
+    config.abrir();
+    inserirConfig("whatsapp", "y", "2");
+    m_dtm->fecharBD();
+    m_dtm->abrirBD();
+    QVERIFY(config.aberto());
+    QCOMPARE(config.linhasVisiveis(), 2);
+    QVERIFY(m_msg->exibidas.isEmpty());
+
+    // A tbconfig that is a view over a table gone: the database opens, the
+    // settings cannot be read.
+    QSqlQuery q(m_dtm->fdConnection());
+    for (const char* sql : {"drop table tbconfig", "create table sumida(a)",
+                            "create view tbconfig as select a from sumida", "drop table sumida"})
+        QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+    m_dtm->fecharBD();
+    m_dtm->abrirBD();
+    QVERIFY(m_dtm->conectado());
+    QVERIFY(!config.aberto());
+    QCOMPARE(m_msg->textos(2).size(), 1);
+    QVERIFY2(m_msg->textos(2)[0].contains(QStringLiteral("sumida")), qPrintable(m_msg->textos(2)[0]));
+}
+
 void TstStorage::loadConfigSemSnapshotOuComLinhas()
 {
     inserirConfig("minha", "x", "1");
@@ -640,6 +576,51 @@ void TstStorage::snapshotDeFormaAbsurdaRecusado()
     QVERIFY2(erro.startsWith(QStringLiteral("O arquivo de configurações \"%1\" não pôde ser lido: ")
                                  .arg(caminhoSnapshotConfig())),
              qPrintable(erro));
+}
+
+void TstStorage::snapshotQueNaoSeLeriaNaoEGravado_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("tamanhoValor");
+    QTest::addColumn<QString>("motivo"); // empty: written and read back
+    QTest::newRow("linhas no limite") << 100000 << 10 << QString();
+    QTest::newRow("uma linha a mais") << 100001 << 10 << QStringLiteral("são 100.001 linhas");
+    QTest::newRow("mais de 16 MiB") << 1000 << 17000 << QStringLiteral("o arquivo teria 16,");
+}
+
+// The writer had no cap while the reader refuses what is over its limits:
+// a big table was written and then refused at the next start.
+void TstStorage::snapshotQueNaoSeLeriaNaoEGravado()
+{
+    QFETCH(int, linhas);
+    QFETCH(int, tamanhoValor);
+    QFETCH(QString, motivo);
+    gravarSnapshot({{"whatsapp", "campo de pesquisa", "200,40"}});
+    QFile f(caminhoSnapshotConfig());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    SnapshotConfig s;
+    s.colunas = DadosConfig::campos();
+    const QString valor(tamanhoValor, QLatin1Char('v'));
+    for (int i = 0; i < linhas; ++i)
+        s.linhas.push_back(QVariantList{"whatsapp", QString::number(i), valor});
+    QString erro;
+    try {
+        gravarSnapshotConfig(caminhoSnapshotConfig(), s);
+    } catch (const std::runtime_error& e) {
+        erro = QString::fromStdString(e.what());
+    }
+    if (motivo.isEmpty()) {
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        QCOMPARE(int(lerSnapshotConfig(caminhoSnapshotConfig()).linhas.size()), linhas);
+        return;
+    }
+    QVERIFY2(erro.startsWith(QStringLiteral("As configurações não foram gravadas em \"%1\": ").arg(caminhoSnapshotConfig())),
+             qPrintable(erro));
+    QVERIFY2(erro.contains(motivo), qPrintable(erro));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), antes);
 }
 
 void TstStorage::snapshotComLinhaCurta()

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -76,6 +77,7 @@ private slots:
     void configEscLimpaFiltro();
     void configColunasEPonto();
     void configSalvarEFecharERestaurar();
+    void configSalvarGrandeDemaisAvisaEMantemArquivo();
     void configNavegadorInsereEExclui();
     void configInserirSemDigitar();
     void configFecharGuardaEdicao();
@@ -90,6 +92,8 @@ private slots:
     void paginaLayoutGrid();
     void paginaExportar();
 
+    void excluirSelecionadosOuAtual();
+    void excluirGuardaEdicaoDeLinhaQueFica();
 };
 
 void TstStorageJanelas::init() { iniciar(); }
@@ -250,6 +254,46 @@ void TstStorageJanelas::configSalvarEFecharERestaurar()
     QCOMPARE(janela.dados().linhasVisiveis(), 0);
     QCOMPARE(janela.cmbCategorias->currentText(), QString("outra"));
     QVERIFY(janela.pnFiltro->isVisible());
+}
+
+// A table the snapshot could not hold is not written (the next start would
+// refuse the file); the window still hides, and says so.
+void TstStorageJanelas::configSalvarGrandeDemaisAvisaEMantemArquivo()
+{
+    inserirConfig("whatsapp", "campo de pesquisa", "1,1");
+    {
+        TfrmConfig janela;
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        QTest::mouseClick(janela.btnOk, Qt::LeftButton);
+    }
+    QFile f(caminhoSnapshotConfig());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    // The window imports the snapshot when created: the rows come after.
+    TfrmConfig janela;
+    QVERIFY(dtmPrincipal().fdConnection().transaction());
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    QVERIFY(q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor) values ('lixo', ?, 'x')")));
+    for (int i = 0; i < 100000; ++i) {
+        q.addBindValue(QString::number(i));
+        QVERIFY(q.exec());
+    }
+    QVERIFY(dtmPrincipal().fdConnection().commit());
+    m_msg->exibidas.clear();
+    QVERIFY(janela.dados().tbConfig()->abrir());
+    QCOMPARE(janela.dados().tbConfig()->rowCount(), 100001);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    QTest::mouseClick(janela.btnOk, Qt::LeftButton);
+    QVERIFY(!janela.isVisible());
+    const QStringList erros = m_msg->textos(2);
+    QCOMPARE(erros.size(), 1);
+    QVERIFY2(erros.first().startsWith(QStringLiteral("As configurações não foram gravadas")), qPrintable(erros.first()));
+    QVERIFY2(erros.first().contains(QStringLiteral("100.001 linhas")), qPrintable(erros.first()));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), antes);
 }
 
 void TstStorageJanelas::configNavegadorInsereEExclui()
@@ -684,6 +728,72 @@ void TstStorageJanelas::paginaExportar()
     QCOMPARE(numeros, (QStringList{"5511911111111", "5511922222222"}));
     QCOMPARE(g.celula(3, 1), QLocale(QLocale::Portuguese, QLocale::Brazil).toString(QDate::currentDate(), QLocale::ShortFormat));
     QVERIFY(QRegularExpression("^\\d\\d/\\d\\d/\\d{4}$").match(g.celula(3, 1)).hasMatch());
+}
+
+void TstStorageJanelas::excluirSelecionadosOuAtual()
+{
+    for (int i = 1; i <= 6; ++i)
+        m_dtm->numeroAdicionar(QString::number(i));
+    m_dtm->tbNumerosAbrir();
+    QTableView grade;
+    grade.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grade.setModel(m_dtm->dsNumeros());
+    auto* sel = grade.selectionModel();
+    for (int r : {1, 3, 4})
+        sel->select(m_dtm->dsNumeros()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    excluirRegistros(*m_dtm, &grade);
+    QCOMPARE(numeros(), (QStringList{"1", "3", "6"}));
+    QCOMPARE(m_dtm->dsNumeros()->rowCount(), 3);
+    grade.selectionModel()->clearSelection();
+    grade.selectionModel()->setCurrentIndex(m_dtm->dsNumeros()->index(1, 0), QItemSelectionModel::NoUpdate);
+    excluirRegistros(*m_dtm, &grade);
+    QCOMPARE(numeros(), (QStringList{"1", "6"}));
+    dbgSelectAll(&grade);
+    QCOMPARE(grade.selectionModel()->selectedRows().size(), 2);
+    QCOMPARE(grade.currentIndex().row(), 0);
+    excluirRegistros(*m_dtm, &grade);
+    QCOMPARE(numeros(), QStringList{});
+    excluirRegistros(*m_dtm, &grade); // empty, nothing selected: nothing happens
+    QCOMPARE(m_dtm->dsNumeros()->rowCount(), 0);
+}
+
+void TstStorageJanelas::excluirGuardaEdicaoDeLinhaQueFica()
+{
+    for (const char* n : {"1", "2", "3"})
+        m_dtm->numeroAdicionar(n);
+    m_dtm->tbNumerosAbrir();
+    DatasetOrdenado* ds = m_dtm->dsNumeros();
+    QTableView grade;
+    grade.setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grade.setModel(ds);
+    // The remark of "2" is typed while it is the current row, which is then
+    // left out of the selection (Ctrl+click): it stays, and so does its edit.
+    grade.selectionModel()->setCurrentIndex(ds->index(1, 0), QItemSelectionModel::NoUpdate);
+    QVERIFY(ds->setData(ds->index(1, ds->colunaCampo("obs")), "ligar depois"));
+    grade.selectionModel()->select(ds->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    excluirRegistros(*m_dtm, &grade);
+    QCOMPARE(consultar(TdtmPrincipal::caminhoBanco(), "select numero, obs from tbnumeros order by numero"),
+             (QStringList{"2|ligar depois", "3|"}));
+
+    // An edit the database refuses stops the deletion, as refusing it would.
+    QSignalSpy falhas(m_dtm->tbNumeros(), &TabelaSql::falhaGravacao);
+    grade.selectionModel()->clearSelection();
+    grade.selectionModel()->setCurrentIndex(ds->index(0, 0), QItemSelectionModel::NoUpdate);
+    QVERIFY(ds->setData(ds->index(0, ds->colunaCampo("numero")), "3"));
+    grade.selectionModel()->select(ds->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    excluirRegistros(*m_dtm, &grade);
+    QCOMPARE(falhas.size(), 1);
+    QCOMPARE(numeros(), (QStringList{"2", "3"}));
+    m_dtm->tbNumeros()->revertAll();
+
+    // An edit of a row being deleted goes with it; the row's stored key decides.
+    grade.selectionModel()->clearSelection();
+    grade.selectionModel()->setCurrentIndex(ds->index(0, 0), QItemSelectionModel::NoUpdate);
+    QVERIFY(ds->setData(ds->index(0, ds->colunaCampo("numero")), "9"));
+    excluirRegistros(*m_dtm, &grade);
+    QCOMPARE(numeros(), QStringList{"3"});
 }
 
 QTEST_MAIN(TstStorageJanelas)

@@ -7,6 +7,7 @@ import sys
 
 try:
     import openpyxl
+    from openpyxl.utils.escape import unescape
 except ImportError:
     sys.stderr.write("openpyxl ausente: instale o pacote python3-openpyxl (scripts/setup.sh)\n")
     sys.exit(3)
@@ -17,6 +18,14 @@ def borda(c):
     return all(l is not None and l.style == "thin" for l in lados)
 
 
+def valor(c):
+    # openpyxl leaves inline strings as stored; Excel reads "_xHHHH_" in them
+    # as the UTF-16 unit HHHH, and so does this reader.
+    if isinstance(c.value, str):
+        return unescape(c.value)
+    return c.value
+
+
 def main():
     livro = openpyxl.load_workbook(sys.argv[1])
     planilhas = []
@@ -24,7 +33,7 @@ def main():
         linhas = []
         for linha in ws.iter_rows():
             linhas.append([{
-                "v": c.value,
+                "v": valor(c),
                 "tipo": type(c.value).__name__,
                 "negrito": bool(c.font.b),
                 "fundo": c.fill.fgColor.rgb if c.fill.fill_type == "solid" else None,

@@ -61,6 +61,22 @@ void ServidorAtualizacao::incomingConnection(qintptr descritor)
         const QByteArray resposta = montar(caminho, &r);
         if (r.mudo)
             return;
+        if (r.gotejarMs > 0) {
+            // A server that keeps the connection alive a byte at a time.
+            s->write(resposta.left(resposta.size() - r.corpo.size()));
+            auto enviados = std::make_shared<qsizetype>(0);
+            auto* gota = new QTimer(s);
+            connect(gota, &QTimer::timeout, s, [s, gota, enviados, corpo = r.corpo] {
+                if (*enviados >= corpo.size()) {
+                    gota->stop();
+                    s->disconnectFromHost();
+                    return;
+                }
+                s->write(corpo.mid((*enviados)++, 1));
+            });
+            gota->start(r.gotejarMs);
+            return;
+        }
         if (r.pausaMs <= 0) {
             s->write(resposta);
             s->disconnectFromHost();
@@ -88,6 +104,8 @@ QByteArray ServidorAtualizacao::montar(const QByteArray& caminho, Resposta* r)
     if (it == m_respostas.constEnd())
         return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     *r = *it;
-    return "HTTP/1.1 " + it->status + "\r\nContent-Type: application/octet-stream\r\nContent-Length: "
-           + QByteArray::number(it->corpo.size()) + "\r\nConnection: close\r\n" + it->cabecalhos + "\r\n" + it->corpo;
+    const QByteArray tamanho =
+        it->semTamanho ? QByteArray() : "Content-Length: " + QByteArray::number(it->corpo.size()) + "\r\n";
+    return "HTTP/1.1 " + it->status + "\r\nContent-Type: application/octet-stream\r\n" + tamanho
+           + "Connection: close\r\n" + it->cabecalhos + "\r\n" + it->corpo;
 }

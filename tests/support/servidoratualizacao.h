@@ -22,6 +22,8 @@ public:
         QByteArray cabecalhos;  // extra header lines, each ending in "\r\n"
         bool mudo = false;      // reads the request and never answers
         int pausaMs = 0;        // sends half the body, waits, sends the rest
+        bool semTamanho = false; // no Content-Length: the body ends when the connection does
+        int gotejarMs = 0;      // after the headers, one byte of the body every gotejarMs
     };
 
     explicit ServidorAtualizacao(int vidaSegundos = 120, QObject* parent = nullptr);
@@ -37,7 +39,7 @@ public:
 
     // Paths without an answer get 404.
     void definir(const QByteArray& caminho, const Resposta& r) { m_respostas.insert(caminho, r); }
-    void definir(const QByteArray& caminho, const QByteArray& corpo) { m_respostas.insert(caminho, Resposta{"200 OK", corpo, {}, false, 0}); }
+    void definir(const QByteArray& caminho, const QByteArray& corpo) { m_respostas.insert(caminho, Resposta{"200 OK", corpo, {}, false, 0, false, 0}); }
     void remover(const QByteArray& caminho) { m_respostas.remove(caminho); }
     // Paths asked for, in order.
     QStringList pedidos() const { return m_pedidos; }

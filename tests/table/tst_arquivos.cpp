@@ -13,9 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -49,6 +52,9 @@ private slots:
     void carregarAnexaSemTitulos();
     void carregarCancelado();
     void linhaEnormeECrNaFronteira();
+    void linhaLarga_data();
+    void linhaLarga();
+    void linhasLongasNaLarguraDaPrimeira();
     void varreduraNasFronteiras_data();
     void varreduraNasFronteiras();
     void carregarGrande_data();
@@ -65,6 +71,7 @@ private slots:
     void salvarSobreExistente();
     void salvarCanceladoOuFalho();
     void salvarSobreSomenteLeitura();
+    void salvarSemEspaco();
     void colar_data();
     void colar();
     void colarCancelado();
@@ -124,6 +131,10 @@ void TstArquivos::carregar_data()
         << QByteArray("a;b|c\n") << "|" << QStringList{"whatsapp|||", "a;b|c||"};
     QTest::newRow("delimitador final nao alarga")
         << QByteArray("a;b;c;d;e;\n") << "" << QStringList{"whatsapp||||", "a|b|c|d|e"};
+    QTest::newRow("delimitador final com branco nao alarga")
+        << QByteArray("a;b;c;d;e; \n1;2;3;4;5;6") << "" << QStringList{"whatsapp||||", "a|b|c|d|e", "1|2|3|4|5"};
+    QTest::newRow("espaco dado como delimitador")
+        << QByteArray("a  b c d e\n") << " " << QStringList{"whatsapp||||", "a|b|c|d|e"};
     QTest::newRow("utf-8 com bom")
         << (QByteArray("\xEF\xBB\xBF") + QStringLiteral("Nome;João\n").toUtf8()) << ""
         << QStringList{"Nome|João||", "|||"};
@@ -315,6 +326,99 @@ void TstArquivos::linhaEnormeECrNaFronteira()
     QCOMPARE(g.linha(2), (QStringList{"b", "c", "", ""}));
     QCOMPARE(g.celula(0, 3).size(), qsizetype(20 << 20));
     QCOMPARE(msg.exibidas.size(), 0);
+}
+
+// A list saved as one line of numbers: over a million columns, the line
+// longer than several load ranges together, read in many pieces.
+void TstArquivos::linhaLarga_data()
+{
+    QTest::addColumn<QByteArray>("ultimo"); // the line's last field
+    QTest::addColumn<bool>("outraLinha");   // a short second line follows
+    QTest::addColumn<bool>("titulo");       // the line becomes the titles
+    QTest::addColumn<bool>("enfeitada");    // quotes and blanks around the numbers
+    QTest::newRow("so numeros") << QByteArray() << false << false << false;
+    QTest::newRow("seguida de outra linha") << QByteArray() << true << false << false;
+    QTest::newRow("palavra de titulo no fim") << QByteArray("WhatsApp") << false << true << false;
+    QTest::newRow("acento no fim sem titulo") << QByteArray("S\xC3\xA3o Paulo") << false << false << false;
+    QTest::newRow("aspas e brancos") << QByteArray("\" fim\"") << true << false << true;
+}
+
+void TstArquivos::linhaLarga()
+{
+    QFETCH(QByteArray, ultimo);
+    QFETCH(bool, outraLinha);
+    QFETCH(bool, titulo);
+    QFETCH(bool, enfeitada);
+    const int numeros = 1200000; // 16.8 MB
+    QByteArray bytes;
+    bytes.reserve(numeros * 18 + 64);
+    for (int i = 0; i < numeros; ++i) {
+        const QByteArray numero = "55119" + QByteArray::number(10000000 + i);
+        // A blank after the delimiter goes with it; a quote goes anywhere;
+        // a blank inside the quotes after the delimiter goes too (the
+        // quotes go first), one before the delimiter stays.
+        if (enfeitada && i % 4 == 1)
+            bytes += ' ' + numero + ',';
+        else if (enfeitada && i % 4 == 2)
+            bytes += "\" " + numero + "\",";
+        else if (enfeitada && i % 4 == 3 && i + 1 < numeros)
+            bytes += numero + " ,";
+        else
+            bytes += numero + ',';
+    }
+    bytes += ultimo; // empty: the line ends in the delimiter
+    if (outraLinha)
+        bytes += "\r\nfim,1,2\r\n";
+    const int colunas = numeros + (ultimo.isEmpty() ? 0 : 1);
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), QString()));
+    QCOMPARE(msg.exibidas.size(), 0);
+    QCOMPARE(g.colCount(), colunas);
+    const int linha = titulo ? 0 : 1;
+    QCOMPARE(g.rowCount(), outraLinha ? 3 : 2);
+    const QStringList celulas = g.linha(linha);
+    QCOMPARE(celulas.size(), colunas);
+    for (int i = 0; i < numeros; ++i) {
+        const QString esperada = QString::number(5511910000000LL + i)
+                                 + (enfeitada && i % 4 == 3 && i + 1 < numeros ? QStringLiteral(" ") : QString());
+        if (celulas[i] != esperada)
+            QFAIL(qPrintable(QStringLiteral("coluna %1: %2 / %3").arg(i).arg(celulas[i], esperada)));
+    }
+    if (!ultimo.isEmpty())
+        QCOMPARE(celulas[numeros], QString::fromUtf8(ultimo).remove(QLatin1Char('"')).trimmed());
+    if (titulo)
+        QVERIFY(g.linhaEmBranco(1));
+    else
+        QCOMPARE(g.celula(0, 0), QStringLiteral("whatsapp"));
+    if (outraLinha)
+        QCOMPARE(g.linha(2).mid(0, 4), (QStringList{"fim", "1", "2", ""}));
+}
+
+// Long lines after a short first one keep its width: their fields past it
+// are dropped, and a long line of empty fields is a blank row.
+void TstArquivos::linhasLongasNaLarguraDaPrimeira()
+{
+    QByteArray bytes = "a,b,c,d,e\n";
+    for (int i = 0; i < 1000000; ++i)
+        bytes += QByteArray::number(i) + ',';
+    bytes += "\n,,";
+    bytes += QByteArray(6 << 20, ',');
+    bytes += "\n";
+    for (int i = 0; i < 1000000; ++i)
+        bytes += i < 3 ? QByteArray::number(i) + ',' : QByteArray(",");
+    bytes += "x\n";
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), QString()));
+    QCOMPARE(msg.exibidas.size(), 0);
+    QCOMPARE(textoLinhas(g), (QStringList{"whatsapp||||", "a|b|c|d|e", "0|1|2|3|4", "||||", "0|1|2||"}));
 }
 
 // A big file is split into rows in pieces at once: every kind of line
@@ -687,6 +791,42 @@ void TstArquivos::salvarSobreSomenteLeitura()
     QVERIFY(!progresso.aberto);
     QVERIFY(g.visivel());
     QFile::setPermissions(caminho, somenteLeitura | QFileDevice::WriteOwner);
+}
+
+// A file that has no room (a full disk, here a file-size limit on the
+// process) fails as a whole: the old file stays, nothing is left beside
+// it, and a save the user asked for says so.
+void TstArquivos::salvarSemEspaco()
+{
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g(3, 100001); // several ranges written in parallel
+    for (int r = 1; r < g.rowCount(); ++r)
+        g.setLinha(r, {QStringLiteral("Jos\u00e9"), QString::number(5511000000LL + r), QStringLiteral("x")});
+    const QString caminho = gravar("antigo", "semespaco.txt");
+    rlimit antes {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &antes) == 0);
+    const auto sinal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limite = antes;
+    limite.rlim_cur = 1 << 20; // the table takes about 3 MB
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limite) == 0);
+    msg.responder(6); // yes, replace it
+    const bool salvou = n.salvarComo(g, caminho, false);
+    setrlimit(RLIMIT_FSIZE, &antes);
+    std::signal(SIGXFSZ, sinal);
+    QVERIFY(!salvou);
+    QCOMPARE(msg.textos(2), QStringList{QStringLiteral("Não foi possível salvar o arquivo: ") + caminho});
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("antigo"));
+    f.close();
+    QCOMPARE(QDir(m_dir->path()).entryList({"semespaco.txt*"}, QDir::Files), QStringList{"semespaco.txt"});
+    QVERIFY(!progresso.aberto);
+    QVERIFY(g.visivel());
+    // With room again the same table saves whole.
+    QVERIFY(n.salvarComo(g, caminho, true));
+    QVERIFY(QFileInfo(caminho).size() > qint64(limite.rlim_cur));
 }
 
 void TstArquivos::colar_data()

@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 using Linhas = QList<QStringList>;
@@ -79,6 +83,10 @@ private slots:
     void planilhaCelulasFormatacaoETexto();
     void planilhaContinuaEmOutrasPlanilhas();
     void planilhaCanceladaNaoGravaNemTocaNoAntigo();
+    void planilhaApagaTemporarioDeExportacaoQueCaiu();
+    void planilhaTextoComoOExcelLe_data();
+    void planilhaTextoComoOExcelLe();
+    void planilhaCortaCelulaLonga_data();
     void planilhaCortaCelulaLonga();
 };
 
@@ -208,6 +216,9 @@ void TstExportacao::loadDados_data()
     QTest::newRow("separador final não cria parte, linha vazia vira linha em branco")
         << "a;;\r\n\r\n  b ; c  " << ";" << "x;y" << QStringList{"x|y", "a|", "|", "b | c"};
     QTest::newRow("tab") << "1\t2\r\n" << "\t" << "a\tb" << QStringList{"a|b", "1|2"};
+    // Blanks around the line go, the separator does not: an empty first cell stays.
+    QTest::newRow("tab: primeira célula vazia")
+        << " \t5511\tsem nome \r\n" << "\t" << "nome\twhatsapp\tobs" << QStringList{"nome|whatsapp|obs", "|5511|sem nome"};
     QTest::newRow("separador com letras, caixa ignorada")
         << "1xX2" << "xx" << "aXXb" << QStringList{"a|b", "1|2"};
     QTest::newRow("sem dados: uma linha em branco") << "" << ";" << "a;b" << QStringList{"a|b", "|"};
@@ -405,19 +416,100 @@ void TstExportacao::planilhaCanceladaNaoGravaNemTocaNoAntigo()
     QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.xlsx"});
 }
 
+// An export killed half-way left ".lista.xlsx.XXXXXXXX.tmp" in the user's
+// folder. The next export to that folder takes such leftovers away, but not
+// one another export still holds, nor files that only look alike.
+void TstExportacao::planilhaApagaTemporarioDeExportacaoQueCaiu()
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("lista.xlsx"));
+    QVERIFY(gravar(pasta.filePath(QStringLiteral(".lista.xlsx.0123abcd.tmp")), QByteArray(1000, 'z')));
+    QVERIFY(gravar(pasta.filePath(QStringLiteral(".lista.xlsx.notas.tmp")), "meu"));
+    QVERIFY(gravar(pasta.filePath(QStringLiteral(".outra.xlsx.0123abcd.tmp")), "de outra"));
+    const QString emUso = pasta.filePath(QStringLiteral(".lista.xlsx.fedc4321.tmp"));
+    QVERIFY(gravar(emUso, "sendo gravado"));
+    const int fd = ::open(QFile::encodeName(emUso).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    Grade g;
+    preencherTal(g, {{"n"}, {"1"}});
+    FakeProgresso progresso;
+    const CLNegOffice::Resultado r = CLNegOffice().exportGridToExcel(g, arquivo, progresso);
+    ::close(fd);
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{".lista.xlsx.fedc4321.tmp", ".lista.xlsx.notas.tmp", ".outra.xlsx.0123abcd.tmp", "lista.xlsx"}));
+}
+
+void TstExportacao::planilhaTextoComoOExcelLe_data()
+{
+    QTest::addColumn<QString>("texto");
+    // A text shaped like the workbook's own escape would be read as the
+    // character it names ("_x0041_" shown as "A").
+    QTest::newRow("escape literal") << QStringLiteral("_x0041_");
+    QTest::newRow("escape no meio") << QStringLiteral("a_x00E9_b_x005F_c");
+    QTest::newRow("quase escape") << QStringLiteral("_x004_ _xZZZZ_ _x0041 x0041_");
+    // Characters XML 1.0 does not allow made the whole sheet unreadable.
+    QTest::newRow("U+FFFE") << QStringLiteral("a") + QChar(0xFFFE) + QStringLiteral("b");
+    QTest::newRow("U+FFFF") << QString(QChar(0xFFFF));
+    QTest::newRow("controles") << QStringLiteral("a\x01b\x1f\x0bc\x7f");
+    QTest::newRow("tabulacao") << QStringLiteral("a\tb");
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600 ok");
+}
+
+// Each text comes back exactly as Excel reads it.
+void TstExportacao::planilhaTextoComoOExcelLe()
+{
+    QFETCH(QString, texto);
+    Grade g;
+    preencherTal(g, {{"obs", "n"}, {texto, "1"}, {QStringLiteral("depois"), "2"}});
+    const QString arquivo = m_tmp.filePath(QStringLiteral("escape.xlsx"));
+    FakeProgresso progresso;
+    const CLNegOffice::Resultado r = CLNegOffice().exportGridToExcel(g, arquivo, progresso);
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    QString erro;
+    const QJsonArray planilhas = lerXlsx(arquivo, &erro);
+    QVERIFY2(!planilhas.isEmpty(), qPrintable(erro));
+    QCOMPARE(celula(planilhas, 0, 1, 0)["v"].toString(), texto);
+    QCOMPARE(celula(planilhas, 0, 2, 0)["v"].toString(), QStringLiteral("depois"));
+}
+
+void TstExportacao::planilhaCortaCelulaLonga_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("unidades"); // UTF-16 units kept
+    QTest::addColumn<bool>("cortada");
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("40000 letras") << QString(40000, QLatin1Char('x')) << CLNegOffice::kCaracteresCelula << true;
+    // The limit counts UTF-16 units: 20,000 emoji are 40,000 of them, and a
+    // pair is never split.
+    QTest::newRow("20000 emoji") << emoji.repeated(20000) << 32766 << true;
+    QTest::newRow("no limite com emoji") << emoji.repeated(16383) + QLatin1Char('x') << 32767 << false;
+    // The library caps what it is handed at the same number, and an escaped
+    // underscore is seven of its characters: 2,520 whole texts and one more
+    // underscore fit.
+    QTest::newRow("escapes no limite da biblioteca") << QStringLiteral("_x0041_").repeated(4681) << 17641 << true;
+    QTest::newRow("controles contam como um") << QString(32767, QChar(1)) << 32767 << false;
+}
+
 void TstExportacao::planilhaCortaCelulaLonga()
 {
+    QFETCH(QString, texto);
+    QFETCH(int, unidades);
+    QFETCH(bool, cortada);
     Grade g;
-    preencherTal(g, {{"obs"}, {QString(40000, QLatin1Char('x'))}, {QStringLiteral("ok")}});
+    preencherTal(g, {{"obs"}, {texto}, {QStringLiteral("ok")}});
     const QString arquivo = m_tmp.filePath(QStringLiteral("longa.xlsx"));
     FakeProgresso progresso;
     const CLNegOffice::Resultado r = CLNegOffice().exportGridToExcel(g, arquivo, progresso);
     QVERIFY2(r.ok, qPrintable(r.erro));
-    QCOMPARE(r.celulasCortadas, 1);
+    QCOMPARE(r.celulasCortadas, cortada ? 1 : 0);
     QString erro;
     const QJsonArray planilhas = lerXlsx(arquivo, &erro);
     QVERIFY2(!planilhas.isEmpty(), qPrintable(erro));
-    QCOMPARE(celula(planilhas, 0, 1, 0)["v"].toString().size(), CLNegOffice::kCaracteresCelula);
+    const QString lido = celula(planilhas, 0, 1, 0)["v"].toString();
+    QCOMPARE(lido.size(), unidades);
+    QCOMPARE(lido, texto.left(unidades));
     QCOMPARE(celula(planilhas, 0, 2, 0)["v"].toString(), QStringLiteral("ok"));
 }
 

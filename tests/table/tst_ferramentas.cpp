@@ -48,6 +48,8 @@ private slots:
     void exclusao();
     void exclusaoMultiColunaGrande();
     void exclusaoMuitasLinhas();
+    void exclusaoArquivoGrande_data();
+    void exclusaoArquivoGrande();
     void utilitarios();
     void listaFuncoes();
 };
@@ -63,7 +65,14 @@ void TstFerramentas::testeLogico_data()
     QTest::newRow("contem zeros a esquerda") << "007" << "contém" << "7" << true;
     QTest::newRow("contem texto maiusculo") << "Maria Silva" << "Contém" << "SILVA" << true;
     QTest::newRow("contem acento") << "JOSÉ" << "contém" << "josé" << true;
-    QTest::newRow("contem vazio") << "abc" << "contém" << "" << false;
+    // The empty text occurs in every text, the empty cell's included.
+    QTest::newRow("contem vazio") << "abc" << "contém" << "" << true;
+    QTest::newRow("contem vazio em celula vazia") << "" << "contém" << "" << true;
+    // A whole number past fifteen digits is its own digits, not a rounded form.
+    QTest::newRow("contem numero longo") << "9999999999999999" << "contém" << "99" << true;
+    QTest::newRow("contem numero longo, zeros a esquerda") << "0012345678901234567" << "contém" << "0901234567" << true;
+    QTest::newRow("contem valor longo") << "5511987654321012345" << "contém" << "1198765432101234" << true;
+    QTest::newRow("nao contem numero longo") << "9999999999999999" << "contém" << "98" << false;
     QTest::newRow("igual caixa") << "MARIA" << "igual a" << "maria" << true;
     QTest::newRow("igual celula aparada") << "  Maria " << "igual a" << "maria" << true;
     QTest::newRow("igual valor nao aparado") << "Maria" << "igual a" << " maria" << false;
@@ -112,6 +121,9 @@ void TstFerramentas::filtroModos_data()
     QTest::newRow("sem regra utilizavel qualquer") << QStringList{"|contém|x"} << false << QList<int>{};
     QTest::newRow("operacao desconhecida qualquer") << QStringList{"nome|começa|M"} << false << QList<int>{};
     QTest::newRow("operacao desconhecida todas") << QStringList{"nome|começa|M"} << true << QList<int>{};
+    QTest::newRow("contem vazio todas") << QStringList{"cidade|contém|", "nome|contém|"} << true << QList<int>{1, 2, 3, 4};
+    // The untitled column as the Campo list names it.
+    QTest::newRow("coluna sem titulo pelo lugar") << QStringList{"Coluna 4|contém|vip"} << false << QList<int>{2};
 }
 
 void TstFerramentas::filtroModos()
@@ -121,8 +133,8 @@ void TstFerramentas::filtroModos()
     QFETCH(QList<int>, linhas);
     FakeProgresso prog;
     Grade g;
-    preencher(g, {"nome|whatsapp|cidade", "Maria|5511999990001|Rio", "Ana|5521999990002|RIO",
-                  "maria|5511988880003| rio ", "Bruno|5521999990004|Rio"});
+    preencher(g, {"nome|whatsapp|cidade|", "Maria|5511999990001|Rio|", "Ana|5521999990002|RIO|vip",
+                  "maria|5511988880003| rio |", "Bruno|5521999990004|Rio|"});
     const QStringList antes = textoLinhas(g);
     QList<RegraFiltro> rs;
     for (const QString& r : regras) {
@@ -150,6 +162,10 @@ void TstFerramentas::filtroCampoInexistenteECancelamento()
     QCOMPARE(r.situacao, ResultadoFiltro::Situacao::CampoInexistente);
     QVERIFY(r.linhas.empty());
     QVERIFY(!prog.aberto);
+    // A place names only an untitled column, and only one that exists.
+    for (const char* campo : {"Coluna 1", "Coluna 3"})
+        QCOMPARE(executarFiltro(g, {{QString::fromUtf8(campo), "contém", "n"}}, true, prog).situacao,
+                 ResultadoFiltro::Situacao::CampoInexistente);
     // Mode any: the first rule takes every row, the missing one is never reached.
     r = executarFiltro(g, {{"nome", "contém", "n"}, {"email", "contém", "x"}}, false, prog);
     QCOMPARE(r.situacao, ResultadoFiltro::Situacao::Concluido);
@@ -453,6 +469,9 @@ void TstFerramentas::exclusao_data()
                                  << QStringList{"nome|whatsapp", "Bia|5511999990000", "Caio|21988887777"} << 2 << false;
     QTest::newRow("varias colunas") << QByteArray("x;5511999990000777;z\nfoo;bar\n") << "excl.csv"
                                     << QStringList{"nome|whatsapp", "Caio|21988887777", "dani|31977776666"} << 2 << true;
+    QTest::newRow("extensao maiuscula") << QByteArray("21988887777\r\n\r\n11999990000\n") << "EXCL.TXT"
+                                        << QStringList{"nome|whatsapp", "Bia|5511999990000", "dani|31977776666"} << 3
+                                        << false;
     QTest::newRow("extensao ignorada") << QByteArray("11999990000\n") << "excl.pdf"
                                        << QStringList{"nome|whatsapp", "ana|11999990000", "Bia|5511999990000",
                                                       "Caio|21988887777", "Caio|21988887777", "dani|31977776666"}
@@ -476,6 +495,8 @@ void TstFerramentas::exclusao()
     const ResultadoExclusao r = exclusaoAvancada(g, 1, {caminho}, prog);
     QCOMPARE(r.arquivos, 1);
     QCOMPARE(r.eliminados, eliminados);
+    // A file left out is named in the result.
+    QCOMPARE(r.ignorados, nome.endsWith(".pdf") ? QStringList{nome} : QStringList());
     if (nome.endsWith(".pdf")) {
         QCOMPARE(textoLinhas(g).size(), 6); // untouched
         return;
@@ -548,6 +569,55 @@ void TstFerramentas::exclusaoMuitasLinhas()
         QCOMPARE(g.celula(1, r0), QString::number(5511900000000LL + i * 3));
         ++r0;
     }
+}
+
+// An exclusion file big enough to be split over the cores and its set
+// filled in parts: every kind of line break (a CR LF never split), blank
+// lines, names in other cases, the file in three encodings.
+void TstFerramentas::exclusaoArquivoGrande_data()
+{
+    QTest::addColumn<QString>("codificacao");
+    QTest::newRow("utf-8") << "utf-8";
+    QTest::newRow("utf-8 com marca") << "utf-8 bom";
+    QTest::newRow("windows-1252") << "windows-1252";
+}
+
+void TstFerramentas::exclusaoArquivoGrande()
+{
+    QFETCH(QString, codificacao);
+    FakeProgresso prog;
+    const int nomes = 120000;
+    auto nome = [](int i) { return QStringLiteral("Jos\u00e9 %1").arg(i, 6, 10, QLatin1Char('0')); };
+    QStringList linhas{"nome|whatsapp"};
+    for (int i = 0; i < nomes; ++i)
+        linhas << nome((i * 7919) % nomes) + QLatin1Char('|') + QString::number(5511900000000LL + i);
+    Grade g;
+    preencher(g, linhas);
+    const char* quebras[] = {"\n", "\r\n", "\r"};
+    QString texto;
+    int noArquivo = 0;
+    for (int i = 0; i < nomes; i += 2) {
+        texto += i % 4 == 0 ? nome(i).toUpper() : nome(i);
+        texto += QLatin1String(quebras[(i / 2) % 3]);
+        if (i % 200 == 0)
+            texto += QStringLiteral("  \r\n");
+        ++noArquivo;
+    }
+    QByteArray bytes;
+    if (codificacao == "windows-1252") {
+        bytes = texto.toLatin1(); // é and É are the same bytes in Windows-1252
+    } else {
+        bytes = texto.toUtf8();
+        if (codificacao == "utf-8 bom")
+            bytes.prepend("\xEF\xBB\xBF");
+    }
+    const ResultadoExclusao r = exclusaoAvancada(g, 0, {escreverArquivo(m_tmp.filePath("grande.txt"), bytes)}, prog);
+    QCOMPARE(r.eliminados, noArquivo);
+    QCOMPARE(g.rowCount() - 1, nomes - noArquivo);
+    // What stays is the odd names, sorted.
+    for (int k = 1; k < g.rowCount(); k += 997)
+        QCOMPARE(g.celula(0, k), nome(2 * (k - 1) + 1));
+    QCOMPARE(g.celula(0, g.rowCount() - 1), nome(nomes - 1));
 }
 
 void TstFerramentas::utilitarios()

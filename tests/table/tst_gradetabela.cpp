@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QTimer>
+#include "support/modal.h"
 #include <QVBoxLayout>
 
 namespace {
@@ -430,8 +430,8 @@ void TstGradeTabela::seletorDeColuna()
     QFETCH(int, esperado);
     QString rotulo;
     QString titulo;
-    QTimer::singleShot(50, [&] {
-        auto* janela = qobject_cast<TfrmSelecionarColuna*>(QApplication::activeModalWidget());
+    quandoAbrir([&](QWidget* w) {
+        auto* janela = qobject_cast<TfrmSelecionarColuna*>(w);
         if (!janela)
             return;
         rotulo = janela->lblTitulo->text();

@@ -1,6 +1,5 @@
 // The extractions over page sources, without windows or browser: the rows
 // they add, their counters, messages, progress and cancellation.
-#include "base/estadoprincipal.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 #include "table/clneggrid.h"

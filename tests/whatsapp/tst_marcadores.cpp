@@ -174,6 +174,11 @@ void TstMarcadores::malformado_data()
                                  << QStringLiteral("linha 3: o valor de \"bloco\" está vazio");
     QTest::newRow("nao utf8") << QByteArray("versao=2023\n[pagina]\nrecado=Reca\xe7o\n")
                               << QStringLiteral("o arquivo de marcadores não está em UTF-8");
+    // A sequence cut by the file's end is as broken as one cut mid-file.
+    QTest::newRow("utf8 cortado no fim") << QByteArray("versao=2023\n[recentes]\nbloco=<div \xe4")
+                                         << QStringLiteral("o arquivo de marcadores não está em UTF-8");
+    QTest::newRow("utf8 de 4 bytes cortado no fim") << QByteArray("versao=2023\n[recentes]\nbloco=<div \xf0\x9f\x98")
+                                                    << QStringLiteral("o arquivo de marcadores não está em UTF-8");
     QByteArray grande = "versao=2023\n[recentes]\n# ";
     grande += QByteArray(256 * 1024, 'x');
     QTest::newRow("grande demais") << grande << QStringLiteral("o arquivo de marcadores passa de 256 KiB");

@@ -60,7 +60,11 @@ void TstTelefones::verificarTelefone_data()
     QTest::newRow("quatro_brancos") << "55 11 9 8765 4321" << "";
     QTest::newRow("dois_pontos") << "11.98765.4321" << "";
     QTest::newRow("local_com_zero") << "(11) 0876-5432" << "";
-    QTest::newRow("zero_depois_do_pais") << "011987654321" << "+01 (19) 8765-4321";
+    // A leading 0 before area code and number is the trunk prefix, not a
+    // country: dropped, never read as "+01".
+    QTest::newRow("zero_de_discagem_celular") << "011987654321" << "(11) 98765-4321";
+    QTest::newRow("zero_de_discagem_mascara") << "0 (11) 98765-4321" << "(11) 98765-4321";
+    QTest::newRow("zero_de_discagem_fixo") << "01187654321" << "(11) 8765-4321";
     QTest::newRow("ja_formatado") << "+55 (11) 98765-4321" << "+55 (11) 98765-4321";
     QTest::newRow("hifen_com_brancos") << "11 98765 -4321" << "(11) 98765-4321";
     QTest::newRow("entre_aspas") << "\"11987654321\"" << "(11) 98765-4321";

@@ -1,4 +1,3 @@
-#include "base/estadoprincipal.h"
 #include "whatsapp/varredura.h"
 
 #include <QTest>
@@ -140,60 +139,70 @@ void TstVarredura::getConteudoComBloco()
     QFETCH(int, esperado);
     QFETCH(QString, valor);
     QFETCH(QString, ultimoBloco);
-    estadoPrincipal().gLastBloco = QStringLiteral("anterior");
-    QString obtido = QStringLiteral("anterior");
-    QCOMPARE(getConteudo(fonte, posI, "[B]", "[/B]", "<v>", "</v>", obtido), esperado);
-    QCOMPARE(obtido, valor);
-    QCOMPARE(estadoPrincipal().gLastBloco, ultimoBloco);
+    const ConteudoObtido obtido = getConteudo(fonte, posI, "[B]", "[/B]", "<v>", "</v>");
+    QCOMPARE(obtido.posicao, esperado);
+    QCOMPARE(obtido.valor, valor);
+    QCOMPARE(obtido.gLastBloco, ultimoBloco);
 }
 
 void TstVarredura::getConteudoSemBloco()
 {
-    QString valor;
-    QVERIFY(getConteudo("a<v>um</v>", 0, "", "", "<v>", "</v>", valor) != 0);
-    QCOMPARE(valor, QStringLiteral("um"));
-    QCOMPARE(getConteudo("a<v>um</v>", 0, "", "", "<w>", "</v>", valor), 0);
-    QCOMPARE(valor, QString());
+    ConteudoObtido c = getConteudo("a<v>um</v>", 0, "", "", "<v>", "</v>");
+    QVERIFY(c.posicao != 0);
+    QCOMPARE(c.valor, QStringLiteral("um"));
+    QCOMPARE(c.gLastBloco, QString()); // no block marker, no block
+    c = getConteudo("a<v>um</v>", 0, "", "", "<w>", "</v>");
+    QCOMPARE(c.posicao, 0);
+    QCOMPARE(c.valor, QString());
     // Without tagF the value stays empty, yet tagI was found.
-    QVERIFY(getConteudo("a<v>um", 0, "", "", "<v>", "</v>", valor) != 0);
-    QCOMPARE(valor, QString());
+    c = getConteudo("a<v>um", 0, "", "", "<v>", "</v>");
+    QVERIFY(c.posicao != 0);
+    QCOMPARE(c.valor, QString());
 }
 
 void TstVarredura::getConteudo2PercorreBlocos()
 {
     const QString fonte = QStringLiteral("x<b> [1]<b> [2]<b> [3]");
     QStringList valores;
+    QStringList blocos;
     QList<int> posicoes;
-    QString valor;
     int pos = 1;
-    while ((pos = getConteudo2(fonte, pos, "<b>", "[", "]", valor)) != 0) {
-        valores << valor;
+    for (;;) {
+        const ConteudoObtido c = getConteudo2(fonte, pos, "<b>", "[", "]");
+        if ((pos = c.posicao) == 0)
+            break;
+        valores << c.valor;
+        blocos << c.gLastBloco;
         posicoes << pos;
         QVERIFY(valores.size() <= 3);
     }
     QCOMPARE(valores, (QStringList{"1", "2", "3"}));
     QCOMPARE(posicoes, (QList<int>{8, 15, 21}));
-    QCOMPARE(estadoPrincipal().gLastBloco, QStringLiteral("[3]"));
+    // Each block runs to the first character of the next marker.
+    QCOMPARE(blocos, (QStringList{"[1]<", "[2]<", "[3]"}));
 
     // A marker at position 1 is not seen from position 1.
-    QCOMPARE(getConteudo2("<b> [1]", 1, "<b>", "[", "]", valor), 0);
+    QCOMPARE(getConteudo2("<b> [1]", 1, "<b>", "[", "]").posicao, 0);
     // A block without tagI ends the walk.
-    QCOMPARE(getConteudo2("x<b> (1)<b> [2]", 1, "<b>", "[", "]", valor), 0);
-    QCOMPARE(valor, QString());
+    const ConteudoObtido semTag = getConteudo2("x<b> (1)<b> [2]", 1, "<b>", "[", "]");
+    QCOMPARE(semTag.posicao, 0);
+    QCOMPARE(semTag.valor, QString());
 }
 
 void TstVarredura::getConteudo2SemMarcadorDeBloco()
 {
     const QString fonte = QStringLiteral("a[um]b[dois]");
-    QString valor;
-    const int p = getConteudo2(fonte, 0, "", "[", "]", valor);
-    QCOMPARE(valor, QStringLiteral("um"));
-    QCOMPARE(p, 5); // the "]" after "um"
-    QCOMPARE(getConteudo2(fonte, p, "", "[", "]", valor), 12);
-    QCOMPARE(valor, QStringLiteral("dois"));
+    const ConteudoObtido um = getConteudo2(fonte, 0, "", "[", "]");
+    QCOMPARE(um.valor, QStringLiteral("um"));
+    QCOMPARE(um.posicao, 5); // the "]" after "um"
+    QCOMPARE(um.gLastBloco, QString());
+    const ConteudoObtido dois = getConteudo2(fonte, um.posicao, "", "[", "]");
+    QCOMPARE(dois.posicao, 12);
+    QCOMPARE(dois.valor, QStringLiteral("dois"));
     // Without tagF: the last character of tagI.
-    QCOMPARE(getConteudo2("ab[cd", 0, "", "[", "]", valor), 3);
-    QCOMPARE(valor, QString());
+    const ConteudoObtido semFim = getConteudo2("ab[cd", 0, "", "[", "]");
+    QCOMPARE(semFim.posicao, 3);
+    QCOMPARE(semFim.valor, QString());
 }
 
 void TstVarredura::ehNumero_data()

@@ -1,12 +1,11 @@
 #include "gui/browser/motor.h"
 
+#include "browser/runtimemotor.h"
 #include "platform/pastas.h"
-#include "platform/zip.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QWebEngineProfile>
 
@@ -14,43 +13,8 @@
 
 namespace {
 
-const char* const kProcessoAuxiliar = "QtWebEngineProcess";
 bool g_disponivel = false;
 QWebEngineProfile* g_perfil = nullptr;
-
-// Where the engine looks for its helper process first: the environment's
-// choice, else Qt's own folder for helper programs.
-QString auxiliarDoSistema()
-{
-    const QString doAmbiente = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
-    if (!doAmbiente.isEmpty())
-        return doAmbiente;
-    return QDir(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath)).filePath(QLatin1String(kProcessoAuxiliar));
-}
-
-bool auxiliarPresente(const QString& auxiliarSistema)
-{
-    return QFileInfo(auxiliarSistema).isExecutable()
-        || QFileInfo(caminhoExecutavel(QLatin1String(kProcessoAuxiliar))).isExecutable();
-}
-
-// A runtime unpacked beside the program brings its resources and locales
-// with it; point the engine at them.
-void usarRuntimeDoPrograma()
-{
-    const QString auxiliar = caminhoExecutavel(QLatin1String(kProcessoAuxiliar));
-    if (!QFileInfo(auxiliar).isExecutable() || qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH"))
-        return;
-    if (QFileInfo(auxiliarDoSistema()).isExecutable())
-        return;
-    qputenv("QTWEBENGINEPROCESS_PATH", QFile::encodeName(auxiliar));
-    const QString recursos = caminhoExecutavel(QStringLiteral("resources"));
-    if (QFileInfo(recursos).isDir() && !qEnvironmentVariableIsSet("QTWEBENGINE_RESOURCES_PATH"))
-        qputenv("QTWEBENGINE_RESOURCES_PATH", QFile::encodeName(recursos));
-    const QString idiomas = caminhoExecutavel(QStringLiteral("qtwebengine_locales"));
-    if (QFileInfo(idiomas).isDir() && !qEnvironmentVariableIsSet("QTWEBENGINE_LOCALES_PATH"))
-        qputenv("QTWEBENGINE_LOCALES_PATH", QFile::encodeName(idiomas));
-}
 
 // A named profile writes its first files under the user's data folder
 // (~/.local/share/quorvin/QtWebEngine) before its paths can be set; the
@@ -89,21 +53,9 @@ void prepararMotor()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-bool garantirRuntimeMotor(const QString& auxiliarSistema)
-{
-    if (!auxiliarPresente(auxiliarSistema)) {
-        const QString arquivo = caminhoExecutavel(QStringLiteral("emb.zip"));
-        if (QFileInfo::exists(arquivo)) {
-            extrairZip(arquivo, pastaExecutavel());
-            QCoreApplication::processEvents();
-        }
-    }
-    return auxiliarPresente(auxiliarSistema);
-}
-
 bool iniciarMotor(QString* erro)
 {
-    const bool presente = garantirRuntimeMotor(auxiliarDoSistema());
+    const bool presente = garantirRuntimeMotor(auxiliarMotorDoSistema());
     usarRuntimeDoPrograma();
     g_disponivel = presente;
     if (!g_disponivel && erro)

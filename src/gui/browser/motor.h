@@ -21,11 +21,7 @@ void prepararMotor();
 // the start-up then reports it and ends without opening the main window.
 bool iniciarMotor(QString* erro = nullptr);
 
-// The archive step on its own: when the engine's helper process is neither
-// at auxiliarSistema nor in the program's folder and "emb.zip" lies in the
-// program's folder, the archive is unpacked there. Failures are swallowed.
-// True when a helper is present afterwards.
-bool garantirRuntimeMotor(const QString& auxiliarSistema);
+// The archive step on its own is garantirRuntimeMotor (browser/runtimemotor.h).
 
 // True after a successful iniciarMotor.
 bool motorDisponivel();

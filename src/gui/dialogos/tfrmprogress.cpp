@@ -119,6 +119,8 @@ void TfrmProgress::setProgress(const QString& aOperacao, int aValorMax, const QS
     m_posicao = 0;
     mostrarPosicao();
     show();
+    if (aoPassarTeste)
+        aoPassarTeste(m_posicao);
     QApplication::processEvents();
     m_ultimosEventos.start();
 }
@@ -136,6 +138,8 @@ void TfrmProgress::stepProgress(const QString& aLegenda1, const QString& aLegend
         lbLegenda2->setText(aLegenda2);
     if (!aLegenda3.isEmpty())
         lbLegenda3->setText(aLegenda3);
+    if (aoPassarTeste)
+        aoPassarTeste(m_posicao);
     // Painting is most of a step's cost (a row rewritten per step ran at
     // ~150 rows/s); every 30 ms the bar, the legends and the cancel button
     // stay as live as a user can tell. The step that fills the bar always
@@ -162,6 +166,8 @@ void TfrmProgress::setPosicao(int posicao)
 {
     m_posicao = std::clamp(posicao, 0, std::max(m_maximo, 0));
     mostrarPosicao();
+    if (aoPassarTeste)
+        aoPassarTeste(m_posicao);
 }
 
 void TfrmProgress::setLegenda(int numero, const QString& texto)

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -41,6 +43,11 @@ public:
 
     int maximo() const { return m_maximo; }
     int posicao() const { return m_posicao; }
+
+    // Runs after every start, step and jump of the bar with its position,
+    // whether or not that step lets events through: a test acts at an exact
+    // step of a run instead of waiting for the next event pass.
+    std::function<void(int posicao)> aoPassarTeste;
 
     void btnCancelarClick();
 

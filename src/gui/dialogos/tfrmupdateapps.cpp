@@ -189,8 +189,9 @@ void TfrmUpdateApps::concluir(bool baixou)
     // carries the release's signature.
     QString motivo;
     if (!CLAtualizacao::verificarPacote(&motivo)) {
-        msgErro(QStringLiteral("O arquivo da atualização foi recusado e apagado, porque não veio assinado pelo "
-                               "Quorvin (%1). Tente novamente mais tarde ou entre em contato com o suporte.")
+        msgErro(QStringLiteral("O arquivo da atualização foi recusado e apagado, porque não é uma versão nova "
+                               "assinada pelo Quorvin (%1). Tente novamente mais tarde ou entre em contato com o "
+                               "suporte.")
                     .arg(motivo));
         return;
     }

@@ -458,10 +458,12 @@ bool TfrmConfig::eventFilter(QObject* alvo, QEvent* e)
 
 void TfrmConfig::btnOkClick()
 {
-    // "Salvar e fechar" never reports a failure; the window hides anyway.
+    // The window hides anyway; a snapshot that was not written is told,
+    // since the next start replaces the table with the file on disk.
     try {
         m_dados->saveConfig();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        msgErro(QString::fromUtf8(e.what()));
     }
     hide();
 }

@@ -48,6 +48,9 @@ GradeTabela::GradeTabela(Grade* grade, QWidget* parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // New sections come at a new column's width: a table widened to
+    // millions of columns then has no section to resize one by one.
+    horizontalHeader()->setDefaultSectionSize(Grade::kLarguraPadrao);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);

@@ -42,7 +42,7 @@ TfrmEdicaoMassa::TfrmEdicaoMassa(QWidget* parent) : QWidget(parent, Qt::Tool | Q
     linhaColuna->addWidget(rbSelecionados);
     raiz->addLayout(linhaColuna);
 
-    auto botao = [this](const char* nome, const QString& texto) {
+    auto botao = [](const char* nome, const QString& texto) {
         auto* b = new QPushButton(texto);
         b->setObjectName(QLatin1String(nome));
         b->setAutoDefault(false);

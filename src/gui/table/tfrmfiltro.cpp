@@ -9,6 +9,7 @@
 #include "gui/table/povoacolunas.h"
 #include "platform/pastas.h"
 #include "table/avancarlinha.h"
+#include "table/gradeexportacao.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -230,19 +231,21 @@ void TfrmFiltro::btnAbrirClick()
     }
     if (arquivos.isEmpty())
         return;
-    gLastFile = arquivos.size() == 1 && QFileInfo(arquivos.first()).isFile() ? arquivos.first() : QString();
-    zerarGrid();
-    gridRegras.setRowCount(2);
+    // Read aside first: a file refused (said to the user) leaves the rules
+    // and the project's file as they were.
+    Grade lidas(3, 2);
     for (const QString& a : arquivos) {
-        gNegGrid.abrirCSVTurbo(gridRegras, a, QString());
-        gNegGrid.setColunaPrimeiraLinha(gridRegras);
+        if (!gNegGrid.abrirCSVTurbo(lidas, a, QString()))
+            return;
+        gNegGrid.setColunaPrimeiraLinha(lidas);
         if (frmProgress().cancelou()) {
             msgInfo(QStringLiteral("Processamento cancelado"));
             break;
         }
     }
-    if (gridRegras.rowCount() < 2)
-        gridRegras.setRowCount(2);
+    gLastFile = arquivos.size() == 1 && QFileInfo(arquivos.first()).isFile() ? arquivos.first() : QString();
+    zerarGrid();
+    copiarGrade(lidas, false, gridRegras);
     // Whatever the file's first line held, the rule table keeps its titles.
     gridStart();
     gridRegras.setCelulaAtual(2, 1);

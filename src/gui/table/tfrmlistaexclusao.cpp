@@ -89,6 +89,12 @@ void TfrmListaExclusao::exclusaoAvancada(int coluna)
         r = ::exclusaoAvancada(*gGrid, coluna, arquivos, frmProgress());
         m_alterou = true;
     }
+    // A file left out is named, so "eliminados: 0" is never a silent skip.
+    QString ignorados;
+    if (!r.ignorados.isEmpty())
+        ignorados = QStringLiteral("\\nArquivos não usados (só .txt e .csv legíveis são consultados): ")
+                    + r.ignorados.join(QStringLiteral(", "));
     msgInfo(QStringLiteral("Resultado: \\n\\nTotal de arquivos consultados: ") + QString::number(r.arquivos)
-            + QStringLiteral("\\n") + QStringLiteral("Itens eliminados da lista: ") + QString::number(r.eliminados));
+            + QStringLiteral("\\n") + QStringLiteral("Itens eliminados da lista: ") + QString::number(r.eliminados)
+            + ignorados);
 }

@@ -3,6 +3,7 @@
 #include "base/acao.h"
 #include "platform/pastas.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -85,8 +86,14 @@ QString TfrmSalvarFile::resultado(const QString& aExtension) const
     const QString nome = edtNome->text();
     if (nome.isEmpty())
         return {};
-    QString r = pnPasta->text() + nome;
-    if (!r.contains(aExtension))
+    // A whole path typed in the name box is the file itself.
+    QString r = QDir::isAbsolutePath(nome) ? nome : pnPasta->text() + nome;
+    // A text file may be a .csv and a page a .htm: a name that already ends
+    // so keeps its extension.
+    const QString outra = aExtension == QLatin1String(".txt")    ? QStringLiteral(".csv")
+                          : aExtension == QLatin1String(".html") ? QStringLiteral(".htm")
+                                                                 : QString();
+    if (!r.contains(aExtension) && (outra.isEmpty() || !r.endsWith(outra)))
         r += aExtension;
     return r;
 }

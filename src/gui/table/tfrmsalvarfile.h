@@ -20,8 +20,10 @@ public:
     QPushButton* btnCancelar = nullptr;
     QPushButton* btnPastaPadrao = nullptr;
 
-    // The folder panel followed by the name, with aExtension added when the
-    // result lacks it; empty for an empty name.
+    // The folder panel followed by the name (a whole path typed as the name
+    // stands alone), with aExtension added when the result lacks it and
+    // does not end with the type's other extension (.csv for .txt, .htm
+    // for .html); empty for an empty name.
     QString resultado(const QString& aExtension) const;
     void salvarEmOutroLocal();
 

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +70,12 @@ int inicio(const QStringList&)
     std::printf("processo até o início da sequência: %.0f ms\n", antes);
     std::printf("processo até a janela principal pintada: %.0f ms\n", vigia.ms);
     std::printf("processo até o fim da sequência (inclui a pausa de 1 s): %.0f ms\n", fim);
+    // Processor time of every thread so far: a pause that sleeps costs none.
+    rusage uso {};
+    getrusage(RUSAGE_SELF, &uso);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
+    std::printf("CPU até o fim da sequência: %.0f ms (usuário %.0f, sistema %.0f)\n",
+                ms(uso.ru_utime) + ms(uso.ru_stime), ms(uso.ru_utime), ms(uso.ru_stime));
     std::fflush(stdout);
     // Leave without tearing the windows down one by one.
     _exit(vigia.ms < 0 ? 1 : 0);
