@@ -194,6 +194,7 @@ private slots:
     void variasFolhas();
     void variasFolhasOds();
     void acrescentarMesmosTitulos();
+    void cancelarNoMeio_data();
     void cancelarNoMeio();
     void entradaRuim_data();
     void entradaRuim();
@@ -611,9 +612,21 @@ void TstPlanilha::acrescentarMesmosTitulos()
     QCOMPARE(msg.textos(), QStringList());
 }
 
-// A cancel at a step keeps the rows read before it, as for a text file.
+// A cancel at a step keeps the rows read before it, as for a text file,
+// across the worksheets of "Todas" too (read at the same time).
+void TstPlanilha::cancelarNoMeio_data()
+{
+    QTest::addColumn<int>("linhasPorPlanilha");
+    QTest::addColumn<int>("passo");
+    QTest::newRow("uma folha, passo 3") << CLNegOffice::kLinhasPlanilha << 3;
+    QTest::newRow("duas folhas, passo 2") << 3001 << 2;
+    QTest::newRow("duas folhas, passo 5 (na segunda)") << 3001 << 5;
+}
+
 void TstPlanilha::cancelarNoMeio()
 {
+    QFETCH(int, linhasPorPlanilha);
+    QFETCH(int, passo);
     FakeMensagens msg;
     FakeProgresso progresso;
     Grade origem;
@@ -622,10 +635,12 @@ void TstPlanilha::cancelarNoMeio()
         linhas << QString::number(i);
     preencher(origem, linhas);
     const QString arquivo = caminho("grande.xlsx");
-    QVERIFY(CLNegOffice().exportGridToExcel(origem, arquivo, progresso).ok);
+    QVERIFY(CLNegOffice().exportGridToExcel(origem, arquivo, progresso, linhasPorPlanilha).ok);
+    if (linhasPorPlanilha < 5000)
+        msg.responder(2); // "Todas"
     progresso.aoIniciar = [&] {
         if (progresso.operacao == QStringLiteral("Carregando dados..."))
-            progresso.cancelarNoPasso = 3;
+            progresso.cancelarNoPasso = passo;
     };
     CLNegGrid n;
     Grade g;
@@ -633,9 +648,10 @@ void TstPlanilha::cancelarNoMeio()
     QVERIFY(n.abrirCSVTurbo(g, arquivo, QString()));
     QCOMPARE(progresso.inicios.last().legendas[0], QStringLiteral("Total de linhas: 5.000"));
     QCOMPARE(msg.textos(1), QStringList{"Procedimento cancelado"});
-    // Step 3 is row 2000: rows 0 to 2000 stay.
-    QCOMPARE(g.rowCount(), 1 + 2001);
-    QCOMPARE(g.celula(0, 2001), QStringLiteral("2000"));
+    // Step k is row (k - 1) * 1000: rows 0 to it stay.
+    const int ficam = (passo - 1) * 1000 + 1;
+    QCOMPARE(g.rowCount(), 1 + ficam);
+    QCOMPARE(g.celula(0, ficam), QString::number(ficam - 1));
     QCOMPARE(g.celula(0, 0), QStringLiteral("n"));
 }
 
