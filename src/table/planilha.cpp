@@ -75,6 +75,13 @@ std::unique_ptr<LeitorPlanilha> abrirLeitorPlanilha(const QString& caminho, QStr
     return nullptr;
 }
 
+QString mensagemCelulasDemais(const QString& arquivo, const QString& folha, qint64 limite)
+{
+    return QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 milhões de células preenchidas e foi recusada.")
+        .arg(arquivo, folha)
+        .arg(limite / 1000000);
+}
+
 bool LeitorPlanilha::contarLinhas(const std::atomic<bool>* parar)
 {
     for (size_t k = 0; k < m_folhas.size(); ++k) {

@@ -42,7 +42,16 @@ struct LimitesPlanilha {
     int colunas = 16384;       // Excel's widest sheet
     qint64 linhas = 1048576;   // Excel's longest sheet
     qint64 bytesCelula = 1 << 20;
+    // Cells with something in them, per sheet: a row or a cell an .ods
+    // repeats a million times is a few bytes in the file and gigabytes in
+    // the table.
+    qint64 celulas = 100000000;
+    // Texts of an .xlsx's shared string table.
+    qint64 compartilhadas = 20000000;
 };
+
+// The message of a sheet past LimitesPlanilha::celulas.
+QString mensagemCelulasDemais(const QString& arquivo, const QString& folha, qint64 limite);
 
 class LeitorPlanilha {
 public:

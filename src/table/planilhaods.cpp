@@ -173,6 +173,7 @@ bool LeitorOds::percorrer(int alvo, const Linha* linha)
     qint64 emitidas = 0; // rows handed out or counted, blank ones between included
     qint64 linhaAtual = 0; // rows of the sheet so far, blank ones included
     qint64 repLinha = 1;
+    qint64 celulasFolha = 0; // handed out, repetitions included
     qint64 repCelula = 1;
     bool emCelula = false, coberta = false;
     int emParagrafo = 0, emNota = 0, paragrafos = 0;
@@ -369,6 +370,9 @@ bool LeitorOds::percorrer(int alvo, const Linha* linha)
             for (; emitidas < linhaAtual - repLinha; ++emitidas)
                 if (!(*linha)(vazia))
                     return true;
+            celulasFolha += qint64(usadas) * repLinha;
+            if (celulasFolha > m_limites.celulas)
+                return falhar(mensagemCelulasDemais(m_nomeArquivo, nomeFolha, m_limites.celulas));
             campos.assign(celulas.begin(), celulas.begin() + qsizetype(usadas));
             for (; emitidas < linhaAtual; ++emitidas)
                 if (!(*linha)(campos))

@@ -156,6 +156,7 @@ bool LeitorXls::lerFolha(int indice, const Linha& linha)
     const std::vector<std::string_view> vazia;
     qint64 brancas = 0; // blank rows not handed out yet: only a row with data after them does
     qint64 numero = 0;
+    qint64 celulasFolha = 0;
     QByteArray resto;
     auto parar = [&] {
         p.kill();
@@ -199,6 +200,11 @@ bool LeitorXls::lerFolha(int indice, const Linha& linha)
                 if (t < 0)
                     break;
                 c = t + 1;
+            }
+            celulasFolha += qint64(celulas.size());
+            if (celulasFolha > m_limites.celulas) {
+                falhar(mensagemCelulasDemais(m_nomeArquivo, m_folhas[size_t(indice)].nome, m_limites.celulas));
+                return Falhou;
             }
             for (; brancas > 0; --brancas)
                 if (!linha(vazia))

@@ -225,6 +225,10 @@ bool LeitorXlsx::lerCompartilhadas(const ZipPlanilha& zip, const QString& parte)
                 --emSi;
                 desfazerEscapes(atual);
                 limparCelula(atual);
+                if (qint64(m_compartilhadas.size()) >= m_limites.compartilhadas)
+                    return falhar(QStringLiteral("A planilha \"%1\" tem mais de %2 milhões de textos e foi recusada.")
+                                      .arg(m_nomeArquivo)
+                                      .arg(m_limites.compartilhadas / 1000000));
                 m_compartilhadas.push_back(atual);
             } else if (ehLocal(p.xml, QLatin1StringView("t"))) {
                 --emT;
@@ -591,6 +595,7 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
     // The rows go out in the file's order, the blank ones between included.
     qint64 numLinha = 0;
     qint64 emitidas = 0;
+    qint64 celulasFolha = 0;
     bool parou = false;
     std::vector<std::string_view> campos;
     const std::vector<std::string_view> vazia;
@@ -611,6 +616,11 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
                     parou = true;
                     return false;
                 }
+            celulasFolha += qint64(l.n);
+            if (celulasFolha > m_limites.celulas) {
+                erroEmissao = mensagemCelulasDemais(m_nomeArquivo, nomeFolha, m_limites.celulas);
+                return false;
+            }
             if (emitidas == 0)
                 m_folhas[size_t(indice)].larguraTitulos = int(l.presentes);
             campos.clear();

@@ -52,6 +52,8 @@ inline void lerPlanilha(const QString& arquivo)
     limites.colunas = 2000;
     limites.linhas = 100000;
     limites.bytesCelula = 64 << 10;
+    limites.celulas = 1000000;
+    limites.compartilhadas = 100000;
     QString erro;
     std::unique_ptr<LeitorPlanilha> leitor = abrirLeitorPlanilha(arquivo, &erro, limites);
     if (!leitor) {
@@ -60,6 +62,7 @@ inline void lerPlanilha(const QString& arquivo)
     }
     for (int k = 0; k < int(leitor->folhas().size()); ++k) {
         qint64 linhas = 0;
+        qint64 preenchidas = 0;
         const bool ok = leitor->lerFolha(k, [&](const std::vector<std::string_view>& celulas) {
             FUZZ_EXIGIR(int(celulas.size()) <= limites.colunas);
             for (std::string_view c : celulas) {
@@ -67,7 +70,9 @@ inline void lerPlanilha(const QString& arquivo)
                 FUZZ_EXIGIR(c.find('\n') == std::string::npos && c.find('\r') == std::string::npos);
             }
             ++linhas;
+            preenchidas += qint64(celulas.size());
             FUZZ_EXIGIR(linhas <= limites.linhas);
+            FUZZ_EXIGIR(preenchidas <= limites.celulas);
             return true;
         });
         if (!ok) {

@@ -762,6 +762,12 @@ void TstPlanilha::entradaRuim_data()
         << zipar(em("vazia.ods"), partesOds("<table:table table:name=\"F\"><table:table-row table:number-rows-repeated="
                                             "\"1048576\"><table:table-cell/></table:table-row></table:table>"))
         << "está vazia";
+    QTest::newRow("ods que repete uma linha cheia um milhão de vezes")
+        << zipar(em("repetida.ods"), partesOds("<table:table table:name=\"F\"><table:table-row table:number-rows-repeated="
+                                               "\"1000000\"><table:table-cell table:number-columns-repeated=\"16000\" "
+                                               "office:value-type=\"string\"><text:p>x</text:p></table:table-cell>"
+                                               "</table:table-row></table:table>"))
+        << "milhões de células preenchidas";
     QTest::newRow("xml quebrado") << zipar(em("quebrado.xlsx"), partesXlsx({{"F", folhaXml("<row r=\"1\"><c>")}}))
                                   << "XML inválido";
     QTest::newRow("texto compartilhado inexistente")
