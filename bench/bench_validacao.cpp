@@ -32,6 +32,8 @@ public:
     QString endereco() const override { return QStringLiteral("https://web.whatsapp.com/"); }
     QString urlAtual() const override { return endereco(); }
     void cliqueNavegador(int, int) override {}
+    void teclaPagina(int) override {}
+    QString descreverFoco() override { return {}; }
     void moverMarcador(const QPoint&) override {}
     QPoint posicaoMarcador() const override { return {}; }
     bool marcadorVisivel() const override { return false; }

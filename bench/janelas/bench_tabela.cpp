@@ -9,6 +9,7 @@
 #include "base/texto.h"
 
 #include <cstdio>
+#include <memory>
 
 // Column fitting as the contact manager does it after "Abrir": the widths are
 // measured in the font of a real table view (offscreen is enough).
@@ -41,13 +42,21 @@ RegistroBench ajustar({"ajustar", "ENTRADA  (abre e ajusta a largura das colunas
 // painted. The longest stretch without the event loop running (a freeze
 // unless a progress window paints meanwhile) is printed too.
 
+#include "app/moduloexportacao.h"
+#include "base/mensagens.h"
+#include "gui/table/tfrmexport.h"
 #include "gui/dialogos/tfrmprogress.h"
 #include "gui/table/grademodelo.h"
 #include "gui/table/tfrmedit.h"
+#include "gui/whatsapp/ferramentasgerenciador.h"
+#include "gui/whatsapp/tfrmwhatsbasic.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QToolButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -105,38 +114,81 @@ void tecla(QWidget* alvo, int key, Qt::KeyboardModifiers mod = Qt::NoModifier, c
     QApplication::sendEvent(alvo, &release);
 }
 
-void cliqueTitulo(GradeTabela& tabela, int coluna)
+void cliqueTitulo(GradeTabela& tabela, int coluna, Qt::MouseButton botao = Qt::LeftButton)
 {
     QHeaderView* h = tabela.horizontalHeader();
     const QPoint p(h->sectionViewportPosition(coluna) + h->sectionSize(coluna) / 2, h->height() / 2);
     const QPoint g = h->viewport()->mapToGlobal(p);
-    QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, p, g, botao, botao, Qt::NoModifier);
     QApplication::sendEvent(h->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, g, botao, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(h->viewport(), &release);
 }
 
-// The contact manager's table: loaded, fitted, shown, with the handlers.
+// The dialogs answered as a user would: yes to every question, the given
+// file to the chooser and the save dialog, the given column and text.
+class MensagensBench final : public Mensagens {
+public:
+    MensagensBench() { instalarMensagens(this); }
+    ~MensagensBench() override { instalarMensagens(nullptr); }
+    QString arquivo;
+    int coluna = 0;
+    QString texto;
+    int exibirMensagem(int, const QString&, int, int) override { return 6; }
+    void exibirDica(const QString&, const QString&, int) override {}
+    QString obterValor(const QString&, const QString&) override { return texto; }
+    QString caixaTexto(const QString&, const QString&, const QString&, bool* ok) override
+    {
+        if (ok)
+            *ok = true;
+        return texto;
+    }
+    bool ctrlPressionado() override { return false; }
+    int selecionarColuna(const QString&, const QStringList&, int) override { return coluna; }
+    QString getFileSelect(const QString&, const QString&, const QString&, bool) override { return arquivo; }
+    QString getFileSave(const QString&, const QString&, const QString&) override { return arquivo; }
+    int exibirEntrada(const QString&, const QString&, QString*, bool) override { return 0; }
+};
+
+TfrmWhatsBasic* criarGerenciador()
+{
+    // The contact manager with its tools panel, as the program builds it.
+    static const bool registrado = [] {
+        TfrmWhatsBasic::registrarMontagem(montarFerramentasGerenciador);
+        registrarModuloExportacao();
+        return true;
+    }();
+    (void)registrado;
+    return new TfrmWhatsBasic;
+}
+
+// The contact manager as the user has it: the list opened by its "Abrir"
+// button, shown, with the window's own key and mouse handlers, undo
+// included. Every operation goes through what its button, key or click
+// runs.
 struct Cena {
-    CLNegGrid neg;
-    Grade grade;
-    GradeTabela tabela;
-    Cena() : tabela(nullptr) {}
+    MensagensBench mensagens;
+    std::unique_ptr<TfrmWhatsBasic> janela{criarGerenciador()};
+    CLNegGrid& neg = janela->gNegGrid;
+    Grade& grade = janela->gridDados;
+    GradeTabela& tabela = *janela->gradeView;
     // The empty table, shown.
     void preparar()
     {
         criarFrmProgress();
-        tabela.setGrade(&grade);
-        tabela.resize(1200, 800);
-        tabela.show();
-        configGGrid(neg, grade);
-        neg.zerarGrid(grade);
+        janela->resize(1400, 900);
+        janela->show();
+        esperarVista(tabela);
+    }
+    void clicarAbrir(const QString& arquivo)
+    {
+        mensagens.arquivo = arquivo;
+        janela->btnAbrir->click();
     }
     bool abrir(const QString& arquivo)
     {
         preparar();
-        neg.abrirCSVTurbo(grade, arquivo, QString());
-        neg.AutoSizeGrid(grade);
+        clicarAbrir(arquivo);
         esperarVista(tabela);
         tabela.setFocus();
         return !neg.gridVazio(grade);
@@ -225,47 +277,54 @@ BENCH_TABELA(tabCopiar, "tabela-copiar", "Ctrl+A e Ctrl+C",
 BENCH_TABELA(tabFim, "tabela-fim", "Ctrl+End", nullptr,
              [](Cena& c) { tecla(&c.tabela, Qt::Key_End, Qt::ControlModifier); });
 
-BENCH_TABELA(tabNova, "tabela-nova", "Nova: zerarGrid na tabela visível", nullptr,
-             [](Cena& c) { c.neg.zerarGrid(c.grade); });
+// "Nova" on the opened (edited) list: the question answered yes.
+BENCH_TABELA(tabNova, "tabela-nova", "\"Nova\" na lista aberta, a pergunta respondida com sim", nullptr,
+             [](Cena& c) { c.janela->btnNova->click(); });
 
-BENCH_TABELA(tabExcluirColuna, "tabela-excluir-coluna", "colunaExcluir da coluna 1", nullptr,
-             [](Cena& c) { c.neg.colunaExcluir(c.grade, 1); });
+BENCH_TABELA(tabExcluirColuna, "tabela-excluir-coluna", "\"Excluir coluna\" do painel de funções, coluna 1",
+             [](Cena& c) { c.mensagens.coluna = 1; },
+             [](Cena& c) { c.janela->findChild<QPushButton*>(QStringLiteral("btnExcluirColuna"))->click(); });
 
-BENCH_TABELA(tabRenomear, "tabela-renomear", "novo título da coluna 1", nullptr,
-             [](Cena& c) { c.neg.colunaSetName(c.grade, 1, QStringLiteral("telefone")); });
+BENCH_TABELA(tabRenomear, "tabela-renomear", "clique direito no título da coluna 1 e o novo nome",
+             [](Cena& c) { c.mensagens.texto = QStringLiteral("telefone"); },
+             [](Cena& c) { cliqueTitulo(c.tabela, 1, Qt::RightButton); });
 
-// The column utility's steps: a column found or created under the new title,
-// then every cell from row 1 down copied into it.
-BENCH_TABELA(tabDuplicar, "tabela-duplicar-coluna", "cópia da coluna 0 numa coluna nova", nullptr, [](Cena& c) {
-    const int nova = c.neg.ColunaCriarSeNaoExistir(c.grade, QStringLiteral("nome (cópia)"), 100);
-    for (int r = 1; r < c.grade.rowCount(); ++r)
-        c.grade.setCelula(nova, r, c.grade.celula(0, r));
-});
+BENCH_TABELA(tabDuplicar, "tabela-duplicar-coluna", "\"Duplicar uma coluna...\" do painel de funções, coluna 0",
+             [](Cena& c) { c.mensagens.coluna = 0; },
+             [](Cena& c) { c.janela->findChild<QPushButton*>(QStringLiteral("btnDuplicarColuna"))->click(); });
 
-BENCH_TABELA(tabEditor, "tabela-editor", "Editar Registro na linha 900000 (ou na última)", nullptr, [](Cena& c) {
+BENCH_TABELA(tabEditor, "tabela-editor", "\"Editar\" na linha 900000 (ou na última)", nullptr, [](Cena& c) {
     c.grade.setRow(std::min(900000, c.grade.rowCount() - 1));
-    auto* editor = new TfrmEdit;
-    editor->setAttribute(Qt::WA_DeleteOnClose);
-    editor->gGrid = &c.grade;
-    editor->gLinha = c.grade.row();
-    editor->exibirRegistro();
-    editor->show();
+    c.janela->btnEditar->click();
     QApplication::processEvents();
-    editor->close();
+    for (TfrmEdit* e : c.janela->findChildren<TfrmEdit*>())
+        e->close();
 });
 
-// "Abrir" into the shown, empty table.
-RegistroBench tabAbrir({"tabela-abrir", "ENTRADA  (abre a lista na tabela vazia e visível)", [](const QStringList& args) {
+// "Exportar": the export window opened on the whole list (its table filled
+// and its widths fitted), then closed.
+BENCH_TABELA(tabExportar, "tabela-exportar", "\"Exportar\" abre a janela de exportação com a lista", nullptr,
+             [](Cena& c) {
+                 c.janela->btnExportar->click();
+                 QApplication::processEvents();
+                 for (QWidget* w : QApplication::topLevelWidgets())
+                     if (qobject_cast<TfrmExport*>(w))
+                         w->close();
+             });
+
+// "Abrir" into the shown, empty table, by its button: the load, the fitting
+// of the widths and the rest of the button's steps.
+RegistroBench tabAbrir({"tabela-abrir", "ENTRADA  (\"Abrir\" da lista na tabela vazia e visível)",
+                        [](const QStringList& args) {
                             if (args.size() != 1)
                                 return 2;
                             Cena cena;
                             cena.preparar();
-                            esperarVista(cena.tabela);
-                            return medir(cena, [&] { cena.neg.abrirCSVTurbo(cena.grade, args[0], QString()); });
+                            return medir(cena, [&] { cena.clicarAbrir(args[0]); });
                         }});
 
-// "Salvar" of the open list to a temporary file.
-RegistroBench tabSalvar({"tabela-salvar", "ENTRADA  (abre a lista e a salva num arquivo temporário)",
+// "Salvar" of the open list to a temporary file, by its button.
+RegistroBench tabSalvar({"tabela-salvar", "ENTRADA  (abre a lista e a salva num arquivo temporário com \"Salvar\")",
                          [](const QStringList& args) {
                              if (args.size() != 1)
                                  return 2;
@@ -274,9 +333,9 @@ RegistroBench tabSalvar({"tabela-salvar", "ENTRADA  (abre a lista e a salva num 
                                  return 1;
                              QTemporaryDir pasta;
                              const QString saida = pasta.filePath(QStringLiteral("lista.txt"));
-                             bool ok = false;
-                             const int r = medir(cena, [&] { ok = cena.neg.salvarComo(cena.grade, saida, true); });
-                             return ok ? r : 1;
+                             cena.mensagens.arquivo = saida;
+                             const int r = medir(cena, [&] { cena.janela->btnSalvarGrid->click(); });
+                             return QFileInfo::exists(saida) && !cena.janela->gEditou ? r : 1;
                          }});
 
 // Pastes the first LINHAS lines of a second file (Ctrl+V into the table).

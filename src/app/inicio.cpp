@@ -2,6 +2,7 @@
 
 #include "base/acao.h"
 #include "gui/dialogos/mensagensjanelas.h"
+#include "gui/dialogos/ocupadojanelas.h"
 #include "app/modulos.h"
 #include "app/tform1.h"
 #include "gui/dialogos/tfrmgetvalue.h"
@@ -43,6 +44,7 @@ TForm1* iniciarQuorvin(const OpcoesInicio& opcoes)
                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(traducao);
     instalarMensagensJanelas();
+    instalarOcupadoJanelas();
     if (QStyle* estilo = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(estilo);
     Modulos::registrar();

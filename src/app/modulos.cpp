@@ -67,11 +67,11 @@ void criarJanelasRestantes(TForm1& principal)
     principal.definirAcao(QStringLiteral("actAbrirBase"), [&principal] { Abrirbasededados1Click(&principal); });
     principal.definirAcao(QStringLiteral("actAbrirPastaBackups"), [] { Abrirpastadosbackups1Click(); });
     principal.definirAcao(QStringLiteral("actZerarDados"), [] { Zerardadosdobanco1Click(); });
+    // Only the settings: the browser stays where the user has it (it is
+    // fixed at its working size when a point is shown on it).
     principal.definirAcao(QStringLiteral("btnConfig"), [] {
         frmConfig()->show();
         frmConfig()->raise();
-        // The browser at its working size, so the points shown match the page.
-        travarJanelaWhatsapp();
     });
 }
 void operacoesIniciais() { frmConfig()->setIniFile(QStringLiteral("Configurações"), QStringLiteral("config")); }

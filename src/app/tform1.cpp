@@ -254,8 +254,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
             g->pgcMain->setCurrentIndex(1);
     });
     conectarAcao(btnOrganizar, &QToolButton::clicked, this, &TForm1::btnOrganizarClick);
-    conectarAcao(SpeedButton3, &QPushButton::clicked, this, &TForm1::SpeedButton3Click);
+    // "Sair" is never refused: during an operation it asks to cancel it.
+    connect(SpeedButton3, &QPushButton::clicked, this, comoAcao([this] { SpeedButton3Click(); }));
     conectarAcao(btnTarnelo, &QPushButton::clicked, this, &TForm1::btnTarneloClick);
+    // The settings window opens beside the browser and the lists: the side
+    // menu closes first, as for "Nova janela", instead of covering them.
+    conectarAcao(btnConfig, &QPushButton::clicked, this, [this] { abrirMenuLateral(false); });
     conectarAcao(btnBackup, &QPushButton::clicked, this, [this] { showPopMenu(btnBackup, popBackup); });
     conectarAcao(btnTutorial, &QPushButton::clicked, this, [this] { showPopMenu(btnTutorial, popTutoriais); });
     conectarAcao(btnSobre, &QPushButton::clicked, this, [] {

@@ -1,6 +1,7 @@
 #include "base/acao.h"
 
 #include "base/abortosilencioso.h"
+#include "base/ocupado.h"
 #include "base/tratamentoexcecao.h"
 
 #include <QtGlobal>
@@ -34,6 +35,23 @@ bool executarAcao(const std::function<void()>& acao)
         tratarExcecaoCorrente(std::current_exception());
         return false;
     }
+}
+
+bool executarAcao(const QObject* contexto, const std::function<void()>& acao)
+{
+    if (!contexto)
+        return executarAcao(acao);
+    std::vector<const QObject*> alvos = Ocupacao::instancia().alvosDe(contexto);
+    for (const QObject* a : alvos)
+        if (Ocupacao::instancia().ocupado(a))
+            return false;
+    GuardaOcupado guarda(std::move(alvos));
+    return executarAcao(acao);
+}
+
+void detalhe::registrarEmissor(const QObject* emissor, const QObject* contexto)
+{
+    Ocupacao::instancia().registrarEmissor(emissor, contexto);
 }
 
 void definirAcoesEstritas(bool estritas) { g_estritas = estritas; }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <exception>
 #include <functional>
@@ -14,6 +15,14 @@
 // without a word, any other exception gets the error handling of
 // tratarExcecao. Returns true when the action ran to its end.
 bool executarAcao(const std::function<void()>& acao);
+
+// The same for an action of contexto (the window that lent the button, as
+// given to conectarAcao): what it works on (base/ocupado.h) is held busy
+// for the whole run, and while it is, another action on it (the same one
+// included) is refused without running and returns false: long operations
+// wait by running events, and a second run inside the first is never
+// meant. A null contexto runs unguarded.
+bool executarAcao(const QObject* contexto, const std::function<void()>& acao);
 
 // The same handling for an exception already caught elsewhere (the
 // application's last safety net): silent abort quiet, std::exception by its
@@ -31,21 +40,45 @@ auto comoAcao(F acao)
     { executarAcao([&] { std::invoke(acao, std::forward<decltype(args)>(args)...); }); };
 }
 
+// comoAcao for an action of contexto: guarded as executarAcao(contexto, ...).
+template <typename F>
+auto comoAcaoDe(const QObject* contexto, F acao)
+{
+    return [contexto, acao = std::move(acao)](auto&&... args) mutable
+               requires std::is_invocable_v<F&, decltype(args)...>
+    { executarAcao(contexto, [&] { std::invoke(acao, std::forward<decltype(args)>(args)...); }); };
+}
+
+namespace detalhe {
+// A timer's tick is no one's gesture: it neither waits for nor holds its
+// window (a status refresh keeps running during an operation).
+template <typename Emissor>
+const QObject* contextoDaAcao(const QObject* contexto)
+{
+    return std::is_base_of_v<QTimer, Emissor> ? nullptr : contexto;
+}
+// Remembers which control runs actions of which context (base/ocupado.h).
+void registrarEmissor(const QObject* emissor, const QObject* contexto);
+} // namespace detalhe
+
 // connect() for an action: conectarAcao(btnAbrir, &QToolButton::clicked, this,
 // [this] { btnAbrirClick(); }) or with a member function of the context,
 // conectarAcao(btnAbrir, &QToolButton::clicked, this, &TfrmWhatsBasic::btnAbrirClick).
 template <typename Emissor, typename Sinal, typename F>
 QMetaObject::Connection conectarAcao(const Emissor* emissor, Sinal sinal, const QObject* contexto, F acao)
 {
-    return QObject::connect(emissor, sinal, contexto, comoAcao(std::move(acao)));
+    detalhe::registrarEmissor(emissor, detalhe::contextoDaAcao<Emissor>(contexto));
+    return QObject::connect(emissor, sinal, contexto,
+                            comoAcaoDe(detalhe::contextoDaAcao<Emissor>(contexto), std::move(acao)));
 }
 
 template <typename Emissor, typename Sinal, typename Obj, typename Metodo>
     requires std::is_member_function_pointer_v<Metodo>
 QMetaObject::Connection conectarAcao(const Emissor* emissor, Sinal sinal, Obj* contexto, Metodo metodo)
 {
+    detalhe::registrarEmissor(emissor, detalhe::contextoDaAcao<Emissor>(contexto));
     return QObject::connect(emissor, sinal, contexto,
-                            comoAcao([contexto, metodo](auto&&... args)
+                            comoAcaoDe(detalhe::contextoDaAcao<Emissor>(contexto), [contexto, metodo](auto&&... args)
                                          requires std::is_invocable_v<Metodo, Obj*, decltype(args)...>
                                      { std::invoke(metodo, contexto, std::forward<decltype(args)>(args)...); }));
 }

@@ -20,6 +20,8 @@ public:
     QString endereco() const override { return {}; }
     QString urlAtual() const override { return {}; }
     void cliqueNavegador(int, int) override { throw AbortoSilencioso(); }
+    void teclaPagina(int) override { throw AbortoSilencioso(); }
+    QString descreverFoco() override { return {}; }
     void moverMarcador(const QPoint&) override {}
     QPoint posicaoMarcador() const override { return {}; }
     bool marcadorVisivel() const override { return false; }

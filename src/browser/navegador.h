@@ -41,6 +41,16 @@ public:
     // reacts: callers pause afterwards. Throws AbortoSilencioso, without a
     // message, when no rendering window can be found.
     virtual void cliqueNavegador(int x, int y) = 0;
+    // A key (a Qt::Key) pressed and released on the page, whatever widget
+    // has the keyboard focus: a key meant for WhatsApp Web never lands in
+    // one of Quorvin's own windows. Throws AbortoSilencioso, without a
+    // message, when no rendering window can be found.
+    virtual void teclaPagina(int tecla) = 0;
+    // What names the page element that has the keyboard focus: the
+    // placeholder, label and title of it and of its nearest ancestors, one
+    // per line. Empty when no editable element has it or the page did not
+    // answer.
+    virtual QString descreverFoco() = 0;
 
     // The point marker and the point field: moverMarcador places the marker's
     // top-left corner on the point, shows marker and field, and writes "x,y".

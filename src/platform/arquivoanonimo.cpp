@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -140,4 +141,24 @@ void ArquivoAnonimo::descartar()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+}
+
+bool gravarArquivoInteiro(const QString& alvo, const QByteArray& bytes, QString* erro)
+{
+    ArquivoAnonimo::limparSobras(alvo);
+    ArquivoAnonimo saida(alvo);
+    if (!saida.aberto()) {
+        if (erro)
+            *erro = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat antigo;
+    if (::stat(QFile::encodeName(alvo).constData(), &antigo) == 0)
+        (void)::fchmod(saida.fd(), antigo.st_mode & 07777);
+    if (!saida.escrever(bytes.constData(), bytes.size())) {
+        if (erro)
+            *erro = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return saida.substituir(erro);
 }

@@ -44,3 +44,8 @@ private:
     QByteArray m_caminho;
     QByteArray m_nome; // the named file, while there is one
 };
+
+// bytes written as alvo through an ArquivoAnonimo: alvo holds the old bytes
+// or the new ones at any moment, with the old file's permissions, and a
+// crash leaves nothing beside it. False with the reason in erro.
+bool gravarArquivoInteiro(const QString& alvo, const QByteArray& bytes, QString* erro);

@@ -2,6 +2,7 @@
 
 #include "base/abortosilencioso.h"
 #include "base/mensagens.h"
+#include "platform/arquivoanonimo.h"
 #include "platform/pastas.h"
 #include "storage/tdtmprincipal.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -64,6 +64,75 @@ QString getConfig(const QString& categoria, const QString& nome)
 QString getConfigOuPadrao(const QString& categoria, const QString& nome, const QString& padrao)
 {
     return lerConfig(categoria, nome).value_or(padrao);
+}
+
+QString lerPreferencia(const QString& categoria, const QString& nome)
+{
+    if (!dtmPrincipalExiste())
+        return {};
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    if (!q.prepare(QStringLiteral("select valor from tbconfig where categoria = :categoria and nome = :nome")))
+        return {};
+    q.bindValue(QStringLiteral(":categoria"), categoria);
+    q.bindValue(QStringLiteral(":nome"), nome);
+    return q.exec() && q.next() ? q.value(0).toString() : QString();
+}
+
+void gravarPreferencia(const QString& categoria, const QString& nome, const QString& valor, const QString& descricao)
+{
+    if (!dtmPrincipalExiste())
+        return;
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    q.prepare(QStringLiteral("update tbconfig set valor = :valor where categoria = :categoria and nome = :nome"));
+    q.bindValue(QStringLiteral(":valor"), valor);
+    q.bindValue(QStringLiteral(":categoria"), categoria);
+    q.bindValue(QStringLiteral(":nome"), nome);
+    if (!q.exec())
+        return;
+    if (q.numRowsAffected() == 0) {
+        q.prepare(QStringLiteral("insert into tbconfig (categoria, nome, valor, tipo, descricao) "
+                                 "values (:categoria, :nome, :valor, 'preferência', :descricao)"));
+        q.bindValue(QStringLiteral(":categoria"), categoria);
+        q.bindValue(QStringLiteral(":nome"), nome);
+        q.bindValue(QStringLiteral(":valor"), valor);
+        q.bindValue(QStringLiteral(":descricao"), descricao);
+        if (!q.exec())
+            return;
+    }
+    const QString arquivo = caminhoSnapshotConfig();
+    if (!QFile::exists(arquivo))
+        return;
+    try {
+        SnapshotConfig s = lerSnapshotConfig(arquivo);
+        const qsizetype iCategoria = s.colunas.indexOf(QStringLiteral("categoria"));
+        const qsizetype iNome = s.colunas.indexOf(QStringLiteral("nome"));
+        const qsizetype iValor = s.colunas.indexOf(QStringLiteral("valor"));
+        if (iCategoria < 0 || iNome < 0 || iValor < 0)
+            return;
+        bool achou = false;
+        for (QVariantList& l : s.linhas) {
+            if (l.value(iCategoria).toString() != categoria || l.value(iNome).toString() != nome)
+                continue;
+            while (l.size() <= iValor)
+                l.append(QVariant());
+            l[iValor] = valor;
+            achou = true;
+            break;
+        }
+        if (!achou) {
+            QVariantList l;
+            for (const QString& c : s.colunas)
+                l.append(c == QLatin1String("categoria") ? QVariant(categoria)
+                         : c == QLatin1String("nome")    ? QVariant(nome)
+                         : c == QLatin1String("valor")   ? QVariant(valor)
+                         : c == QLatin1String("tipo")    ? QVariant(QStringLiteral("preferência"))
+                         : c == QLatin1String("descricao") ? QVariant(descricao)
+                                                         : QVariant());
+            s.linhas.push_back(l);
+        }
+        gravarSnapshotConfig(arquivo, s);
+    } catch (const std::exception&) {
+    }
 }
 
 QString caminhoSnapshotConfig() { return caminhoPrograma(QStringLiteral("config.db")); }
@@ -152,8 +221,8 @@ void gravarSnapshotConfig(const QString& arquivo, const SnapshotConfig& snapshot
         recusar(QStringLiteral("o arquivo teria %1, e o arquivo de configurações comporta no máximo %2")
                     .arg(local.formattedDataSize(texto.size(), 1, QLocale::DataSizeTraditionalFormat),
                          local.formattedDataSize(kMaxBytes, 0, QLocale::DataSizeTraditionalFormat)));
-    QSaveFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
+    QString erro;
+    if (!gravarArquivoInteiro(arquivo, texto, &erro))
         throw std::runtime_error(
-            QStringLiteral("O arquivo \"%1\" não pôde ser gravado: %2").arg(arquivo, f.errorString()).toStdString());
+            QStringLiteral("O arquivo \"%1\" não pôde ser gravado: %2").arg(arquivo, erro).toStdString());
 }

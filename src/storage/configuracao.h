@@ -17,6 +17,14 @@ QString getConfig(const QString& categoria, const QString& nome);
 // snapshot, which a missing row must not stop.
 QString getConfigOuPadrao(const QString& categoria, const QString& nome, const QString& padrao);
 
+// A remembered choice (the file chooser's last folder): the exact key,
+// without wildcards; empty when there is none or no database is open yet.
+QString lerPreferencia(const QString& categoria, const QString& nome);
+// Stores it in tbconfig, and in the snapshot when there is one, since every
+// start replaces the table with the snapshot; a failure is ignored (a
+// preference is not worth an error message).
+void gravarPreferencia(const QString& categoria, const QString& nome, const QString& valor, const QString& descricao);
+
 // The settings snapshot "config.db" beside the program: a JSON document
 // that names its columns and holds every settings row.
 struct SnapshotConfig {

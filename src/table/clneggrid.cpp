@@ -276,6 +276,15 @@ void CLNegGrid::eliminarColunasEmBranco(Grade& grid)
     }
 }
 
+void CLNegGrid::eliminarColunasEnchimento(Grade& grid, int aPartirDe)
+{
+    int colunas = grid.colCount();
+    while (colunas > std::max(1, aPartirDe) && grid.colunaEmBranco(colunas - 1))
+        --colunas;
+    if (colunas < grid.colCount())
+        grid.setColCount(colunas);
+}
+
 void CLNegGrid::selecionarTudo(Grade& grid)
 {
     grid.setSelecao(Selecao{0, 1, grid.colCount() - 1, grid.rowCount() - 1});
@@ -287,7 +296,7 @@ void CLNegGrid::AutoSizeGrid(Grade& grid)
     constexpr int kTeto = 400;
     std::vector<std::string_view> campos;
     std::vector<int> larguras(size_t(grid.colCount()), kMinima);
-    for (int r = 0; r < grid.rowCount(); ++r) {
+    for (const int r : linhasAmostraLarguras(grid)) {
         grid.camposUtf8(r, campos);
         for (int c = 0; c < int(campos.size()); ++c) {
             const auto& v = campos[size_t(c)];

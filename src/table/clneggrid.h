@@ -52,6 +52,10 @@ public:
     void NomearColunasVazias(Grade& grid);
     void setColunaPrimeiraLinha(Grade& grid);
     void eliminarColunasEmBranco(Grade& grid);
+    // Drops the blank columns (no title, no cell) at the right end from
+    // column aPartirDe on, always keeping one: the width a load only padded
+    // to is no column of the list, and must not be named nor saved.
+    void eliminarColunasEnchimento(Grade& grid, int aPartirDe);
     void selecionarTudo(Grade& grid);
     void AutoSizeGrid(Grade& grid);
     // The items a column drop-down lists (povoaColunas in gui/table), one per column.

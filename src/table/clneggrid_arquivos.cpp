@@ -3,7 +3,9 @@
 #include "base/mensagens.h"
 #include "base/paralelo.h"
 #include "base/progresso.h"
+#include "platform/arquivoanonimo.h"
 #include "platform/pastas.h"
+#include "platform/relogio.h"
 #include "table/abrirplanilha.h"
 #include "table/leitortexto.h"
 #include "table/planilha.h"
@@ -17,7 +19,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <atomic>
 #include <climits>
@@ -262,6 +263,84 @@ qint64 inicioDeLinha(int fd, qint64 pos)
     }
 }
 
+// What the load needs of the first line of a UTF-8 file, read from the file
+// itself (a first line of hundreds of megabytes is neither copied nor
+// searched on one core): it starts at the text's first non-blank byte.
+struct PrimeiraLinha {
+    qint64 inicio = 0;
+    qint64 fimAparado = 0; // before the blanks that end the line
+    bool tabNoFimBranco = false;
+    size_t tabs = 0, pontoEVirgulas = 0, virgulas = 0, dado = 0; // counts in the trimmed line
+    char ultimo = 0;                              // its last byte
+};
+
+bool lerPrimeiraLinha(int fd, qint64 inicio, qint64 tamanho, char dado, PrimeiraLinha& r)
+{
+    r.inicio = inicio;
+    // Its end: the first LF or CR, or the end of the file.
+    qint64 fim = tamanho;
+    {
+        std::vector<char> buf(1 << 20);
+        for (qint64 p = inicio; p < tamanho;) {
+            const ssize_t lidos = pread(fd, buf.data(), buf.size(), off_t(p));
+            if (lidos <= 0)
+                return false;
+            const auto* lf = static_cast<const char*>(memchr(buf.data(), '\n', size_t(lidos)));
+            const auto* cr = static_cast<const char*>(memchr(buf.data(), '\r', lf ? size_t(lf - buf.data()) : size_t(lidos)));
+            if (const char* q = cr ? cr : lf) {
+                fim = p + (q - buf.data());
+                break;
+            }
+            p += lidos;
+        }
+    }
+    // The blanks at its end, read backwards (the first byte is not blank).
+    r.fimAparado = fim;
+    for (char c = 0; r.fimAparado > inicio; --r.fimAparado) {
+        if (pread(fd, &c, 1, off_t(r.fimAparado - 1)) != 1)
+            return false;
+        if (static_cast<unsigned char>(c) > 0x20) {
+            r.ultimo = c;
+            break;
+        }
+        r.tabNoFimBranco = r.tabNoFimBranco || c == '\t';
+    }
+    const size_t n = size_t(r.fimAparado - inicio);
+    struct Contagem {
+        size_t tabs = 0, pontoEVirgulas = 0, virgulas = 0, dado = 0;
+        bool erro = false;
+    };
+    std::vector<Contagem> contagens(faixasParalelas(n, 1 << 20));
+    paraleloEmFaixas(n, 1 << 20, [&](size_t de, size_t ate, size_t f) {
+        Contagem& c = contagens[f];
+        std::vector<char> buf(std::min<size_t>(ate - de, 1 << 20));
+        for (size_t p = de; p < ate;) {
+            const ssize_t lidos = pread(fd, buf.data(), std::min(buf.size(), ate - p), off_t(inicio + qint64(p)));
+            if (lidos <= 0) {
+                c.erro = true;
+                return;
+            }
+            for (ssize_t i = 0; i < lidos; ++i) {
+                const char b = buf[size_t(i)];
+                c.tabs += b == '\t';
+                c.pontoEVirgulas += b == ';';
+                c.virgulas += b == ',';
+                c.dado += b == dado;
+            }
+            p += size_t(lidos);
+        }
+    });
+    for (const Contagem& c : contagens) {
+        if (c.erro)
+            return false;
+        r.tabs += c.tabs;
+        r.pontoEVirgulas += c.pontoEVirgulas;
+        r.virgulas += c.virgulas;
+        r.dado += c.dado;
+    }
+    return true;
+}
+
 // Reads [de, ate) of the file (ate < 0: to its end) in pieces that stay in
 // the processor's cache and makes its lines rows of lote.
 void carregarFaixa(int fd, qint64 de, qint64 ate, std::string_view delim, LoteLinhas& lote, FaixaCarga& r,
@@ -443,8 +522,24 @@ char* formatarLinhaArquivo(char* p, const std::vector<std::string_view>& campos,
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-// Plain writes, one range after the other: where the file cannot be mapped.
-bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& construidas,
+// Past this many columns a row is written from its record cell by cell.
+constexpr int kColunasLargas = 1 << 16;
+
+// The written file's wait for the disk, here on the worker as in the
+// parallel path: the rename's own sync then finds nothing left.
+bool terminarNoDisco(ArquivoAnonimo& saida)
+{
+#ifdef Q_OS_LINUX
+    return fdatasync(saida.fd()) == 0;
+#else
+    (void)saida;
+    return true;
+#endif
+}
+
+// Plain writes, one range after the other: where a range cannot be written
+// at its offset, and for rows of very many cells.
+bool gravarEmSequencia(const Grade& grid, ArquivoAnonimo& saida, std::atomic<int>& construidas,
                        const std::atomic<bool>& parar)
 {
     // The buffer starts small and doubles at each write up to its full
@@ -456,11 +551,53 @@ bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& co
     bool falhou = false;
     auto despejar = [&] {
         if (!falhou && usado > 0)
-            falhou = saida.write(buffer.data(), qint64(usado)) != qint64(usado);
+            falhou = !saida.escrever(buffer.data(), qint64(usado));
         usado = 0;
     };
     std::vector<std::string_view> campos;
     const int colunas = grid.colCount();
+    if (colunas > kColunasLargas) {
+        // Rows of very many cells are written cell by cell from the record:
+        // neither a view per cell nor a buffer the size of a row.
+        auto pedaco = [&](const char* p, size_t n) {
+            while (n > 0 && !falhou) {
+                if (usado == buffer.size()) {
+                    despejar();
+                    if (buffer.size() < kPedaco)
+                        buffer.resize(std::min(kPedaco, buffer.size() * 2));
+                }
+                const size_t k = std::min(n, buffer.size() - usado);
+                memcpy(buffer.data() + usado, p, k);
+                usado += k;
+                p += k;
+                n -= k;
+            }
+        };
+        for (int r = 0; r < grid.rowCount() && !parar && !falhou; ++r) {
+            int c = 0;
+            bool ultimaVazia = true;
+            grid.algumaCelulaUtf8(r, [&](std::string_view celula) {
+                if (c++ > 0)
+                    pedaco(";", 1);
+                if (!celula.empty()) {
+                    pedaco("\"", 1);
+                    pedaco(celula.data(), celula.size());
+                    pedaco("\"", 1);
+                }
+                ultimaVazia = celula.empty();
+                return parar.load() || falhou;
+            });
+            // The cells the record does not hold are empty.
+            for (int k = std::max(c, 1); k < colunas; ++k)
+                pedaco(";", 1);
+            if (r == 0 && colunas > 1 && (c < colunas || ultimaVazia))
+                pedaco(";", 1);
+            pedaco("\r\n", 2);
+        }
+        despejar();
+        construidas = grid.rowCount();
+        return !falhou && (parar || terminarNoDisco(saida));
+    }
     for (int r = 0; r < grid.rowCount() && !parar; ++r) {
         grid.preCarregar(r + 32);
         grid.camposUtf8(r, campos);
@@ -478,12 +615,7 @@ bool gravarEmSequencia(const Grade& grid, QSaveFile& saida, std::atomic<int>& co
     }
     despejar();
     construidas = grid.rowCount();
-#ifdef Q_OS_LINUX
-    // As in the parallel path: the wait for the disk on this worker.
-    if (!falhou && !parar && saida.flush() && saida.handle() >= 0)
-        falhou = fdatasync(saida.handle()) != 0;
-#endif
-    return !falhou;
+    return !falhou && (parar || terminarNoDisco(saida));
 }
 
 #ifdef Q_OS_LINUX
@@ -526,7 +658,7 @@ private:
 // Writes the whole table as a table file into saida (opened, empty): false
 // when writing failed. Row ranges are measured, then built and copied into
 // their places in the file in parallel.
-bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& construidas,
+bool gravarLinhas(const Grade& grid, ArquivoAnonimo& saida, std::atomic<int>& construidas,
                   const std::atomic<bool>& parar)
 {
     const size_t linhas = size_t(grid.rowCount());
@@ -535,8 +667,8 @@ bool gravarLinhas(const Grade& grid, QSaveFile& saida, std::atomic<int>& constru
     constexpr size_t kMinimo = 20000;
     constexpr size_t kAdiante = 16;
     const size_t faixas = faixasParalelas(linhas, kMinimo);
-    const int fd = saida.handle();
-    if (faixas > 1 && fd >= 0) {
+    const int fd = saida.fd();
+    if (faixas > 1 && fd >= 0 && colunas <= kColunasLargas) {
         std::vector<size_t> bytes(faixas + 1, 0);
         paraleloEmFaixas(linhas, kMinimo, [&](size_t ini, size_t fim, size_t f) {
             std::vector<std::string_view> campos;
@@ -637,7 +769,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     }
     LeitorTexto leitor;
     std::string_view bloco;
-    if (!leitor.abrir(filename) || (leitor.linhas() > 0 && !leitor.proximoBloco(bloco))) {
+    if (!leitor.abrir(filename)) {
         msgErro(leitor.erro());
         terminar();
         return false;
@@ -648,24 +780,78 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         terminar();
         return false;
     }
+    // A file read as UTF-8 bytes is loaded in ranges of its own, each read
+    // by its thread (ranges cut at line starts, one batch each); the others
+    // are decoded in runs of lines, each split in pieces.
+#ifdef Q_OS_UNIX
+    const bool emFaixas = leitor.codificacao() == Codificacao::Utf8 && leitor.inicioTexto() >= 0;
+#else
+    const bool emFaixas = false;
+#endif
     // The first line is read before anything else: it decides the delimiter
     // and the width. The whole text is trimmed, so a lone line loses its
-    // trailing blanks too.
-    const std::string_view lida = bloco.substr(0, std::min(bloco.find('\n'), bloco.find('\r')));
-    // A view: a first line of hundreds of megabytes is not copied.
-    const std::string_view primeira = total == 1 ? apararUtf8(lida) : lida;
+    // trailing blanks too (and with them any tab that would choose the tab).
     std::string delim = delimitador.toStdString();
-    if (delim.empty()) {
-        const char escolhido = primeira.find('\t') != std::string::npos   ? '\t'
-                               : primeira.find(';') != std::string::npos ? ';'
-                                                                         : ',';
-        delim.assign(1, escolhido);
+    int largura = 0;
+#ifdef Q_OS_UNIX
+    if (emFaixas) {
+        PrimeiraLinha p;
+        const char dado = delim.size() == 1 ? delim[0] : '\0';
+        if (!lerPrimeiraLinha(leitor.descritor(), leitor.inicioTexto(), leitor.tamanho(), dado, p)) {
+            msgErro(QStringLiteral("Não foi possível ler o arquivo: ")
+                    + QDir::toNativeSeparators(info.absoluteFilePath()));
+            terminar();
+            return false;
+        }
+        if (delim.empty())
+            delim.assign(1, p.tabs > 0 || (total > 1 && p.tabNoFimBranco) ? '\t' : p.pontoEVirgulas > 0 ? ';' : ',');
+        const char d = delim.size() == 1 ? delim[0] : '\0';
+        if (d != '\0' && d != ' ') {
+            // Each delimiter ends a field; a last one ends an empty field.
+            const size_t n = d == '\t' ? p.tabs : d == ';' ? p.pontoEVirgulas : d == ',' ? p.virgulas : p.dado;
+            largura = int(std::min<size_t>(n + 1 - (n > 0 && p.ultimo == d ? 1 : 0), INT_MAX));
+        } else {
+            // A blank or a longer delimiter: the trimmed line itself.
+            std::string linha(size_t(p.fimAparado - p.inicio), '\0');
+            size_t lidos = 0;
+            while (lidos < linha.size()) {
+                const ssize_t k = pread(leitor.descritor(), linha.data() + lidos, linha.size() - lidos,
+                                        off_t(p.inicio + qint64(lidos)));
+                if (k <= 0)
+                    break;
+                lidos += size_t(k);
+            }
+            if (lidos < linha.size()) {
+                msgErro(QStringLiteral("Não foi possível ler o arquivo: ")
+                        + QDir::toNativeSeparators(info.absoluteFilePath()));
+                terminar();
+                return false;
+            }
+            largura = larguraPrimeiraLinha(linha, delim);
+        }
+    }
+#endif
+    if (!emFaixas) {
+        if (!leitor.proximoBloco(bloco)) {
+            msgErro(leitor.erro());
+            terminar();
+            return false;
+        }
+        const std::string_view lida = bloco.substr(0, std::min(bloco.find('\n'), bloco.find('\r')));
+        // A view: a first line of hundreds of megabytes is not copied.
+        const std::string_view primeira = total == 1 ? apararUtf8(lida) : lida;
+        if (delim.empty()) {
+            const char escolhido = primeira.find('\t') != std::string::npos   ? '\t'
+                                   : primeira.find(';') != std::string::npos ? ';'
+                                                                             : ',';
+            delim.assign(1, escolhido);
+        }
+        largura = larguraPrimeiraLinha(apararUtf8(primeira), delim);
     }
 
     // Only a file that brings rows widens the table.
     if (grid.colCount() < 4)
         grid.setColCount(4);
-    int largura = larguraPrimeiraLinha(apararUtf8(primeira), delim);
     if (largura > grid.colCount())
         grid.setColCount(largura);
 
@@ -688,21 +874,10 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     std::atomic<qint64> feitas{0};
     std::atomic<bool> parar{false};
     QString erro;
-    // A file read as UTF-8 bytes is loaded in ranges of its own, each read
-    // by its thread (ranges cut at line starts, one batch each); the others
-    // are decoded in runs of lines, each split in pieces.
-#ifdef Q_OS_UNIX
-    const bool emFaixas = leitor.codificacao() == Codificacao::Utf8 && leitor.inicioTexto() >= 0;
-#else
-    const bool emFaixas = false;
-#endif
     std::vector<FaixaCarga> faixas;
     std::unique_ptr<std::atomic<size_t>[]> feitasFaixa;
     std::unique_ptr<std::atomic<bool>[]> faixaPronta;
     if (emFaixas) {
-        // The reader's first run of lines served for the first line only.
-        bloco = {};
-        leitor.liberarBuffer();
         const qint64 de = leitor.inicioTexto();
         faixas.resize(faixasParalelas(size_t(std::max<qint64>(0, leitor.tamanho() - de)), 4 << 20));
         feitasFaixa.reset(new std::atomic<size_t>[faixas.size()]);
@@ -729,6 +904,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     qint64 mantidas = -1; // lines kept after a cancel
     auto passar = [&] {
         const qint64 ate = prontas();
+        const qint64 antes = passos;
         while (mantidas < 0 && passos * 1000 < ate) {
             const qint64 i = passos * 1000;
             progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
@@ -739,6 +915,11 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
                 parar = true;
             }
         }
+        // A thousand lines can take seconds (a list saved as one line):
+        // the window runs its events meanwhile; a cancel counts at the next
+        // step.
+        if (passos == antes)
+            relogio::processarEventos();
     };
     executarEmSegundoPlano(
         [&] {
@@ -885,27 +1066,34 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
         return resultado;
     };
 
-    // The lines go to a temporary file beside the target; only the final
-    // commit replaces the old file, so a cancel, a "no" or a failure leaves
-    // it untouched.
+    // The lines go to a file without a name in the target's folder; only
+    // the final rename replaces the old file, so a cancel, a "no", a failure
+    // or a crash leaves it untouched and nothing beside it.
     const QFileInfo alvo(arquivo);
     const bool existia = alvo.exists();
     // The new file replaces the old one by a rename, which the folder alone
     // permits (for root always): a file marked read-only must refuse it.
     const bool somenteLeitura = existia && !(alvo.permissions() & QFileDevice::WriteOwner);
-    QSaveFile saida(arquivo);
+    if (!arquivo.isEmpty())
+        ArquivoAnonimo::limparSobras(arquivo);
+    ArquivoAnonimo saida(arquivo);
     // A save the user asked for never fails in silence: the list would look
     // saved while the file on disk is old or missing.
     auto falhar = [&] {
-        saida.cancelWriting();
         progresso.fechar();
         grid.setVisivel(true);
         if (!silent)
             msgErro(QStringLiteral("Não foi possível salvar o arquivo: ") + QDir::toNativeSeparators(arquivo));
         return false;
     };
-    if (arquivo.isEmpty() || alvo.isDir() || somenteLeitura || !saida.open(QIODevice::WriteOnly))
+    if (arquivo.isEmpty() || alvo.isDir() || somenteLeitura || !saida.aberto())
         return falhar();
+#ifdef Q_OS_UNIX
+    // The replaced file's permissions carry over to the new one.
+    struct stat antigo;
+    if (existia && ::stat(QFile::encodeName(arquivo).constData(), &antigo) == 0)
+        (void)::fchmod(saida.fd(), antigo.st_mode & 07777);
+#endif
 
     // The lines are built and written on a worker thread, row ranges in
     // parallel, while this thread steps the progress as they get done (one
@@ -918,6 +1106,11 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
     bool cancelado = false;
     auto passar = [&] {
         const int feitas = construidas.load();
+        // A row can take seconds (a table of millions of columns): the
+        // window runs its events meanwhile; a cancel counts at the next step
+        // or after the last row.
+        if (!cancelado && passos * 100 >= std::min(feitas, linhas))
+            relogio::processarEventos();
         while (!cancelado && passos * 100 < std::min(feitas, linhas)) {
             const int r = passos * 100;
             progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(r));
@@ -936,16 +1129,13 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
     if (!cancelado && progresso.cancelou())
         cancelado = true;
     if (cancelado) {
-        saida.cancelWriting();
         msgInfo(QStringLiteral("Procedimento cancelado"));
         return terminar(false);
     }
     progresso.setLegenda(3, QStringLiteral("Copiados: ") + formatarContagem(linhas));
-    if (!silent && existia && msgPergunta(QStringLiteral("O arquivo já existe. Deseja sobrepor?")) != 6) {
-        saida.cancelWriting();
+    if (!silent && existia && msgPergunta(QStringLiteral("O arquivo já existe. Deseja sobrepor?")) != 6)
         return terminar(false);
-    }
-    if (falhou || !saida.commit())
+    if (falhou || !saida.substituir(nullptr))
         return falhar();
     return terminar(true);
 }

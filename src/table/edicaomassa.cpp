@@ -255,6 +255,11 @@ ResultadoMassa utilDeletarColunaRepetida(Grade& aGrid, int indiceColuna, bool em
     });
     std::vector<char> manter(size_t(n), 1);
     marcarPrimeiras(c.chaves.data(), c.hashes.data(), size_t(n), manter.data());
+    // Every blank-keyed row but the first goes too: the result tells how
+    // many, so rows with data in other columns are not lost unnoticed.
+    int vazias = 0;
+    for (size_t k = 0; k < size_t(n); ++k)
+        vazias += !manter[k] && c.chaves[k].empty() ? 1 : 0;
     c = {};
     int contagem = 0;
     for (int r = e.top; r <= e.bottom; ++r) {
@@ -269,8 +274,13 @@ ResultadoMassa utilDeletarColunaRepetida(Grade& aGrid, int indiceColuna, bool em
             return ResultadoMassa::Interrompido;
         }
     }
+    QString resumo = QStringLiteral("Repetidos: ") + formatarContagem(contagem);
+    if (vazias > 0)
+        resumo += vazias == 1 ? QStringLiteral(" (1 deles com a coluna vazia; Ctrl+Z os traz de volta)")
+                              : QStringLiteral(" (%1 deles com a coluna vazia; Ctrl+Z os traz de volta)")
+                                    .arg(formatarContagem(vazias));
     manterLinhas(aGrid, e.top, manter, progresso, QStringLiteral("Processadas: ") + formatarContagem(e.bottom),
-                 QStringLiteral("Repetidos: ") + formatarContagem(contagem));
+                 resumo);
     if (repetidos)
         *repetidos = contagem;
     progresso.setConcluido(QStringLiteral("Fim da operação"));

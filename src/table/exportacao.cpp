@@ -2,9 +2,9 @@
 
 #include "base/progresso.h"
 #include "base/texto.h"
+#include "platform/arquivoanonimo.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <vector>
@@ -217,11 +217,5 @@ bool gravarArquivo(const QString& arquivo, const QByteArray& bytes, QString* err
         *erro = QStringLiteral("o arquivo está protegido contra gravação");
         return false;
     }
-    QSaveFile saida(arquivo);
-    if (!saida.open(QIODevice::WriteOnly) || saida.write(bytes) != bytes.size() || !saida.commit()) {
-        *erro = saida.errorString();
-        saida.cancelWriting();
-        return false;
-    }
-    return true;
+    return gravarArquivoInteiro(arquivo, bytes, erro);
 }

@@ -906,3 +906,29 @@ bool Grade::inserirColuna(int col, int largura)
     notificar();
     return true;
 }
+
+std::vector<int> linhasAmostraLarguras(const Grade& grid)
+{
+    constexpr int kTodas = 20000;
+    constexpr int kInicio = 10000;
+    constexpr int kFim = 5000;
+    constexpr int kMeio = 5000;
+    const int linhas = grid.rowCount();
+    std::vector<int> r;
+    if (linhas <= kTodas) {
+        r.resize(size_t(std::max(0, linhas)));
+        for (int i = 0; i < linhas; ++i)
+            r[size_t(i)] = i;
+        return r;
+    }
+    r.reserve(size_t(kInicio + kMeio + kFim + 1));
+    for (int i = 0; i <= kInicio; ++i)
+        r.push_back(i);
+    const int primeiroFim = linhas - kFim;
+    const double passo = double(primeiroFim - kInicio - 1) / (kMeio + 1);
+    for (int k = 1; k <= kMeio; ++k)
+        r.push_back(kInicio + int(k * passo));
+    for (int i = primeiroFim; i < linhas; ++i)
+        r.push_back(i);
+    return r;
+}

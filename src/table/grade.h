@@ -260,3 +260,10 @@ private:
     GradeVisao* m_visao = nullptr;
     GradeObservador* m_observador = nullptr;
 };
+
+// The rows a fit of the column widths measures: every row of a table of up
+// to 20,000 rows; of a longer one the title row, the first 10,000 and the
+// last 5,000 rows and 5,000 spread evenly between them. Measuring text is
+// slow, and the fit runs on the user-interface thread: a bounded sample
+// keeps a million rows from freezing the window.
+std::vector<int> linhasAmostraLarguras(const Grade& grid);

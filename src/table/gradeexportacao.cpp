@@ -267,7 +267,7 @@ void ajustarLarguras(Grade& grid)
     constexpr int kTeto = 400;
     std::vector<std::string_view> campos;
     std::vector<int> larguras(size_t(grid.colCount()), kMinima);
-    for (int r = 0; r < grid.rowCount(); ++r) {
+    for (const int r : linhasAmostraLarguras(grid)) {
         grid.camposUtf8(r, campos);
         for (int c = 0; c < int(campos.size()); ++c) {
             const auto& v = campos[size_t(c)];

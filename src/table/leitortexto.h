@@ -39,7 +39,8 @@ public:
     // Frees the line buffer when the file is read by other means from here.
     void liberarBuffer()
     {
-        m_buffer = std::string();
+        // A swap gives the room back (moving an empty string in keeps it).
+        std::string().swap(m_buffer);
         m_pos = 0;
     }
     qint64 tamanho() const { return m_arquivo.size(); }

@@ -12,6 +12,7 @@
 #include "table/clneggrid.h"
 #include "table/grade.h"
 #include "whatsapp/paginawhatsapp.h"
+#include "whatsapp/respostasvarredura.h"
 #include "whatsapp/sessaowhatsapp.h"
 #include "whatsapp/telefones.h"
 
@@ -34,10 +35,11 @@ QString primeiraLinhaComMais(const QStringList& linhas)
 
 } // namespace
 
-bool whatsappCompletarContato2(ContextoCompletar& ctx, bool forcar)
+bool whatsappCompletarContato2(ContextoCompletar& ctx, bool forcar, bool* semResposta)
 {
+    if (semResposta)
+        *semResposta = false;
     relogio::processarEventos();
-    CLScript script;
     struct Fim {
         ~Fim()
         {
@@ -54,8 +56,11 @@ bool whatsappCompletarContato2(ContextoCompletar& ctx, bool forcar)
         return true;
     if (!forcar && !nomeAtual.isEmpty() && !numeroAtual.isEmpty())
         return false;
-    if (!irParaContatoWhatsapp(ctx.grid, ctx.neg))
+    if (!irParaContatoWhatsapp(ctx.grid, ctx.neg)) {
+        if (semResposta)
+            *semResposta = true;
         return false;
+    }
 
     clicarPontoWhatsapp(PaginaWhatsapp::kBarraDoContato);
     pausarSegundos(1);
@@ -65,8 +70,12 @@ bool whatsappCompletarContato2(ContextoCompletar& ctx, bool forcar)
         ctx.neg.colunaSetValue(ctx.grid, linha, QStringLiteral("tipo"), QStringLiteral("grupo"));
         return false;
     }
-    if (titulo != PaginaWhatsapp::dadosDoContato())
+    if (titulo != PaginaWhatsapp::dadosDoContato()) {
+        // The info panel never opened.
+        if (semResposta)
+            *semResposta = true;
         return false;
+    }
 
     const QString a = aparar(linhas.value(1));
     QString b = aparar(linhas.value(2));
@@ -87,9 +96,9 @@ bool whatsappCompletarContato2(ContextoCompletar& ctx, bool forcar)
             numero = numeroAtual;
     }
 
-    script.execFunction(QStringLiteral("&TeclarEsc()."));
+    hitEsc();
     pausarSegundos(0.2);
-    script.execFunction(QStringLiteral("&TeclarEsc()."));
+    hitEsc();
     pausarSegundos(0.2);
     janelaPasso().showStep(QStringLiteral("Atualizando banco de dados..."));
 
@@ -128,6 +137,7 @@ void whatsappCompletarTodos(ContextoCompletar& ctx)
     // A stop pressed before this sweep began was not meant for it.
     estadoPrincipal().gCancelou = false;
 
+    RespostasVarredura respostas;
     // The row count is read again at each step: rows may go meanwhile.
     for (int linha = std::max(1, ctx.grid.row()); linha < ctx.grid.rowCount(); ++linha) {
         ctx.grid.setRow(linha);
@@ -141,11 +151,21 @@ void whatsappCompletarTodos(ContextoCompletar& ctx)
         relogio::processarEventos();
         janelaPasso().showStep(QStringLiteral("Processando: ") + QString::number(linha) + QStringLiteral(" de ") +
                                QString::number(ctx.grid.rowCount() - 1));
-        whatsappCompletarContato2(ctx, false);
+        bool semResposta = false;
+        if (whatsappCompletarContato2(ctx, false, &semResposta))
+            respostas.respondeu();
         if (estadoPrincipal().gCancelou) {
             estadoPrincipal().gCancelou = false;
+            if (semResposta)
+                respostas.anotarSemResposta();
             msgInfo(QStringLiteral("Processamento cancelado por solicitação"));
             break;
         }
+        if (semResposta && !respostas.semResposta())
+            break;
     }
+    if (respostas.semRespostaTotal() > 0)
+        msgAviso(QStringLiteral("O preenchimento dos contatos terminou: ")
+                 + respostas.resumo(QStringLiteral("contato completado"), QStringLiteral("contatos completados"))
+                 + QLatin1Char('.'));
 }

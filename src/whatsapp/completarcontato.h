@@ -20,10 +20,14 @@ struct ContextoCompletar {
 
 // Completes the table's current row. True when the row was completed, or is
 // a group row that needs nothing. With forcar false a row that has both a
-// name and a number is left alone (false).
-bool whatsappCompletarContato2(ContextoCompletar& ctx, bool forcar);
+// name and a number is left alone (false). semResposta, when given, tells
+// whether WhatsApp Web failed to answer (the contact search or its info
+// panel never came).
+bool whatsappCompletarContato2(ContextoCompletar& ctx, bool forcar, bool* semResposta = nullptr);
 
 // Completes the rows from the current one to the last, until the step
-// window's "(Cancelar)". Requires WhatsApp Web first (AbortoSilencioso
+// window's "(Cancelar)"; after 3 rows in a row without an answer asks
+// whether to go on, and with rows unanswered ends with how many were
+// completed and how many not. Requires WhatsApp Web first (AbortoSilencioso
 // elsewhere).
 void whatsappCompletarTodos(ContextoCompletar& ctx);

@@ -14,6 +14,12 @@ bool semMarcador(QStringView fonte, const QString& marcador)
     return !aparar(fonte).isEmpty() && !fonte.contains(marcador);
 }
 
+QString resumoExtracao(const ResultadoExtracao& r)
+{
+    const QLocale l;
+    return QStringLiteral("Encontrados: %1 / Adicionados: %2").arg(l.toString(r.encontrados), l.toString(r.adicionados));
+}
+
 QString dataCadastro(const QDate& hoje) { return QLocale().toString(hoje, QLocale::ShortFormat); }
 
 void moverColunasPrincipais(Grade& grid, CLNegGrid& neg)

@@ -30,6 +30,9 @@ struct ResultadoExtracao {
     bool marcadoresNaoConferem = false;
 };
 
+// "Encontrados: N / Adicionados: M", the counts a run ends with.
+QString resumoExtracao(const ResultadoExtracao& r);
+
 // The mismatch above: fonte has content and marcador occurs nowhere in it.
 bool semMarcador(QStringView fonte, const QString& marcador);
 

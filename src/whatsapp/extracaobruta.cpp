@@ -92,5 +92,12 @@ ResultadoExtracao extrairNumerosBrutos(const QString& fonte, bool somenteGrupos,
         progresso.stepProgress(QString(), QStringLiteral("Encontrados: ") + formatarContagem(r.encontrados),
                                QStringLiteral("Adicionados: ") + formatarContagem(r.adicionados));
     }
+    // The progress window closes on the way out: the counts are told.
+    progresso.fechar();
+    if (r.encontrados == 0)
+        msgInfo(somenteGrupos ? QStringLiteral("Nenhum número de telefone foi encontrado nos dados do grupo.")
+                              : QStringLiteral("Nenhum número de telefone foi encontrado no código-fonte da página."));
+    else
+        msgInfo(QStringLiteral("Extração bruta concluída. ") + resumoExtracao(r));
     return r;
 }

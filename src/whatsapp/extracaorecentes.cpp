@@ -120,6 +120,13 @@ ResultadoExtracao extrairConversasRecentes(const QString& fonte, DestinoExtracao
     }
 
     if (!silent) {
+        // The legends were written before each chat: the last chat's counts
+        // would never be shown.
+        if (!r.cancelado) {
+            progresso.setLegenda(1, QStringLiteral("Caracteres processados: ") + QString::number(total) + deTotal);
+            progresso.setLegenda(2, QStringLiteral("Encontrados: ") + QString::number(r.encontrados));
+            progresso.setLegenda(3, QStringLiteral("Adicionados: ") + QString::number(r.adicionados));
+        }
         progresso.setPosicao(total);
         progresso.setConcluido(QStringLiteral("Processamento concluído"));
     }

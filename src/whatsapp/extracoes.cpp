@@ -98,6 +98,7 @@ ResultadoExtracao extracaoForcada(AlvoExtracao& alvo)
         }
         const QString termo = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
         clicarPontoWhatsapp(PaginaWhatsapp::kCampoPesquisa);
+        exigirCampoPesquisaComFoco();
         script.execFunction(QStringLiteral("&TextoColar(%1).").arg(termo));
         pausarSegundos(1);
         navegador()->exibir();
@@ -113,6 +114,12 @@ ResultadoExtracao extracaoForcada(AlvoExtracao& alvo)
     // A term that matches no chat leaves a page without rows; only a run in
     // which no page had one says the markers failed.
     total.marcadoresNaoConferem = algumaSemMarcador && total.encontrados == 0;
+    // The inner runs are silent and the progress closes: the counts are
+    // told here (a mismatch of the markers gets the window's own warning).
+    if (!total.cancelado && !total.marcadoresNaoConferem) {
+        progresso.fechar();
+        msgInfo(QStringLiteral("Extração forçada concluída. ") + resumoExtracao(total));
+    }
     return total;
 }
 

@@ -1,5 +1,6 @@
 #include "whatsapp/marcadores.h"
 
+#include "platform/arquivoanonimo.h"
 #include "platform/assinatura.h"
 #include "platform/pastas.h"
 #include "platform/servidor.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <filesystem>
@@ -72,6 +72,7 @@ telefone_compartilhado=telefone compartilhado
 para_usar_ingles=To use WhatsApp
 para_usar=Para usar o WhatsApp
 conversas=CONVERSAS
+campo_pesquisa=Pesquisar ou começar uma nova conversa
 url_invalido=url é inválido.
 tentando_conectar=Tentando conectar
 abra_o_whatsapp=Abra o WhatsApp no seu celular
@@ -226,29 +227,15 @@ bool lerLimitado(const QString& arquivo, QByteArray* dados)
     return f.error() == QFileDevice::NoError;
 }
 
-// origem copied to destino through a temporary that replaces destino only
-// once complete.
+// origem copied to destino through a nameless file that replaces destino
+// only once complete.
 bool copiarInteiro(const QString& origem, const QString& destino)
 {
     QFile entrada(origem);
-    QSaveFile saida(destino);
-    if (!entrada.open(QIODevice::ReadOnly) || !saida.open(QIODevice::WriteOnly))
+    if (!entrada.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bloco(1 << 16, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = entrada.read(bloco.data(), bloco.size());
-        if (n < 0) {
-            saida.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (saida.write(bloco.constData(), n) != n) {
-            saida.cancelWriting();
-            return false;
-        }
-    }
-    return saida.commit();
+    const QByteArray bytes = entrada.readAll();
+    return entrada.error() == QFileDevice::NoError && gravarArquivoInteiro(destino, bytes, nullptr);
 }
 
 } // namespace
@@ -362,17 +349,16 @@ bool instalarAssinado(const QByteArray& texto, const QByteArray& assinatura, QSt
     const QString arquivo = caminho();
     const QString anterior = arquivo + QStringLiteral(".anterior");
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    QSaveFile novo(arquivo);
-    if (!novo.open(QIODevice::WriteOnly) || novo.write(texto) != texto.size())
+    ArquivoAnonimo::limparSobras(arquivo);
+    ArquivoAnonimo novo(arquivo);
+    if (!novo.aberto() || !novo.escrever(texto.constData(), texto.size()))
         return falhar(QStringLiteral("o arquivo %1 não pôde ser gravado").arg(QDir::toNativeSeparators(arquivo)));
     // The file being replaced becomes the backup first, through a temporary
     // renamed over the old backup: a crash at any point leaves the current
     // file whole, and the backup whole and never the new file.
-    if (QFileInfo::exists(arquivo) && !copiarInteiro(arquivo, anterior)) {
-        novo.cancelWriting();
+    if (QFileInfo::exists(arquivo) && !copiarInteiro(arquivo, anterior))
         return falhar(QStringLiteral("a cópia %1 não pôde ser gravada").arg(QDir::toNativeSeparators(anterior)));
-    }
-    if (!novo.commit())
+    if (!novo.substituir(nullptr))
         return falhar(QStringLiteral("o arquivo %1 não pôde ser gravado").arg(QDir::toNativeSeparators(arquivo)));
     Estado& e = estado();
     e.atuais = std::move(m);

@@ -29,6 +29,7 @@ QString telefoneCompartilhado() { return texto(u"telefone_compartilhado"); }
 QString paraUsarIngles() { return texto(u"para_usar_ingles"); }
 QString paraUsar() { return texto(u"para_usar"); }
 QString conversas() { return texto(u"conversas"); }
+QString campoPesquisa() { return texto(u"campo_pesquisa"); }
 QString urlInvalido() { return texto(u"url_invalido"); }
 QString tentandoConectar() { return texto(u"tentando_conectar"); }
 QString abraOWhatsapp() { return texto(u"abra_o_whatsapp"); }

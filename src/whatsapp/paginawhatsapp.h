@@ -27,6 +27,9 @@ QString telefoneCompartilhado();
 // source of an unconnected validation).
 QString paraUsarIngles();
 QString paraUsar();
+// Names the search box, ignoring case, among the texts that describe the
+// focused element (its placeholder, label or title).
+QString campoPesquisa();
 // Page text after a search, ignoring case: the result list is shown.
 QString conversas();
 // Page source: the number has no WhatsApp.

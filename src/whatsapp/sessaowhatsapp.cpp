@@ -82,9 +82,27 @@ QString numeroConversaDireta(const QString& numero)
 
 void hitEsc()
 {
-    entrada().tecla(vk::Esc, true);
-    entrada().tecla(vk::Esc, false);
+    // To the page, not to whatever has the focus: after a button click that
+    // is Quorvin's own window, and the page's panel would stay open.
+    navegador()->teclaPagina(Qt::Key_Escape);
     relogio::processarEventos();
+}
+
+void exigirCampoPesquisaComFoco()
+{
+    // The click that was just sent reaches the page a moment later, and a
+    // click on the clear button moves the focus through that button first:
+    // the page is asked again for a while before the answer counts.
+    pausarSegundos(0.3);
+    for (int tentativa = 0; tentativa < 20; ++tentativa) {
+        if (navegador()->descreverFoco().contains(PaginaWhatsapp::campoPesquisa(), Qt::CaseInsensitive))
+            return;
+        relogio::aguardarMs(100);
+    }
+    msgErro(QStringLiteral("O clique no campo de pesquisa do WhatsApp Web não deixou esse campo pronto para digitar, "
+                           "então nada foi digitado (o texto poderia ir parar numa conversa aberta). Ajuste o ponto "
+                           "de clique \"campo de pesquisa\" em Configurações e tente de novo."));
+    throw AbortoSilencioso();
 }
 
 void clicarPontoWhatsapp(QStringView nome)
@@ -114,6 +132,7 @@ bool irParaContatoWhatsapp(const Grade& grid, const CLNegGrid& neg)
     clicarPontoWhatsapp(PaginaWhatsapp::kCampoPesquisa);
     pausarSegundos(0.3);
     clicarPontoWhatsapp(PaginaWhatsapp::kCampoPesquisa);
+    exigirCampoPesquisaComFoco();
     // The term is another person's text: pasted literally, never run.
     const QString termo = numero.isEmpty() ? nome : numero;
     script.gParametrosDesativar = true;
@@ -125,7 +144,7 @@ bool irParaContatoWhatsapp(const Grade& grid, const CLNegGrid& neg)
         if (navegadorTemTexto(PaginaWhatsapp::conversas(), true)) {
             clicarPontoWhatsapp(PaginaWhatsapp::kPrimeiroResultado);
             pausarSegundos(1);
-            script.execFunction(QStringLiteral("&TeclarEsc()."));
+            hitEsc();
             return true;
         }
         pausarSegundos(1);

@@ -30,6 +30,11 @@ bool navegadorTemTexto(const QString& texto, bool caseInsensitive);
 
 // Presses and releases Esc through the desktop input, then processes events.
 void hitEsc();
+// Before typing into the search box: the page says the box has the
+// keyboard focus, or the error names the click point to mend and the
+// action ends with AbortoSilencioso (a missed click may have opened a
+// chat, whose message box would get the text).
+void exigirCampoPesquisaComFoco();
 
 // Clicks the stored point of that name (category "whatsapp"): the setting
 // is read (a missing one ends the action), parsed with setPoint and clicked

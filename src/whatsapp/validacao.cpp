@@ -11,6 +11,7 @@
 #include "storage/datasetordenado.h"
 #include "storage/tdtmprincipal.h"
 #include "whatsapp/paginawhatsapp.h"
+#include "whatsapp/respostasvarredura.h"
 
 #include <QSet>
 
@@ -163,6 +164,7 @@ int validarTodosNumeros(TdtmPrincipal& dtm, const GradeValidacao& grade)
     QSet<QString> tentados;
     int enviados = 0;
     bool pausou = false;
+    RespostasVarredura respostas;
     auto reabrir = [&] {
         dtm.tbNumerosAbrir();
         if (grade.irPara)
@@ -186,6 +188,14 @@ int validarTodosNumeros(TdtmPrincipal& dtm, const GradeValidacao& grade)
                     ++enviados;
                 if (r != ResultadoValidacao::Valido && r != ResultadoValidacao::Invalido)
                     tentados.insert(numero);
+                if (r == ResultadoValidacao::Valido || r == ResultadoValidacao::Invalido) {
+                    respostas.respondeu();
+                } else if (r == ResultadoValidacao::SemResposta || r == ResultadoValidacao::Desconectado) {
+                    if (!respostas.semResposta()) {
+                        pausou = true;
+                        break;
+                    }
+                }
             }
             relogio::processarEventos();
             i = mudancas == antes ? i + 1 : 0;
@@ -201,7 +211,12 @@ int validarTodosNumeros(TdtmPrincipal& dtm, const GradeValidacao& grade)
         throw;
     }
     reabrir();
-    if (enviados > 0)
+    if (respostas.semRespostaTotal() > 0)
+        msgAviso(QStringLiteral("A varredura de validação terminou: ")
+                 + respostas.resumo(QStringLiteral("número validado"), QStringLiteral("números validados"))
+                 + QStringLiteral(". Os números sem resposta continuam com o campo \"válido\" vazio e podem ser "
+                                  "validados de novo."));
+    else if (enviados > 0)
         msgInfo(QStringLiteral("A varredura de validação foi concluída!"));
     else
         msgAviso(QStringLiteral("Atenção: Só serão validados os registros com o campo \"válido\" vazio. Você pode "

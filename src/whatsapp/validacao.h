@@ -48,6 +48,8 @@ struct GradeValidacao {
 // first to the last in the grid's order, until the step window's
 // "(Cancelar)". Records deleted, added or re-sorted meanwhile are handled:
 // the sweep starts again from the top and skips what it already tried.
-// Ends by re-reading the table and telling the user how it went. Returns
-// how many numbers were sent to WhatsApp Web.
+// After 3 numbers in a row without an answer it asks whether to go on.
+// Ends by re-reading the table and telling the user how it went (with
+// numbers left unanswered: how many were validated and how many not).
+// Returns how many numbers were sent to WhatsApp Web.
 int validarTodosNumeros(TdtmPrincipal& dtm, const GradeValidacao& grade);

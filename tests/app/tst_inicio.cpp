@@ -10,6 +10,8 @@
 #include "platform/pastas.h"
 #include "gui/table/tfrmfileselect.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "gui/storage/tfrmconfig.h"
+#include "support/fakenavegador.h"
 
 #include <QDir>
 #include <QFile>
@@ -95,6 +97,19 @@ private slots:
         QVERIFY(!frmWhatsBasic()->gEditou);
         // The splash hides by itself after four seconds.
         QTRY_VERIFY_WITH_TIMEOUT(!frmSplash()->isVisible(), 6000);
+    }
+
+    // "Configurações" shows the settings only: the browser window is not
+    // moved nor resized by it.
+    void configuracoesNaoMexemNoNavegador()
+    {
+        FakeNavegador nav;
+        TForm1* f = Form1();
+        QVERIFY(f->btnConfig->isEnabled());
+        f->btnConfig->click();
+        QVERIFY(frmConfig() && frmConfig()->isVisible());
+        QVERIFY(nav.travamentos.isEmpty());
+        frmConfig()->close();
     }
 
     // "Nova janela" right after the start-up: the maximized first window

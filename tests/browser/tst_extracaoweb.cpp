@@ -31,11 +31,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QWebEnginePage>
 
@@ -54,6 +56,8 @@ private slots:
     void grupoDe256();
     void listagemDeGruposEListas();
     void extracaoForcada();
+    void listagemComFocoNoQuorvin();
+    void forcadaComPontoErrado();
     void geracao2_data();
     void geracao2();
     void geracao2ArquivoAdulterado_data();
@@ -371,7 +375,66 @@ void TstExtracaoWeb::extracaoForcada()
     // Every chat holds "00" somewhere, so the first term already lists all
     // 40; the other 99 add nothing.
     QCOMPARE(m_g->gridDados.rowCount(), 41);
-    QVERIFY(msgs.exibidas.isEmpty());
+    // The run ends telling its counts (found sums every term's chats).
+    QCOMPARE(msgs.textos().size(), 1);
+    QVERIFY2(msgs.textos().first().startsWith(QStringLiteral("Extração forçada concluída. Encontrados: "))
+                 && msgs.textos().first().endsWith(QStringLiteral(" / Adicionados: 40")),
+             qPrintable(msgs.textos().first()));
+}
+
+// The group's data panel is open and the keyboard is Quorvin's (a button
+// of its own was just clicked): the listing's Esc presses still reach the
+// page and close the panel, so only the groups come in.
+void TstExtracaoWeb::listagemComFocoNoQuorvin()
+{
+    relogio::definirEscala(1);
+    abrirPagina("window.FAKE = { chats: 40, participantes: 6, conta: \"business\" };");
+    abrirPainelDoGrupo();
+    if (QTest::currentTestFailed())
+        return;
+    QLineEdit campo(m_principal);
+    campo.setGeometry(0, 0, 80, 20);
+    campo.show();
+    campo.setFocus();
+    QTRY_VERIFY(campo.hasFocus());
+    FakeMensagens msgs;
+    FakeProgresso prog;
+    m_g->btnListarGrupos->click();
+    QCOMPARE(m_g->gridDados.coluna(0), (QStringList{"grupos", "Grupo 0003", "Grupo 0013", "Grupo 0023", "Grupo 0033"}));
+}
+
+// A search-box point that opens the first chat instead: nothing is typed
+// into its message box, and the message names the point to mend.
+void TstExtracaoWeb::forcadaComPontoErrado()
+{
+    relogio::definirEscala(1);
+    QSqlQuery q(dtmPrincipal().fdConnection());
+    QVERIFY(q.exec(QStringLiteral("update tbconfig set valor = '150,96' where nome = 'campo de pesquisa'")));
+    struct Restaurar {
+        ~Restaurar()
+        {
+            QSqlQuery r(dtmPrincipal().fdConnection());
+            r.exec(QStringLiteral("update tbconfig set valor = '150,30' where nome = 'campo de pesquisa'"));
+        }
+    } restaurar;
+    abrirPagina("window.FAKE = { chats: 40, participantes: 6, conta: \"normal\" };");
+    // A click before the fresh page takes input would be lost.
+    QTest::qWait(1500);
+    FakeMensagens msgs;
+    FakeProgresso prog;
+    m_g->btnExtracaoForcada->click();
+    QCOMPARE(msgs.textos(2).size(), 1);
+    QVERIFY2(msgs.textos(2).first().contains(QStringLiteral("\"campo de pesquisa\"")), qPrintable(msgs.textos(2).first()));
+    // The point did open a chat; its message box got nothing.
+    QCOMPARE(suporteweb::avaliar(m_frm->pagina(),
+                                 QStringLiteral("String(!!document.getElementById('caixaMensagem'))")),
+             QStringLiteral("true"));
+    QCOMPARE(suporteweb::avaliar(m_frm->pagina(),
+                                 QStringLiteral("document.getElementById('caixaMensagem').textContent")),
+             QString());
+    QCOMPARE(suporteweb::avaliar(m_frm->pagina(), QStringLiteral("window.registro.termos.join(',')")), QString());
+    QVERIFY(!prog.aberto);
+    QCOMPARE(m_g->gridDados.rowCount(), 2);
 }
 
 void TstExtracaoWeb::geracao2_data()

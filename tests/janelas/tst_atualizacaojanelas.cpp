@@ -309,22 +309,35 @@ void TstAtualizacaoJanelas::cancelarDuranteODownload()
 void TstAtualizacaoJanelas::notas_data()
 {
     QTest::addColumn<bool>("servidorNoAr");
-    QTest::newRow("com notas") << true;
-    QTest::newRow("servidor fora do ar") << false;
+    QTest::addColumn<QByteArray>("destaque");
+    QTest::newRow("com notas") << true << QStringLiteral("Validação 2x mais rápida").toUtf8();
+    QTest::newRow("só o log") << true << QByteArray();
+    // Nothing to show: no window, let alone an empty one on top.
+    QTest::newRow("servidor fora do ar") << false << QByteArray();
+    QTest::newRow("notas em branco") << true << QByteArray(" \r\n");
 }
 
 void TstAtualizacaoJanelas::notas()
 {
     QFETCH(bool, servidorNoAr);
-    m_servidor.definir("/dev-log/quorvin_dev_destaque.txt", QStringLiteral("Validação 2x mais rápida").toUtf8());
-    m_servidor.definir("/dev-log/quorvin_dev_log.txt", QByteArray("151: ajustes\n150: primeira"));
+    QFETCH(QByteArray, destaque);
+    const bool branco = destaque.trimmed().isEmpty() && !destaque.isEmpty();
+    m_servidor.definir("/dev-log/quorvin_dev_destaque.txt", destaque);
+    m_servidor.definir("/dev-log/quorvin_dev_log.txt", branco ? destaque : QByteArray("151: ajustes\n150: primeira"));
     if (!servidorNoAr)
         qputenv("QUORVIN_SERVIDOR", "https://127.0.0.1:9");
     FakeMensagens msg;
     criarJanelaNotas();
     QPointer<TfrmNotasOnline> w = frmNotasOnline();
     QVERIFY(w);
-    QVERIFY(w->isVisible());
+    if (!servidorNoAr || branco) {
+        QTest::qWait(500);
+        QVERIFY(!w->isVisible());
+        qputenv("QUORVIN_SERVIDOR", m_servidor.endereco().toString().toUtf8());
+        delete w;
+        return;
+    }
+    QTRY_VERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("Notas de desenvolvimento"));
     QVERIFY(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(w->pgcNotas->tabText(0), QStringLiteral("Destaque"));
@@ -337,16 +350,9 @@ void TstAtualizacaoJanelas::notas()
     QVERIFY(w->tmFrente->isSingleShot());
     QCOMPARE(w->tmFrente->interval(), 40);
     QTRY_VERIFY(!w->tmFrente->isActive());
-    if (servidorNoAr) {
-        QTRY_COMPARE(w->mmoDestaque->toPlainText(), QStringLiteral("Validação 2x mais rápida"));
-        QTRY_COMPARE(w->mmoLog->toPlainText(), QStringLiteral("151: ajustes\n150: primeira"));
-        capturar(w, QStringLiteral("notas"));
-    } else {
-        QTest::qWait(300);
-        QCOMPARE(w->mmoDestaque->toPlainText(), QString());
-        QCOMPARE(w->mmoLog->toPlainText(), QString());
-    }
-    qputenv("QUORVIN_SERVIDOR", m_servidor.endereco().toString().toUtf8());
+    QTRY_COMPARE(w->mmoDestaque->toPlainText(), QString::fromUtf8(destaque));
+    QTRY_COMPARE(w->mmoLog->toPlainText(), QStringLiteral("151: ajustes\n150: primeira"));
+    capturar(w, QStringLiteral("notas"));
     // The help button and the support chat.
     QTest::mouseClick(w->btnAjuda, Qt::LeftButton);
     QCOMPARE(msg.exibidas.size(), 1);
@@ -369,9 +375,11 @@ void TstAtualizacaoJanelas::notasFechamEDestroem_data()
 void TstAtualizacaoJanelas::notasFechamEDestroem()
 {
     QFETCH(bool, esc);
+    m_servidor.definir("/dev-log/quorvin_dev_log.txt", QByteArray("151: ajustes"));
     criarJanelaNotas();
     QPointer<TfrmNotasOnline> w = frmNotasOnline();
     QVERIFY(w);
+    QTRY_VERIFY(w->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(w->btnOk->text(), QStringLiteral("&Ok"));
     if (esc)

@@ -327,6 +327,8 @@ private slots:
         QPointer<TfrmExport> j = TfrmExport::exportarTabela(origem);
         const QString arquivo = m_tmp.filePath(QStringLiteral("grande.xlsx"));
         m_msgs->responder(arquivo);
+        // Esc during the save asks to cancel it; "Não" keeps both going.
+        m_msgs->responder(7);
         bool fechouDurante = false;
         // Esc at the export's first step, while the progress window is up.
         frmProgressJanela()->aoPassarTeste = [&](int) {
@@ -339,6 +341,7 @@ private slots:
         frmProgressJanela()->aoPassarTeste = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(fechouDurante);
+        QCOMPARE(m_msgs->textos(4), QStringList{QStringLiteral("Deseja cancelar esse processamento?")});
         QVERIFY(!j.isNull());
         QVERIFY(j->isVisible());
         QVERIFY(j->pgcPaginas->isEnabled());

@@ -26,6 +26,8 @@
 #include <QImage>
 #include <QColor>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include "gui/table/gradetabela.h"
 #include "gui/table/tfrmedit.h"
@@ -183,6 +185,37 @@ private slots:
         QVERIFY(!w->gEditou);
     }
 
+    // A refused file appended to an edited list changes nothing: the list
+    // keeps its file name and its unsaved mark, so closing still asks.
+    void abrirRecusadoNaTabelaEditada_data()
+    {
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("erro");
+        const QByteArray zip("PK\x03\x04\x14\x00\x06\x00", 8);
+        QTest::newRow("xlsx") << zip + QByteArray("[Content_Types].xml") + QByteArray(200, '\0') << "planilha";
+        QTest::newRow("ods") << zip + QByteArray("mimetypeapplication/vnd.oasis.opendocument.spreadsheet") << "planilha";
+        QTest::newRow("vazio") << QByteArray() << "está vazio";
+    }
+    void abrirRecusadoNaTabelaEditada()
+    {
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, erro);
+        const QString arq = escreverArquivo(m_tmp.filePath(QStringLiteral("planilha.xlsx")), conteudo);
+        w->gEditou = true;
+        w->gGridFile = QStringLiteral("/x/lista.txt");
+        m_msgs->responder(6);
+        m_msgs->responder(arq);
+        w->btnAbrir->click();
+        QCOMPARE(m_msgs->textos(2).size(), 1);
+        QVERIFY2(m_msgs->textos(2).first().contains(erro), qPrintable(m_msgs->textos(2).first()));
+        QCOMPARE(w->gridDados.linha(1), (QStringList{"Ana", "5511900000001"}));
+        QCOMPARE(w->gGridFile, QStringLiteral("/x/lista.txt"));
+        QCOMPARE(w->lbEditouGrid->text(), QStringLiteral("Sim"));
+        m_msgs->responder(7);
+        QVERIFY(!w->close());
+        QCOMPARE(m_msgs->textos(4).size(), 2);
+    }
+
     // A file that vanished between choosing and loading, or a folder.
     void abrirArquivoQueSumiu_data()
     {
@@ -239,6 +272,38 @@ private slots:
         } else {
             QCOMPARE(ler(destino), QStringLiteral("antigo"));
         }
+    }
+
+    // The columns the table pads a load to are not the file's: "Abrir"
+    // then "Salvar" writes the file's columns and no empty "Coluna 4".
+    void abrirESalvarSemEnchimento_data()
+    {
+        QTest::addColumn<bool>("nova");
+        QTest::addColumn<QByteArray>("conteudo");
+        QTest::addColumn<QString>("titulos");
+        QTest::newRow("três colunas com títulos") << true << QByteArray("nome;whatsapp;cidade\r\nAna;5511;SP\r\n")
+                                                  << "\"nome\";\"whatsapp\";\"cidade\"";
+        QTest::newRow("duas colunas sem títulos") << true << QByteArray("Ana;5511\r\n")
+                                                  << "\"whatsapp\";\"Coluna 2\"";
+        QTest::newRow("anexada a duas colunas") << false << QByteArray("Bia;1;SP\r\n")
+                                                << "\"nome\";\"whatsapp\";\"Coluna 3\"";
+    }
+    void abrirESalvarSemEnchimento()
+    {
+        QFETCH(bool, nova);
+        QFETCH(QByteArray, conteudo);
+        QFETCH(QString, titulos);
+        if (nova)
+            w->btnNova->click();
+        const QString arq = escreverArquivo(m_tmp.filePath(QStringLiteral("tres.txt")), conteudo);
+        m_msgs->responder(arq);
+        w->btnAbrir->click();
+        const QString destino = m_tmp.filePath(QStringLiteral("salva_enchimento.txt"));
+        QFile::remove(destino);
+        m_msgs->responder(destino);
+        w->btnSalvarGrid->click();
+        const QStringList linhas = ler(destino).split(QStringLiteral("\r\n"));
+        QCOMPARE(linhas.first(), titulos);
     }
 
     void salvarEmPastaInexistente()
@@ -358,10 +423,16 @@ private slots:
         QTest::newRow("seta cima") << int(Qt::Key_Up) << 0 << 2 << 3 << 1 << 1 << false;
         QTest::newRow("del") << int(Qt::Key_Delete) << 0 << 2 << 3 << 2 << 1 << true;
         QTest::newRow("letra abre o editor") << int(Qt::Key_A) << 0 << 1 << 3 << 1 << 1 << true;
-        // Shift and Ctrl are keys of their own, pressed before the one they
-        // modify: removing rows or pasting leaves the list marked as changed.
         QTest::newRow("shift+del") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 2 << 2 << 1 << 1 << true;
-        QTest::newRow("ctrl+c") << int(Qt::Key_C) << int(Qt::ControlModifier) << 1 << 3 << 1 << 1 << true;
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << 1 << 3 << 1 << 1 << true;
+        // Keys that cannot change a cell leave the list unmarked.
+        QTest::newRow("ctrl+c") << int(Qt::Key_C) << int(Qt::ControlModifier) << 1 << 3 << 1 << 1 << false;
+        QTest::newRow("ctrl+a") << int(Qt::Key_A) << int(Qt::ControlModifier) << 1 << 3 << 1 << 1 << false;
+        QTest::newRow("ctrl sozinho") << int(Qt::Key_Control) << 0 << 1 << 3 << 1 << 1 << false;
+        QTest::newRow("shift sozinho") << int(Qt::Key_Shift) << 0 << 1 << 3 << 1 << 1 << false;
+        QTest::newRow("pgdn") << int(Qt::Key_PageDown) << 0 << 1 << 3 << 2 << 1 << false;
+        QTest::newRow("home") << int(Qt::Key_Home) << 0 << 2 << 3 << 2 << 0 << false;
+        QTest::newRow("shift+seta") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << 2 << 3 << 1 << 1 << false;
     }
     void teclas()
     {
@@ -520,6 +591,76 @@ private slots:
         QVERIFY(!destaque());
     }
 
+    // Tiled beside the browser the window is narrow: every toolbar button
+    // stays on screen (the bar wraps), none is cut off or scrolled away.
+    void barraEstreitaMostraTodos_data()
+    {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<bool>("ferramentas");
+        QTest::newRow("800") << 800 << false;
+        QTest::newRow("640") << 640 << false;
+        // A third of a 1600-pixel screen, beside the browser and another one.
+        QTest::newRow("460") << 460 << false;
+        QTest::newRow("525") << 525 << false;
+        QTest::newRow("800 com funções") << 800 << true;
+        QTest::newRow("1048") << 1048 << false;
+    }
+    void barraEstreitaMostraTodos()
+    {
+        QFETCH(int, largura);
+        QFETCH(bool, ferramentas);
+        // A window of its own, owned by the frame's child window.
+        QMdiArea area;
+        area.resize(1600, 1000);
+        auto* g = new TfrmWhatsBasic;
+        // A long list from a deep folder, as the status line shows it.
+        g->gGridFile = QStringLiteral("/home/ana/Documentos/clientes/listas de contatos/2026/dezembro/clientes.txt");
+        preencherCelulas(g->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511900000001"}});
+        g->gridDados.setRowCount(1000001);
+        g->gEditou = true;
+        g->showStatus();
+        // The hidden numbers page holds a wide grid and toolbar of its own.
+        auto* paginaNumeros = new QWidget;
+        paginaNumeros->setMinimumWidth(1000);
+        g->layoutValidador()->addWidget(paginaNumeros);
+        // A child window of the frame, as the program shows it.
+        QMdiSubWindow* sub = area.addSubWindow(g);
+        area.show();
+        sub->resize(largura, 950);
+        sub->show();
+        if (ferramentas)
+            g->btnFuncoes->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QCOMPARE(sub->width(), largura);
+        auto* rolagem = g->findChild<QScrollArea*>(QStringLiteral("scbPaginas"));
+        QVERIFY(rolagem);
+        // Nothing scrolled away sideways, and every button whole on screen.
+        QVERIFY2(!rolagem->horizontalScrollBar()->isVisible(),
+                 qPrintable(QStringLiteral("página %1 na vista de %2")
+                                .arg(rolagem->widget()->width())
+                                .arg(rolagem->viewport()->width())));
+        const QRect janela = rolagem->viewport()->rect();
+        for (QToolButton* b : {g->btnFuncoes, g->btnNova, g->btnAbrir, g->btnNovaLinha, g->btnEditar,
+                               g->btnSalvarGrid, g->btnExportar, g->btnExcluir, g->btnFiltrar, g->btnDesfazer}) {
+            QVERIFY2(b->isVisible(), qPrintable(b->objectName()));
+            const QRect r(b->mapTo(rolagem->viewport(), QPoint()), b->size());
+            QVERIFY2(janela.contains(r), qPrintable(QStringLiteral("%1 em %2,%3 %4x%5")
+                                                         .arg(b->objectName())
+                                                         .arg(r.x())
+                                                         .arg(r.y())
+                                                         .arg(r.width())
+                                                         .arg(r.height())));
+            QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName()));
+        }
+        // The table still has room under the bar, and the status line shows.
+        QVERIFY(g->gradeView->height() > 200);
+        for (QLabel* l : {g->lbItens, g->lbEditouGrid})
+            QVERIFY2(janela.contains(QRect(l->mapTo(rolagem->viewport(), QPoint()), l->size())),
+                     qPrintable(l->objectName()));
+    }
+
     // Closing an edited list's window (its close box, Ctrl+F4) asks the
     // question of "Nova"; any answer but "Sim" keeps it open.
     void fecharJanelaEditada_data()
@@ -663,8 +804,8 @@ private slots:
             FakeProgresso p;
             QVERIFY(CLNegOffice().exportGridToExcel(planilha, arq, p).ok);
             w->abrirArquivos({arq});
-            QCOMPARE(g.linha(g.rowCount() - 1), (QStringList{"Hugo", "00123", "", ""}));
-            QCOMPARE(g.linha(g.rowCount() - 3), (QStringList{"Bia", "1", "", ""}));
+            QCOMPARE(g.linha(g.rowCount() - 1).mid(0, 2), (QStringList{"Hugo", "00123"}));
+            QCOMPARE(g.linha(g.rowCount() - 3).mid(0, 2), (QStringList{"Bia", "1"}));
         } else if (mudanca == "nova linha") {
             g.setCelulaAtual(0, g.rowCount() - 1);
             w->gradeView->sincronizar();

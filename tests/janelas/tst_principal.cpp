@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+
+#include <memory>
 #include <QLabel>
 
 namespace {
@@ -66,11 +68,12 @@ private slots:
         QVERIFY(!f->btnNavegador->isEnabled());
         QVERIFY(!f->btnConfig->isEnabled());
         QVERIFY(!f->actFazerBackup->isEnabled());
-        bool chamou = false;
-        QVERIFY(f->definirAcao(QStringLiteral("btnConfig"), [&chamou] { chamou = true; }));
+        // The action outlives this test: it keeps its own flag.
+        auto chamou = std::make_shared<bool>(false);
+        QVERIFY(f->definirAcao(QStringLiteral("btnConfig"), [chamou] { *chamou = true; }));
         QVERIFY(f->btnConfig->isEnabled());
         f->btnConfig->click();
-        QVERIFY(chamou);
+        QVERIFY(*chamou);
         QVERIFY(f->definirAcao(QStringLiteral("actZerarDados"), [] {}));
         QVERIFY(f->actZerarDados->isEnabled());
         // A mistyped name is fatal in tests; outside them it is a warning.
@@ -98,6 +101,18 @@ private slots:
         QTRY_COMPARE(f->splitv->width(), 250);
         QVERIFY(f->splitv->isVisible());
         f->btnMenu->click();
+        QTRY_VERIFY(!f->splitv->isVisible());
+    }
+
+    // "Configurações" closes the side menu, as "Nova janela" does: the
+    // settings do not open behind an open menu.
+    void menuLateralFechaComConfiguracoes()
+    {
+        QVERIFY(f->btnConfig->isEnabled());
+        f->btnMenu->click();
+        QTRY_VERIFY(f->menuLateralAberto());
+        f->btnConfig->click();
+        QVERIFY(!f->menuLateralAberto());
         QTRY_VERIFY(!f->splitv->isVisible());
     }
 

@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include "platform/pastas.h"
+#include "storage/configuracao.h"
+#include "storage/tdtmprincipal.h"
 #include <QTest>
 #include <QTreeWidget>
 
@@ -369,6 +372,38 @@ private slots:
         });
         frmFileSelect()->getFileSelect(m_tmp.path(), QStringLiteral("*.*"), QString(), false);
         QCOMPARE(aberta, m_tmp.path() + QStringLiteral("/"));
+    }
+
+    // The next run opens where the last one left off: the folder is kept
+    // in the settings, not only in the window.
+    void lembraAPastaEntreExecucoes()
+    {
+        QTemporaryDir programa;
+        definirPastaPrograma(programa.path());
+        TdtmPrincipal banco;
+        const QString inicio = m_tmp.path() + QStringLiteral("/entre");
+        QDir().mkpath(inicio + QStringLiteral("/escolhida"));
+        {
+            TfrmFileSelect primeira;
+            quandoAbrir([](QWidget* w) {
+                auto* j = qobject_cast<TfrmFileSelect*>(w);
+                j->lvArquivos->itemDoubleClicked(item(j->lvArquivos, QStringLiteral("escolhida")), 0);
+                j->btnOk->click();
+            });
+            QCOMPARE(primeira.getFileSelect(inicio, QStringLiteral("*.*"), QString(), false),
+                     inicio + QStringLiteral("/escolhida/"));
+        }
+        TfrmFileSelect outraExecucao;
+        QString aberta;
+        quandoAbrir([&aberta](QWidget* w) {
+            auto* j = qobject_cast<TfrmFileSelect*>(w);
+            aberta = j->gPath;
+            j->btnCancelar->click();
+        });
+        outraExecucao.getFileSelect(inicio, QStringLiteral("*.*"), QString(), false);
+        QCOMPARE(aberta, inicio + QStringLiteral("/escolhida/"));
+        QCOMPARE(getConfigOuPadrao(QStringLiteral("seletor de arquivos"), inicio, QString()),
+                 inicio + QStringLiteral("/escolhida/"));
     }
 
     void caminhoDeArquivoDigitado_data()

@@ -9,6 +9,7 @@
 // A handful of kills per writer in the normal suite; QUORVIN_QUEDAS=20 (the
 // sanitizer stage) asks for more. QUORVIN_QUEDAS_SEMENTE repeats a run.
 #include "base/progresso.h"
+#include "platform/arquivoanonimo.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
 #include "platform/servidor.h"
@@ -31,6 +32,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -59,8 +61,22 @@ bool gravar(const QString& caminho, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// A kill in the instant between giving the finished file a name and the
+// rename over the target leaves that named file, unlocked; the next write
+// of the target removes it, as it does here before the folder is looked at.
+void limparComoAProximaGravacao(const QString& pasta)
+{
+    static const QRegularExpression sobra(QStringLiteral("^\\.(.+)\\.[0-9a-f]{8}\\.tmp$"));
+    for (const QString& nome : QDir(pasta).entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = sobra.match(nome);
+        if (m.hasMatch())
+            ArquivoAnonimo::limparSobras(pasta + QLatin1Char('/') + m.captured(1));
+    }
+}
+
 QStringList conteudo(const QString& pasta)
 {
+    limparComoAProximaGravacao(pasta);
     return QDir(pasta).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 

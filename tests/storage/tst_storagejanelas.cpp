@@ -81,6 +81,8 @@ private slots:
     void configNavegadorInsereEExclui();
     void configInserirSemDigitar();
     void configFecharGuardaEdicao();
+    void configPontoInvalidoRecusado_data();
+    void configPontoInvalidoRecusado();
     void configRestaurarJanelaNaoRele();
 
     void paginaBotoesEStatus();
@@ -400,6 +402,66 @@ void TstStorageJanelas::configFecharGuardaEdicao()
     QVERIFY(QTest::qWaitForWindowExposed(&janela));
     QCOMPARE(janela.dbgConfig->model()->index(0, t->fieldIndex("valor")).data().toString(), QString("33,44"));
     QVERIFY(!QFile::exists(caminhoSnapshotConfig())); // only "Salvar e fechar" writes the snapshot
+}
+
+// A click point that is not two whole numbers is refused with a message
+// naming the setting, however the edit is confirmed; the stored point stays.
+// A page text is free.
+void TstStorageJanelas::configPontoInvalidoRecusado_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<int>("como"); // 0 Enter, 1 "Salvar e fechar", 2 close box
+    QTest::addColumn<bool>("aceito");
+    QTest::newRow("abc, enter") << "campo de pesquisa" << "abc" << 0 << false;
+    QTest::newRow("abc, salvar e fechar") << "campo de pesquisa" << "abc" << 1 << false;
+    QTest::newRow("abc, fechar") << "campo de pesquisa" << "abc" << 2 << false;
+    QTest::newRow("um número") << "menu grupos" << "120" << 0 << false;
+    QTest::newRow("três números") << "menu grupos" << "1,2,3" << 1 << false;
+    QTest::newRow("fração") << "menu grupos" << "1.5,2" << 0 << false;
+    QTest::newRow("vazio") << "menu grupos" << "" << 0 << false;
+    QTest::newRow("ponto válido") << "menu grupos" << "30,40" << 1 << true;
+    QTest::newRow("ponto e vírgula") << "menu grupos" << "30;40" << 0 << true;
+    QTest::newRow("texto da página") << "texto campo mensagem" << "abc" << 1 << true;
+}
+
+void TstStorageJanelas::configPontoInvalidoRecusado()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, valor);
+    QFETCH(int, como);
+    QFETCH(bool, aceito);
+    inserirConfig("whatsapp", nome, "1,1");
+    TfrmConfig janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    TabelaSql* t = janela.dados().tbConfig();
+    const QModelIndex i = janela.dbgConfig->model()->index(0, t->fieldIndex("valor"));
+    janela.dbgConfig->setCurrentIndex(i);
+    janela.dbgConfig->edit(i);
+    auto* editor = janela.dbgConfig->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->setText(valor);
+    if (como == 0)
+        QTest::keyClick(editor, Qt::Key_Return);
+    else if (como == 1)
+        QTest::mouseClick(janela.btnOk, Qt::LeftButton);
+    else
+        janela.close();
+    QApplication::processEvents();
+    QCOMPARE(getConfig("whatsapp", nome), aceito ? valor : QString("1,1"));
+    const QStringList erros = m_msg->textos(2);
+    if (aceito) {
+        QVERIFY(erros.isEmpty());
+    } else {
+        QCOMPARE(erros.size(), 1);
+        QVERIFY2(erros.first().contains("\"" + nome + "\""), qPrintable(erros.first()));
+        // "Salvar e fechar" stays open on a refused point, for it to be mended.
+        if (como == 1)
+            QVERIFY(janela.isVisible());
+    }
 }
 
 void TstStorageJanelas::configRestaurarJanelaNaoRele()

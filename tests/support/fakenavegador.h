@@ -64,6 +64,17 @@ public:
         m_marcador = QPoint(x, y);
         m_marcadorVisivel = true;
     }
+    // Keys sent to the page, and what the page says has the focus (the
+    // search box unless a test says otherwise).
+    QList<int> teclasPagina;
+    QString foco = QStringLiteral("Pesquisar ou começar uma nova conversa");
+    void teclaPagina(int tecla) override
+    {
+        if (!temJanelaRenderizacao)
+            throw AbortoSilencioso();
+        teclasPagina.append(tecla);
+    }
+    QString descreverFoco() override { return foco; }
     void moverMarcador(const QPoint& p) override
     {
         m_marcador = p;

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // Records the step window's notes and can press its "(Cancelar)" when a
 // note containing cancelarEm is shown. Installs itself; the destructor
 // restores the silent stand-in. Header-only.
@@ -17,6 +19,9 @@ public:
     bool aberta = false;
     int fechamentos = 0;
     QString cancelarEm;
+    // Run after each note is recorded, as the events a real step window
+    // lets through would.
+    std::function<void(const QString& nota)> aoMostrar;
 
     void showStep(const QString& mensagem) override
     {
@@ -24,6 +29,8 @@ public:
         aberta = true;
         if (!cancelarEm.isEmpty() && mensagem.contains(cancelarEm))
             estadoPrincipal().gCancelou = true;
+        if (aoMostrar)
+            aoMostrar(mensagem);
     }
     void fechar() override
     {

@@ -68,6 +68,7 @@ private slots:
     void salvarIdaEVoltaUltimoTituloVazio();
     void salvarGrande_data();
     void salvarGrande();
+    void salvarLarga();
     void salvarSobreExistente();
     void salvarCanceladoOuFalho();
     void salvarSobreSomenteLeitura();
@@ -133,6 +134,11 @@ void TstArquivos::carregar_data()
         << QByteArray("a;b;c;d;e;\n") << "" << QStringList{"whatsapp||||", "a|b|c|d|e"};
     QTest::newRow("delimitador final com branco nao alarga")
         << QByteArray("a;b;c;d;e; \n1;2;3;4;5;6") << "" << QStringList{"whatsapp||||", "a|b|c|d|e", "1|2|3|4|5"};
+    // A tab among the blanks that end the first line chooses the tab, unless
+    // the line is the file's only one (the whole text is trimmed first).
+    QTest::newRow("tab no fim da primeira linha")
+        << QByteArray("a;b\t \nc;d\n") << "" << QStringList{"whatsapp|||", "a;b|||", "c;d|||"};
+    QTest::newRow("tab no fim da unica linha") << QByteArray("a;b\t \n") << "" << QStringList{"whatsapp|||", "a|b||"};
     QTest::newRow("espaco dado como delimitador")
         << QByteArray("a  b c d e\n") << " " << QStringList{"whatsapp||||", "a|b|c|d|e"};
     QTest::newRow("utf-8 com bom")
@@ -715,6 +721,35 @@ void TstArquivos::salvarGrande()
     }
     QVERIFY(!progresso.aberto);
     QVERIFY(g.visivel());
+}
+
+// A table of very many columns (a list opened from one line) saves in the
+// same format: the last title left empty gets its extra ";", cells the
+// rows do not hold are empty, a blank row is all delimiters.
+void TstArquivos::salvarLarga()
+{
+    const int colunas = 70000;
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g(colunas, 4);
+    g.setLinha(0, {"t0", "t1", "t2"});
+    g.setCelula(0, 1, QStringLiteral("Jos\u00e9"));
+    g.setCelula(colunas - 1, 1, QStringLiteral("z"));
+    g.setCelula(5, 3, QStringLiteral("x"));
+    QByteArray esperado("\xEF\xBB\xBF\"t0\";\"t1\";\"t2\"");
+    esperado += QByteArray(colunas - 3, ';') + ";\r\n";
+    esperado += "\"Jos\xC3\xA9\"" + QByteArray(colunas - 1, ';') + "\"z\"\r\n";
+    esperado += QByteArray(colunas - 1, ';') + "\r\n";
+    esperado += QByteArray(5, ';') + "\"x\"" + QByteArray(colunas - 6, ';') + "\r\n";
+    const QString caminho = m_dir->filePath("larga.txt");
+    QVERIFY(n.salvarComo(g, caminho, true));
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray lido = f.readAll();
+    QCOMPARE(lido.size(), esperado.size());
+    QVERIFY(lido == esperado);
+    QCOMPARE(msg.exibidas.size(), 0);
 }
 
 void TstArquivos::salvarSobreExistente()

@@ -45,6 +45,8 @@ private slots:
     void ordenarTextoAcentuado();
     void ordenarChaveSoDeControles();
     void ajustarLarguras();
+    void ajustarLargurasAmostra_data();
+    void ajustarLargurasAmostra();
     void utf8Valido_data();
     void utf8Valido();
     void renomearESelecionar();
@@ -562,6 +564,55 @@ void TstCLNegGrid::ajustarLarguras()
     QCOMPARE(g.largura(1), 410);
     QCOMPARE(g.largura(2), 100);
     QCOMPARE(g.largura(3), 100);
+}
+
+// Measuring text is what costs: on a long table only a bounded sample of
+// rows is measured (the first and last ones among them), on a short one
+// every row.
+void TstCLNegGrid::ajustarLargurasAmostra_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("maxMedidas");
+    QTest::newRow("20 mil: todas") << 20000 << 20000;
+    QTest::newRow("300 mil: amostra") << 300000 << 20001;
+}
+
+void TstCLNegGrid::ajustarLargurasAmostra()
+{
+    QFETCH(int, linhas);
+    QFETCH(int, maxMedidas);
+    // A view whose cheap bound never rules a cell out: every row looked at
+    // is measured.
+    struct Contadora final : GradeVisao {
+        mutable int medidas = 0;
+        void gradeMudou() override {}
+        void gradeCursorMudou() override {}
+        void gradeVisibilidade(bool) override {}
+        bool gradeFocar() override { return false; }
+        void gradeRepintar() override {}
+        void gradeFecharEditor() override {}
+        int gradeLarguraTexto(const QString& texto) const override
+        {
+            ++medidas;
+            return int(texto.size()) * 7;
+        }
+        int gradeLarguraLimite(std::string_view) const override { return 1 << 20; }
+    } visao;
+    CLNegGrid n;
+    Grade g(2, linhas + 1);
+    g.setLinha(0, {"nome", "whatsapp"});
+    for (int r = 1; r <= linhas; ++r)
+        g.setLinha(r, {QStringLiteral("a"), QStringLiteral("1")});
+    // The longest cells in the last row and in the first ones.
+    g.setLinha(linhas, {QString(300, 'x'), QStringLiteral("1")});
+    g.setLinha(2, {QStringLiteral("a"), QString(20, '9')});
+    g.anexarVisao(&visao);
+    n.AutoSizeGrid(g);
+    g.anexarVisao(nullptr);
+    QVERIFY2(visao.medidas <= 2 * maxMedidas + 2, qPrintable(QString::number(visao.medidas)));
+    QVERIFY(visao.medidas >= 2 * std::min(linhas, 20000));
+    QCOMPARE(g.largura(0), 410);
+    QCOMPARE(g.largura(1), 20 * 7 + 10);
 }
 
 void TstCLNegGrid::renomearESelecionar()

@@ -324,9 +324,13 @@ void TstFerramentas::repetidos_data()
     QTest::addColumn<bool>("emTudo");
     QTest::addColumn<QStringList>("esperado");
     QTest::addColumn<int>("quantos");
-    QTest::newRow("em tudo") << true << QStringList{"1|a", "3|b", "4|", "6|josé"} << 3;
+    QTest::addColumn<QString>("vazias"); // what the result says of blank keys
+    // The second blank row goes as a repeat, and the result says so.
+    QTest::newRow("em tudo") << true << QStringList{"1|a", "3|b", "4|", "6|josé"} << 3
+                             << " (1 deles com a coluna vazia; Ctrl+Z os traz de volta)";
     // Rows 2 to 4 (A, b, empty): none repeats inside the scope.
-    QTest::newRow("selecionados") << false << QStringList{"1|a", "2|A", "3|b", "4|", "5|", "6|josé", "7|JOSÉ "} << 0;
+    QTest::newRow("selecionados") << false << QStringList{"1|a", "2|A", "3|b", "4|", "5|", "6|josé", "7|JOSÉ "} << 0
+                                  << "";
 }
 
 void TstFerramentas::repetidos()
@@ -334,6 +338,7 @@ void TstFerramentas::repetidos()
     QFETCH(bool, emTudo);
     QFETCH(QStringList, esperado);
     QFETCH(int, quantos);
+    QFETCH(QString, vazias);
     FakeProgresso prog;
     Grade g;
     preencher(g, {"n|k", "1|a", "2|A", "3|b", "4|", "5|", "6|josé", "7|JOSÉ "});
@@ -343,7 +348,7 @@ void TstFerramentas::repetidos()
     QCOMPARE(repetidos, quantos);
     QCOMPARE(textoLinhas(g).mid(1), esperado);
     QCOMPARE(prog.concluido, QStringLiteral("Fim da operação"));
-    QCOMPARE(prog.legendas[2], QStringLiteral("Repetidos: ") + (quantos ? QString::number(quantos) : QString()));
+    QCOMPARE(prog.legendas[2], QStringLiteral("Repetidos: ") + (quantos ? QString::number(quantos) : QString()) + vazias);
 }
 
 void TstFerramentas::chaveMinusculas_data()

@@ -127,7 +127,9 @@ void TstExtracao::recentesLinhas()
     QCOMPARE(prog.inicios[0].operacao, QStringLiteral("Processando os dados..."));
     QCOMPARE(prog.inicios[0].valorMax, int(fonte.size()));
     QCOMPARE(prog.inicios[0].legendas[0], QStringLiteral("Total de caracteres: %1").arg(fonte.size()));
-    QCOMPARE(prog.legendas[1], QStringLiteral("Encontrados: 2"));
+    // The run ends with its final counts, the last chat's included.
+    QCOMPARE(prog.legendas[1], QStringLiteral("Encontrados: 3"));
+    QCOMPARE(prog.legendas[2], QStringLiteral("Adicionados: 3"));
     QCOMPARE(prog.concluido, QStringLiteral("Processamento concluído"));
     QCOMPARE(prog.posicao, int(fonte.size()));
     QVERIFY(msgs.exibidas.isEmpty());
@@ -432,7 +434,17 @@ void TstExtracao::brutaTodaAPagina()
     QCOMPARE(prog.legendas[1], QStringLiteral("Encontrados: 4"));
     QCOMPARE(prog.legendas[2], QStringLiteral("Adicionados: 2"));
     QVERIFY(!prog.aberto);
-    QVERIFY(msgs.exibidas.isEmpty());
+    QCOMPARE(msgs.textos(), QStringList{"Extração bruta concluída. Encontrados: 4 / Adicionados: 2"});
+    msgs.limpar();
+    // Nothing found is said too, whichever part of the page was searched.
+    const ResultadoExtracao nada = extrairNumerosBrutos(QStringLiteral("<p>sem números</p>"), false,
+                                                        QStringLiteral("Vendas"), d);
+    QCOMPARE(nada.encontrados, 0);
+    QCOMPARE(msgs.textos(1), QStringList{"Nenhum número de telefone foi encontrado no código-fonte da página."});
+    msgs.limpar();
+    extrairNumerosBrutos(QStringLiteral(" participantes <p>ninguém</p>Sair do grupo"), true, QStringLiteral("G"), d);
+    QCOMPARE(msgs.textos(1), QStringList{"Nenhum número de telefone foi encontrado nos dados do grupo."});
+    msgs.limpar();
     QVERIFY(!exigirNomeExtracao(QString()));
     QCOMPARE(msgs.textos(2), QStringList{"Você não definiu um nome para a extração"});
 }

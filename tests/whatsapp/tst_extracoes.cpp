@@ -183,6 +183,8 @@ private slots:
         QVERIFY(!s.marcadoresNaoConferem);
         QCOMPARE(s.adicionados, 1);
         QVERIFY(d.editou);
+        // The silent inner runs show nothing: the run ends telling its counts.
+        QCOMPARE(d.msgs.textos(1), QStringList{"Extração forçada concluída. Encontrados: 1 / Adicionados: 1"});
     }
 
     void grupoSemPainel()

@@ -466,7 +466,7 @@ QWidget* TfrmNavegador::getNavegadorHandle() const
     return QApplication::widgetAt(centro) == alvo ? alvo : nullptr;
 }
 
-void TfrmNavegador::cliqueNavegador(int x, int y)
+QWidget* TfrmNavegador::janelaRenderizacao()
 {
     if (!m_gHandleNavegador) {
         exibir();
@@ -479,8 +479,48 @@ void TfrmNavegador::cliqueNavegador(int x, int y)
     }
     if (!m_gHandleNavegador)
         throw AbortoSilencioso();
+    return m_gHandleNavegador;
+}
+
+void TfrmNavegador::teclaPagina(int tecla)
+{
+    QWidget* alvo = janelaRenderizacao();
+    // The page gets the keyboard too, as after a click: what follows the
+    // key is meant for it as well.
+    alvo->setFocus(Qt::OtherFocusReason);
+    const QString texto = tecla == Qt::Key_Escape ? QString(QChar(0x1b)) : QString();
+    QKeyEvent pressionar(QEvent::KeyPress, tecla, Qt::NoModifier, texto);
+    QCoreApplication::sendEvent(alvo, &pressionar);
+    if (!m_gHandleNavegador)
+        return;
+    QKeyEvent soltar(QEvent::KeyRelease, tecla, Qt::NoModifier, texto);
+    QCoreApplication::sendEvent(alvo, &soltar);
+}
+
+QString TfrmNavegador::descreverFoco()
+{
+    if (!m_page)
+        return {};
+    static const QString script = QStringLiteral(
+        "(function () {"
+        "  var e = document.activeElement;"
+        "  if (!e || !(e.isContentEditable || e.tagName === 'INPUT' || e.tagName === 'TEXTAREA')) return '';"
+        "  var nomes = [];"
+        "  for (var n = e, i = 0; n && n.getAttribute && i < 5; n = n.parentElement, ++i)"
+        "    ['placeholder', 'aria-label', 'aria-placeholder', 'title', 'data-testid'].forEach(function (a) {"
+        "      var v = n.getAttribute(a); if (v) nomes.push(v); });"
+        "  return nomes.join('\\n');"
+        "})()");
+    auto slot = std::make_shared<std::optional<QString>>();
+    m_page->runJavaScript(script, [slot](const QVariant& v) { *slot = v.toString(); });
+    esperarPassos(slot, 51);
+    return slot->value_or(QString());
+}
+
+void TfrmNavegador::cliqueNavegador(int x, int y)
+{
+    QWidget* alvo = janelaRenderizacao();
     moverMarcador(QPoint(x, y));
-    QWidget* alvo = m_gHandleNavegador;
     // A real click would give the page the keyboard; the keys and pastes
     // that follow go to the focused widget.
     alvo->setFocus(Qt::MouseFocusReason);

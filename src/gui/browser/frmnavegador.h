@@ -45,6 +45,8 @@ public:
     QString endereco() const override;
     QString urlAtual() const override;
     void cliqueNavegador(int x, int y) override;
+    void teclaPagina(int tecla) override;
+    QString descreverFoco() override;
     void moverMarcador(const QPoint& ponto) override;
     QPoint posicaoMarcador() const override;
     bool marcadorVisivel() const override;
@@ -62,6 +64,9 @@ public:
     // The rendering widget (the view's focus proxy), found only while the
     // window is visible and uncovered at its centre; nullptr otherwise.
     QWidget* getNavegadorHandle() const;
+    // The rendering window, looked up (the window shown first) when not
+    // known yet; AbortoSilencioso when there is none.
+    QWidget* janelaRenderizacao();
     // The page, once the browser exists (tests accept their certificate on it).
     QWebEnginePage* pagina() const;
     // The frame the window lives in: its MDI sub-window, or itself when free.

@@ -43,8 +43,10 @@ void criarFrmNotasOnline()
 {
     if (g_frmNotasOnline)
         return;
+    // Hidden until a note arrives: without a server (or with blank notes)
+    // an empty window on top of everything would only be in the way.
     g_frmNotasOnline = new TfrmNotasOnline;
-    g_frmNotasOnline->show();
+    g_frmNotasOnline->buscarNotas();
 }
 
 QString TfrmNotasOnline::textoAjuda()
@@ -117,24 +119,32 @@ TfrmNotasOnline::TfrmNotasOnline(QWidget* parent) : QWidget(parent, Qt::Window |
     conectarAcao(btnAjuda, &QToolButton::clicked, this, [] { msgAjuda(textoAjuda(), 0, 300); });
 }
 
+void TfrmNotasOnline::buscarNotas()
+{
+    if (m_buscou)
+        return;
+    m_buscou = true;
+    QPointer<TfrmNotasOnline> janela = this;
+    // Each page fills in when its answer arrives (only a note with text
+    // comes), and the first one shows the window; a closed window takes none.
+    auto receber = [janela](QPlainTextEdit* TfrmNotasOnline::*pagina) {
+        return [janela, pagina](const QString& t) {
+            if (!janela)
+                return;
+            (janela->*pagina)->setPlainText(t);
+            if (!janela->isVisible())
+                janela->show();
+        };
+    };
+    atualizacao().obterNotas(receber(&TfrmNotasOnline::mmoDestaque), receber(&TfrmNotasOnline::mmoLog));
+}
+
 void TfrmNotasOnline::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (m_mostrada)
         return;
     m_mostrada = true;
-    QPointer<QPlainTextEdit> destaque = mmoDestaque;
-    QPointer<QPlainTextEdit> log = mmoLog;
-    // The pages fill in when the answers arrive; a closed window takes none.
-    atualizacao().obterNotas(
-        [destaque](const QString& t) {
-            if (destaque)
-                destaque->setPlainText(t);
-        },
-        [log](const QString& t) {
-            if (log)
-                log->setPlainText(t);
-        });
     if (QScreen* tela = screen()) {
         const QRect area = tela->availableGeometry();
         resize(width(), int(tela->geometry().height() * 0.7));

@@ -10,9 +10,9 @@ class QTimer;
 class QToolButton;
 
 // "Notas de desenvolvimento": the maker's highlights and update log, read
-// from the server when the window is first shown (the pages fill in as
-// the answers arrive; without a server they stay empty). Closing destroys
-// it, so it is not shown again in this run.
+// from the server at start-up; the window shows itself when the first note
+// with text arrives, and stays hidden without one. Closing destroys it, so
+// it is not shown again in this run.
 class TfrmNotasOnline : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +27,9 @@ public:
     QTimer* tmFrente = nullptr;
 
     static QString textoAjuda();
+    // Asks the server for both notes; the window shows itself when the
+    // first one with text arrives.
+    void buscarNotas();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -34,9 +37,10 @@ protected:
 
 private:
     bool m_mostrada = false;
+    bool m_buscou = false;
 };
 
 // Null once the window was closed.
 TfrmNotasOnline* frmNotasOnline();
-// Created visible, at start-up.
+// Created at start-up, hidden until a note arrives.
 void criarFrmNotasOnline();

@@ -1,5 +1,7 @@
 #include "gui/dialogos/tfrmupdateapps.h"
 
+#include "gui/dialogos/ocupadojanelas.h"
+
 #include "base/acao.h"
 #include "base/mensagens.h"
 #include "platform/clatualizacao.h"
@@ -178,13 +180,13 @@ void TfrmUpdateApps::concluir(bool baixou)
     if (!baixou) {
         msgErro(QStringLiteral("Houve um problema ao baixar /  instalar os arquivos necessários. Por favor tente "
                                "novamente ou entre em contato conosco pela seção de Suporte Técnico"));
-        close();
+        fecharProprio(this);
         return;
     }
     zerarProgresso(QStringLiteral("Quorvin"), QStringLiteral("Processamento concluído!!"), 0, 0, QString());
     indicador->hide();
     btnAcao->setText(QStringLiteral("Fechar"));
-    close();
+    fecharProprio(this);
     // Nothing is opened, and the program keeps running, unless the package
     // carries the release's signature.
     QString motivo;

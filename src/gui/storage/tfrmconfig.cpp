@@ -2,6 +2,7 @@
 
 #include "base/acao.h"
 #include "base/mensagens.h"
+#include "base/texto.h"
 #include "base/tratamentoexcecao.h"
 #include "browser/navegador.h"
 #include "browser/pontos.h"
@@ -10,6 +11,7 @@
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
 #include "whatsapp/marcadores.h"
+#include "whatsapp/sessaowhatsapp.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -32,6 +36,68 @@
 namespace {
 
 TfrmConfig* g_frmConfig = nullptr;
+
+// The settings the workflows click at: a point stored as anything but two
+// whole numbers makes every later click miss, so it is refused here.
+bool ehPontoDeClique(const QString& nome, const QString& tipo)
+{
+    static const QStringList nomes{
+        QStringLiteral("campo de pesquisa"),   QStringLiteral("primeiro resultado"),
+        QStringLiteral("filtros de pesquisa"), QStringLiteral("menu grupos"),
+        QStringLiteral("menu listas"),         QStringLiteral("botão pesquisa limpar"),
+        QStringLiteral("barra do contato"),    QStringLiteral("botão voltar pesquisa")};
+    return aparar(tipo).compare(QStringLiteral("ponto"), Qt::CaseInsensitive) == 0
+           || nomes.contains(aparar(nome), Qt::CaseInsensitive);
+}
+
+class DelegadoConfig final : public QStyledItemDelegate {
+public:
+    // aoGravar(false) when a click point was refused, aoGravar(true) when a
+    // value was taken.
+    DelegadoConfig(DatasetOrdenado* ds, std::function<void(bool)> aoGravar, QObject* parent)
+        : QStyledItemDelegate(parent), m_ds(ds), m_aoGravar(std::move(aoGravar))
+    {
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& i) const override
+    {
+        if (i.column() == m_ds->colunaCampo(QStringLiteral("valor"))) {
+            const QString nome = i.siblingAtColumn(m_ds->colunaCampo(QStringLiteral("nome"))).data().toString();
+            const QString tipo = i.siblingAtColumn(m_ds->colunaCampo(QStringLiteral("tipo"))).data().toString();
+            const QString valor = editor->property("text").toString();
+            if (ehPontoDeClique(nome, tipo) && !pontoValido(valor)) {
+                m_aoGravar(false);
+                // Closing confirms the editor and then it loses the focus:
+                // one refusal, one message.
+                if (m_recusado == editor && m_valorRecusado == valor)
+                    return;
+                m_recusado = editor;
+                m_valorRecusado = valor;
+                msgErro(QStringLiteral("O valor \"%1\" não foi gravado: a configuração \"%2\" é um ponto de clique "
+                                       "e precisa de dois números inteiros separados por vírgula, como 180,95.")
+                            .arg(valor, aparar(nome)));
+                return;
+            }
+            m_aoGravar(true);
+        }
+        QStyledItemDelegate::setModelData(editor, modelo, i);
+    }
+
+private:
+    static bool pontoValido(const QString& valor)
+    {
+        QPoint p;
+        try {
+            setPoint(p, valor);
+        } catch (const ErroConversao&) {
+            return false;
+        }
+        return true;
+    }
+    DatasetOrdenado* m_ds;
+    std::function<void(bool)> m_aoGravar;
+    mutable QPointer<QWidget> m_recusado;
+    mutable QString m_valorRecusado;
+};
 
 } // namespace
 
@@ -118,6 +184,10 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent, Qt::Window)
 
     dbgConfig = new QTableView;
     dbgConfig->setModel(ds);
+    dbgConfig->setItemDelegate(new DelegadoConfig(ds, [this](bool aceito) { m_pontoRecusado = !aceito; }, dbgConfig));
+    // A refusal concerns its row only.
+    connect(dbgConfig->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { m_pontoRecusado = false; });
     dbgConfig->setSelectionBehavior(QAbstractItemView::SelectItems);
     dbgConfig->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     dbgConfig->verticalHeader()->setDefaultSectionSize(24);
@@ -265,6 +335,9 @@ void TfrmConfig::exibirPonto(const QString& valor)
     } catch (const ErroConversao&) {
         return; // not a point: nothing to show
     }
+    // The page at the size the workflows click it, so the point shown
+    // matches where their click lands.
+    travarJanelaWhatsapp();
     nav->moverMarcador(ponto);
 }
 
@@ -458,8 +531,15 @@ bool TfrmConfig::eventFilter(QObject* alvo, QEvent* e)
 
 void TfrmConfig::btnOkClick()
 {
-    // The window hides anyway; a snapshot that was not written is told,
-    // since the next start replaces the table with the file on disk.
+    // A click point just refused stays on screen to be mended (the click
+    // itself may have closed its editor). Otherwise the window hides, and a
+    // snapshot that was not written is told, since the next start replaces
+    // the table with the file on disk.
+    confirmarEdicao();
+    if (m_pontoRecusado) {
+        m_pontoRecusado = false;
+        return;
+    }
     try {
         m_dados->saveConfig();
     } catch (const std::exception& e) {

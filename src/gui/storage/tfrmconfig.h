@@ -70,6 +70,7 @@ private:
 
     DadosConfig* m_dados = nullptr;
     bool m_preenchendo = false;
+    bool m_pontoRecusado = false;
 };
 
 // The process-wide settings window, or nullptr before start-up created it.

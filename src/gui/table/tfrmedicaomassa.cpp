@@ -2,7 +2,9 @@
 
 #include "base/acao.h"
 #include "base/mensagens.h"
+#include "base/ocupado.h"
 #include "base/progresso.h"
+#include "gui/dialogos/ocupadojanelas.h"
 #include "gui/table/povoacolunas.h"
 #include "table/edicaomassa.h"
 
@@ -22,6 +24,9 @@ TfrmEdicaoMassa::TfrmEdicaoMassa(QWidget* parent) : QWidget(parent, Qt::Tool | Q
     setObjectName(QStringLiteral("frmEdicaoMassa"));
     setWindowTitle(QStringLiteral("Edição em massa"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Its runs hold the table of the window it works for.
+    instalarOcupadoJanelas();
+    ocuparTambem(this, parent);
 
     auto* raiz = new QVBoxLayout(this);
     auto* titulo = new QLabel(QStringLiteral("Utilitários para ajustes e edição em massa"));
@@ -117,9 +122,7 @@ TfrmEdicaoMassa::TfrmEdicaoMassa(QWidget* parent) : QWidget(parent, Qt::Tool | Q
     raiz->addLayout(fim);
 
     auto emTudo = [this] { return rbTudo->isChecked(); };
-    conectarAcao(btnEliminarRepetidos, &QPushButton::clicked, this, [this, emTudo] {
-        executar([&](Grade& g, int c) { return utilDeletarColunaRepetida(g, c, emTudo(), frmProgress()); });
-    });
+    conectarAcao(btnEliminarRepetidos, &QPushButton::clicked, this, [this] { eliminarRepetidos(); });
     conectarAcao(btnComeco, &QPushButton::clicked, this, [this, emTudo] {
         executar([&](Grade& g, int c) {
             return utilAdicionarComeco(g, c, edtComeco->text(), chkComeco->isChecked(), emTudo(), frmProgress());
@@ -170,8 +173,17 @@ void TfrmEdicaoMassa::povoaColunas()
     cmbColuna->setCurrentIndex(gGrid->col() < cmbColuna->count() ? gGrid->col() : -1);
 }
 
+void TfrmEdicaoMassa::eliminarRepetidos()
+{
+    // Also run from the contact manager's own action, which already holds
+    // its table: this window is held here, so it cannot close meanwhile.
+    GuardaOcupado guarda({this});
+    executar([this](Grade& g, int c) { return utilDeletarColunaRepetida(g, c, rbTudo->isChecked(), frmProgress()); },
+             btnEliminarRepetidos->text());
+}
+
 template <typename Operacao>
-void TfrmEdicaoMassa::executar(Operacao operacao)
+void TfrmEdicaoMassa::executar(Operacao operacao, const QString& nome)
 {
     if (!gGrid)
         return;
@@ -180,7 +192,7 @@ void TfrmEdicaoMassa::executar(Operacao operacao)
     const int coluna = cmbColuna->currentIndex() < gGrid->colCount() ? cmbColuna->currentIndex() : -1;
     auto* botao = qobject_cast<QPushButton*>(sender());
     ResultadoMassa r = ResultadoMassa::SemColuna;
-    gExecutar(botao ? botao->text() : windowTitle(), [&] { r = operacao(*gGrid, coluna); });
+    gExecutar(!nome.isEmpty() ? nome : botao ? botao->text() : windowTitle(), [&] { r = operacao(*gGrid, coluna); });
     if (r == ResultadoMassa::SemColuna) {
         msgErro(QStringLiteral("Houve uma inconsistência no processamento. Você precisa definir a coluna que "
                                "servirá de base para essa operação"));

@@ -55,7 +55,11 @@ signals:
     // An operation changed (or may have changed) the table.
     void alterou();
 
+public:
+    // "Eliminar repetidos" on the chosen column.
+    void eliminarRepetidos();
+
 private:
     template <typename Operacao>
-    void executar(Operacao operacao);
+    void executar(Operacao operacao, const QString& nome = QString());
 };

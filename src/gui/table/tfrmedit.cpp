@@ -1,5 +1,7 @@
 #include "gui/table/tfrmedit.h"
 
+#include "gui/dialogos/ocupadojanelas.h"
+
 #include "base/acao.h"
 
 #include <QHBoxLayout>
@@ -21,6 +23,7 @@ TfrmEdit::TfrmEdit(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowSta
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Editar Registro"));
     setAttribute(Qt::WA_DeleteOnClose);
+    instalarOcupadoJanelas();
     resize(580, 520);
 
     auto* raiz = new QVBoxLayout(this);
@@ -48,7 +51,8 @@ TfrmEdit::TfrmEdit(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowSta
     }
     raiz->addLayout(botoes);
     conectarAcao(btnSalvar, &QPushButton::clicked, this, &TfrmEdit::salvarEFechar);
-    conectarAcao(btnCancelar, &QPushButton::clicked, this, &QWidget::close);
+    // A close is a gesture, not an action: it asks when the window is busy.
+    connect(btnCancelar, &QPushButton::clicked, this, &QWidget::close);
 }
 
 QString TfrmEdit::paraCampo(const QString& celula)
@@ -158,7 +162,7 @@ void TfrmEdit::salvarEFechar()
 {
     salvarRegistro();
     emit salvou();
-    close();
+    fecharProprio(this);
 }
 
 bool TfrmEdit::eventFilter(QObject* o, QEvent* e)

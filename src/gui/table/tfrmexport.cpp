@@ -1,5 +1,7 @@
 #include "gui/table/tfrmexport.h"
 
+#include "gui/dialogos/ocupadojanelas.h"
+
 #include "base/acao.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
@@ -116,6 +118,7 @@ TfrmExport::TfrmExport(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("frmExport"));
     setWindowTitle(QStringLiteral("Exportação"));
     setAttribute(Qt::WA_DeleteOnClose);
+    instalarOcupadoJanelas();
     resize(960, 620);
 
     pgcPaginas = new QStackedWidget;
@@ -289,7 +292,7 @@ void TfrmExport::executar(const std::function<void()>& acao)
 {
     if (m_ocupada > 0)
         return;
-    executarAcao(acao);
+    executarAcao(this, acao);
     atualizarBotoes();
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/acao.h"
 #include "base/mensagens.h"
+#include "storage/configuracao.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +27,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+namespace {
+// The settings rows of the last folders, one per start folder.
+const QString kCategoriaPastas = QStringLiteral("seletor de arquivos");
+} // namespace
 
 namespace {
 
@@ -293,13 +299,20 @@ QString TfrmFileSelect::getFileSelect(const QString& aPath, const QString& aExte
     SortedColumn = 1;
     Descending = true;
     const QString chave = QDir::cleanPath(aPath);
-    const QString ultima = m_ultimaPasta.value(chave);
+    // The last folder chosen from this start, in this run or an earlier one.
+    QString ultima = m_ultimaPasta.value(chave);
+    if (ultima.isEmpty())
+        ultima = lerPreferencia(kCategoriaPastas, chave);
     exibirArquivos(!ultima.isEmpty() && QFileInfo(ultima).isDir() ? ultima : aPath, aExtension, aFiltro, multiselect);
     const int r = exec();
     hide();
     if (r != QDialog::Accepted)
         return {};
-    m_ultimaPasta.insert(chave, gPath);
+    if (m_ultimaPasta.value(chave) != gPath) {
+        m_ultimaPasta.insert(chave, gPath);
+        gravarPreferencia(kCategoriaPastas, chave, gPath,
+                          QStringLiteral("Última pasta escolhida no seletor de arquivos que abre nesta pasta"));
+    }
     return resultado();
 }
 

@@ -3,6 +3,7 @@
 #include "base/acao.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
+#include "gui/dialogos/ocupadojanelas.h"
 #include "gui/table/povoacolunas.h"
 #include "table/fundircolunas.h"
 
@@ -20,6 +21,9 @@ TfrmFundirColunas::TfrmFundirColunas(QWidget* parent) : QWidget(parent, Qt::Tool
     setObjectName(QStringLiteral("frmFundirColunas"));
     setWindowTitle(QStringLiteral("Fundir colunas"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Its runs hold the table of the window it works for.
+    instalarOcupadoJanelas();
+    ocuparTambem(this, parent);
     auto* raiz = new QVBoxLayout(this);
     auto* titulo = new QLabel(QStringLiteral("Copia os dados de uma coluna para outra"));
     titulo->setStyleSheet(QStringLiteral("font-weight:bold; font-size:14px;"));
@@ -103,7 +107,7 @@ void TfrmFundirColunas::btnExecutarClick()
     case ResultadoFusao::Concluido:
         emit alterou();
         msgInfo(QStringLiteral("A fusão foi efetuada"));
-        close();
+        fecharProprio(this);
         return;
     }
 }

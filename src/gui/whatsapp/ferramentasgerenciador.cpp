@@ -273,7 +273,7 @@ void edicaoMassaEliminarRepetidos(TfrmWhatsBasic& g)
         TfrmEdicaoMassa* janela = abrirEdicaoMassa(g);
         QApplication::processEvents();
         janela->cmbColuna->setCurrentIndex(c);
-        janela->btnEliminarRepetidos->click();
+        janela->eliminarRepetidos();
     }
     g.gridDados.setVisivel(true);
 }

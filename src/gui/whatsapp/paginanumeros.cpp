@@ -8,6 +8,7 @@
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
 #include "storage/tdtmprincipal.h"
+#include "gui/dialogos/ocupadojanelas.h"
 #include "gui/storage/gradedados.h"
 #include "whatsapp/sessaowhatsapp.h"
 #include "whatsapp/validacao.h"
@@ -76,6 +77,7 @@ private:
 
 PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
 {
+    instalarOcupadoJanelas();
     TdtmPrincipal& dtm = dtmPrincipal();
     DatasetOrdenado* ds = dtm.dsNumeros();
     TabelaSql* tabela = dtm.tbNumeros();

@@ -1,13 +1,16 @@
 #include "gui/whatsapp/tfrmwhatsbasic.h"
 
 #include "base/acao.h"
+#include "base/ocupado.h"
 #include "gui/dialogos/icones.h"
+#include "gui/dialogos/ocupadojanelas.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
 #include "platform/pastas.h"
 #include "gui/table/configggrid.h"
 #include "gui/table/gradetabela.h"
 #include "gui/table/tfrmedit.h"
+#include "gui/whatsapp/layoutfluxo.h"
 #include "table/avancarlinha.h"
 #include "base/texto.h"
 #include "whatsapp/telefones.h"
@@ -123,6 +126,7 @@ void TfrmWhatsBasic::registrarMontagem(std::function<void(TfrmWhatsBasic&)> mont
 TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmWhatsBasic"));
+    instalarOcupadoJanelas();
     setWindowTitle(QStringLiteral("Gerenciador"));
     resize(1048, 842);
 
@@ -175,6 +179,16 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
     validador->setWindowTitle(QStringLiteral("Validador"));
     m_layoutValidador = new QVBoxLayout(validador);
     pgcMain->addWidget(validador);
+
+    // Only the page shown counts for the size: the numbers page's wide grid
+    // must not make the contacts page scroll sideways in a narrow window.
+    auto soPaginaAtual = [this](int atual) {
+        for (int i = 0; i < pgcMain->count(); ++i)
+            pgcMain->widget(i)->setSizePolicy(i == atual ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                              i == atual ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    };
+    connect(pgcMain, &QStackedWidget::currentChanged, this, soPaginaAtual);
+    soPaginaAtual(pgcMain->currentIndex());
 
     pnhint = new QWidget;
     pnhint->setObjectName(QStringLiteral("pnhint"));
@@ -253,13 +267,43 @@ private:
             m_janela.btnDesfazerClick();
             return true;
         }
-        // Shift and Ctrl count as keys of their own: their press before
-        // Shift+Del or Ctrl+V is what marks those changes.
-        const bool seta = k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right;
-        const bool daTabela = k == Qt::Key_Delete || enter || (ctrl && (k == Qt::Key_V || k == Qt::Key_C));
-        if (!seta && !daTabela)
+        // A key that may change a cell marks the list; one that cannot (a
+        // modifier alone, moving, selecting, copying) must not, or closing
+        // asks about changes that were never made. The table's own keys
+        // (Delete, Enter, paste) are marked by the change they make.
+        const bool daTabela = k == Qt::Key_Delete || enter || (ctrl && k == Qt::Key_V);
+        if (!daTabela && !naoAltera(e))
             m_janela.gEditou = true;
         return false;
+    }
+    static bool naoAltera(const QKeyEvent* e)
+    {
+        switch (e->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return true;
+        default:
+            break;
+        }
+        return e->matches(QKeySequence::SelectAll) || e->matches(QKeySequence::Copy);
     }
     TfrmWhatsBasic& m_janela;
 };
@@ -278,6 +322,8 @@ QString TfrmWhatsBasic::nomeDaEntrada(QEvent* e)
 
 TfrmWhatsBasic::~TfrmWhatsBasic()
 {
+    // The pages go with the window: no size policy for half-gone pages.
+    disconnect(pgcMain, nullptr, this, nullptr);
     if (gradeView)
         gradeView->removerManipulador(m_manipulador.get());
 }
@@ -379,8 +425,9 @@ void TfrmWhatsBasic::montarPagina0()
     direita->setContentsMargins(4, 4, 4, 2);
     direita->setSpacing(2);
 
-    auto* barra = new QHBoxLayout;
-    barra->setSpacing(2);
+    // Tiled beside the browser the window gets narrow: the bar wraps onto a
+    // second row rather than cutting its last buttons off.
+    auto* barra = new LayoutFluxo(2);
     auto* funcoes = new QWidget;
     funcoes->setObjectName(QStringLiteral("pnDestaqueFuncoes"));
     auto* f = new QHBoxLayout(funcoes);
@@ -406,7 +453,6 @@ void TfrmWhatsBasic::montarPagina0()
     for (QToolButton* b : {btnNova, btnAbrir, btnNovaLinha, btnEditar, btnSalvarGrid, btnExportar, btnExcluir, btnFiltrar,
                            btnDesfazer, btnRefazer})
         barra->addWidget(b);
-    barra->addStretch();
     // Export and filter windows belong to other modules; until they lend
     // their actions these stay disabled, like the tools side panel.
     btnExportar->setEnabled(false);
@@ -465,7 +511,9 @@ void TfrmWhatsBasic::montarPagina0()
     meio->addLayout(tabela, 1);
     direita->addLayout(meio, 1);
 
-    auto* status = new QHBoxLayout;
+    // The status line wraps like the toolbar: tiled narrow, it must not
+    // widen the page past the window.
+    auto* status = new LayoutFluxo(16);
     status->setContentsMargins(4, 2, 4, 2);
     lbItens = new QLabel;
     lbItens->setObjectName(QStringLiteral("lbItens"));
@@ -479,20 +527,27 @@ void TfrmWhatsBasic::montarPagina0()
     lbArquivo->setTextFormat(Qt::PlainText);
     dica(lbArquivo, QStringLiteral("Clique para copiar o caminho desse arquivo"));
     lbArquivo->setCursor(Qt::PointingHandCursor);
+    // A long path is cut at the window's edge; it must not widen the page.
+    lbArquivo->setMinimumWidth(40);
     lbArquivo->installEventFilter(this);
-    status->addWidget(rotulo(QStringLiteral("Itens:"), true));
-    status->addWidget(lbItens);
-    status->addSpacing(16);
-    status->addWidget(rotulo(QStringLiteral("Posição:"), true));
-    status->addWidget(lbPosicao);
-    status->addSpacing(16);
-    status->addWidget(rotulo(QStringLiteral("Editou:"), true));
-    status->addWidget(lbEditouGrid);
-    status->addSpacing(16);
-    status->addWidget(lbArquivo, 1);
+    // Each title stays beside its value.
+    auto par = [](QLabel* titulo, QLabel* valor) {
+        auto* w = new QWidget;
+        auto* l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(4);
+        l->addWidget(titulo);
+        l->addWidget(valor);
+        return w;
+    };
+    status->addWidget(par(rotulo(QStringLiteral("Itens:"), true), lbItens));
+    status->addWidget(par(rotulo(QStringLiteral("Posição:"), true), lbPosicao));
+    status->addWidget(par(rotulo(QStringLiteral("Editou:"), true), lbEditouGrid));
+    status->addWidget(lbArquivo);
     lbAlteracao = new QLabel;
     lbAlteracao->setObjectName(QStringLiteral("lbAlteracao"));
     lbAlteracao->setStyleSheet(QStringLiteral("color:#8a4b00;"));
+    lbAlteracao->setMinimumWidth(40);
     status->addWidget(lbAlteracao);
     direita->addLayout(status);
 
@@ -721,8 +776,22 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
         showStatus();
         return;
     }
-    gGridFile = arquivos.size() == 1 ? arquivos.first() : QString();
-    gEditou = false;
+    // A file refused or unreadable leaves the list as it was, its file name
+    // and its unsaved mark included: only a load that brought rows names
+    // the file.
+    const int colunasAntes = gridDados.colCount();
+    const QString arquivoAntes = gGridFile;
+    const bool editouAntes = gEditou;
+    bool carregou = false;
+    auto nomear = [&] {
+        if (carregou) {
+            gGridFile = arquivos.size() == 1 ? arquivos.first() : QString();
+            gEditou = true;
+        } else {
+            gGridFile = arquivoAntes;
+            gEditou = editouAntes;
+        }
+    };
     // The files appended are one step: Ctrl+Z takes them out again.
     struct Fim {
         TfrmWhatsBasic* w;
@@ -730,15 +799,19 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
     } fim{this};
     Desfazer::Passo passo(gDesfazer, QStringLiteral("Abrir"));
     for (const QString& a : arquivos) {
-        // A file that could not be read left the list as it was.
         if (gNegGrid.abrirCSVTurbo(gridDados, a, QString()))
-            gEditou = true;
+            carregou = true;
+        nomear();
         QApplication::processEvents();
         if (frmProgress().cancelou()) {
             msgInfo(QStringLiteral("Processamento cancelado"));
             showStatus();
             return;
         }
+    }
+    if (!carregou) {
+        showStatus();
+        return;
     }
     gridDados.setCelulaAtual(0, 1);
     gNegGrid.AutoSizeGrid(gridDados);
@@ -747,6 +820,9 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
         gridDados.excluirLinha(1);
     if (gridDados.rowCount() < 2)
         gridDados.setRowCount(2);
+    // The width the load only padded to is no column of the file: named
+    // "Coluna 4" it would be written into the file on the next save.
+    gNegGrid.eliminarColunasEnchimento(gridDados, colunasAntes);
     if (gridDados.colCount() == 1 && aparar(gridDados.celula(0, 0)).isEmpty())
         gridDados.setCelula(0, 0, QStringLiteral("números"));
     gNegGrid.NomearColunasVazias(gridDados);
@@ -756,12 +832,15 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
 
 bool TfrmWhatsBasic::carregarArquivoArrastado(const QString& caminho)
 {
-    if (!verificarArquivoLegivel(caminho) || !podeDescartarLista())
+    // Not over an operation that still works on the table.
+    if (Ocupacao::instancia().ocupado(this) || !verificarArquivoLegivel(caminho) || !podeDescartarLista())
         return false;
+    GuardaOcupado guarda(Ocupacao::instancia().alvosDe(this));
     {
         Desfazer::Pausa pausa(gDesfazer);
         gNegGrid.zerarGrid(gridDados);
         gNegGrid.abrirCSVTurbo(gridDados, caminho, QString());
+        gNegGrid.eliminarColunasEnchimento(gridDados, 1);
     }
     // The table now holds that file: "Salvar" proposes it, and nothing is
     // unsaved yet.
@@ -929,6 +1008,8 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     // What one key or click does to the table (a paste, a delete, a sort,
     // a rename, a new row) is one undo step; Ctrl+Z itself is none.
     gradeView->definirEnvoltorio([this](QEvent* e, const std::function<void()>& trabalho) {
+        // A paste or a sort from the keys holds the window like a button.
+        GuardaOcupado guarda(Ocupacao::instancia().alvosDe(this));
         if (e->type() == QEvent::KeyPress
             && (static_cast<QKeyEvent*>(e)->matches(QKeySequence::Undo) || teclaRefazer(static_cast<QKeyEvent*>(e)))) {
             trabalho();
