@@ -11,6 +11,7 @@ install(TARGETS quorvin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 find_program(QUORVIN_OBJCOPY NAMES objcopy REQUIRED)
 install(CODE "execute_process(COMMAND \"${QUORVIN_OBJCOPY}\" --remove-section=.comment
   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quorvin\" COMMAND_ERROR_IS_FATAL ANY)")
+install(TARGETS quorvin-xls RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/quorvin)
 install(FILES ${PROJECT_SOURCE_DIR}/data/config.db DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvin)
 install(FILES ${PROJECT_SOURCE_DIR}/data/quorvin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/quorvin.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

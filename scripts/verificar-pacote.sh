@@ -27,7 +27,7 @@ cmake --build "$build" --target package >/dev/null
 pacote="$build/quorvin_1.0.150_amd64.deb"
 [ -f "$pacote" ] || falhar "o pacote $pacote não foi gerado"
 
-esperados=(/usr/bin/quorvin /usr/share/quorvin/config.db /usr/share/applications/quorvin.desktop
+esperados=(/usr/bin/quorvin /usr/libexec/quorvin/quorvin-xls /usr/share/quorvin/config.db /usr/share/applications/quorvin.desktop
            /usr/share/icons/hicolor/scalable/apps/quorvin.svg /usr/share/metainfo/br.com.quorvin.quorvin.metainfo.xml
            /usr/share/man/man1/quorvin.1.gz /usr/share/doc/quorvin/changelog.gz /usr/share/doc/quorvin/copyright
            /usr/lib/qt6/libexec/locales)
@@ -41,7 +41,7 @@ conferir_lista() {
 
 # Dependencies found from the libraries the program links, plus the run-time plugins.
 depende="$(dpkg-deb -f "$pacote" Depends)"
-for d in libqt6webenginewidgets6 libqt6sql6 libqt6network6 libssl3 libzip4 libxdo3 \
+for d in libqt6webenginewidgets6 libqt6sql6 libqt6network6 libssl3 libzip4 libxdo3 libfreexl1 \
          libqt6sql6-sqlite libqt6webenginecore6-bin; do
   grep -q "$d" <<<"$depende" || falhar "a dependência $d não está no pacote: $depende"
 done

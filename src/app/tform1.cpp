@@ -3,11 +3,14 @@
 #include "base/acao.h"
 #include "gui/dialogos/icones.h"
 #include "base/mensagens.h"
+#include "base/paralelo.h"
+#include "base/progresso.h"
 #include "gui/dialogos/tfrmsplash.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
 #include "base/texto.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "table/planilha.h"
 #include "table/tipoarquivo.h"
 
 #include <QAction>
@@ -431,11 +434,26 @@ void TForm1::abrirArquivosArrastados(const QStringList& caminhos)
             msgAviso(QStringLiteral("O arquivo \"%1\" não foi encontrado.").arg(caminho));
             continue;
         }
-        // Spreadsheets and other binary files are told apart by their
-        // content, not their name; the rest of the drop is not read.
+        // Binary files are told apart by their content, not their name; the
+        // rest of the drop is not read. A workbook that cannot be read is
+        // refused before the table it would replace is cleared.
         if (const QString recusa = recusaArquivoDeLista(caminho); !recusa.isEmpty()) {
             msgErro(recusa);
             return;
+        }
+        if (tipoPlanilha(caminho) != TipoPlanilha::Nenhuma) {
+            // Opening a big workbook is long pure work: off this thread.
+            QString erro;
+            bool legivel = false;
+            Progresso& progresso = frmProgress();
+            progresso.setProgress(QStringLiteral("Abrindo a planilha..."), 0, fi.fileName());
+            executarEmSegundoPlano([&] { legivel = abrirLeitorPlanilha(caminho, &erro) != nullptr; },
+                                   [&] { progresso.stepProgress(); });
+            progresso.fechar();
+            if (!legivel) {
+                msgErro(erro);
+                return;
+            }
         }
         TfrmWhatsBasic* g = frmWhatsBasic();
         if (!g || g->pgcMain->currentIndex() != 0 || g->pgcEnvio->currentIndex() != 0)

@@ -6,7 +6,9 @@
 #include "platform/arquivoanonimo.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
+#include "table/abrirplanilha.h"
 #include "table/leitortexto.h"
+#include "table/planilha.h"
 #include "table/tipoarquivo.h"
 #include "table/varint.h"
 #include "base/texto.h"
@@ -743,9 +745,12 @@ bool gravarLinhas(const Grade& grid, ArquivoAnonimo& saida, std::atomic<int>& co
 
 bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QString& delimitador)
 {
+    // A workbook is read as one, whatever its name.
+    if (tipoPlanilha(filename) != TipoPlanilha::Nenhuma)
+        return abrirPlanilhaNaGrade(grid, filename);
     Progresso& progresso = frmProgress();
-    // A spreadsheet or other binary file would load as noise: nothing of it
-    // reaches the table.
+    // Any other binary file would load as noise: nothing of it reaches the
+    // table.
     if (const QString recusa = recusaArquivoDeLista(filename); !recusa.isEmpty()) {
         msgErro(recusa);
         return false;

@@ -144,11 +144,13 @@ void Desfazer::fecharEntrada()
     m_fimAutomatico.stop();
     m_aberta = false;
     m_automatico = false;
-    m_ultimo = Resultado{m_atual.nome, m_atual.alterou, !m_estourou, m_atual.esvaziadas};
+    if (m_modo == Modo::Normal)
+        m_ultimo = Resultado{m_atual.nome, m_atual.alterou, !m_estourou, m_atual.esvaziadas};
     if (!m_estourou && m_atual.alterou) {
-        m_historico.push_back(std::move(m_atual));
-        while (m_historico.size() > kMaxPassos)
-            m_historico.pop_front();
+        std::deque<Entrada>& destino = m_modo == Modo::Desfazendo ? m_refazer : m_historico;
+        destino.push_back(std::move(m_atual));
+        while (destino.size() > kMaxPassos)
+            destino.pop_front();
         liberarAntigas(0);
     }
     m_atual = Entrada{};
@@ -185,6 +187,10 @@ bool Desfazer::gravar()
         m_fimAutomatico.start();
     }
     m_atual.alterou = true;
+    if (m_modo != Modo::Normal)
+        return !m_estourou;
+    // A new change after an undo: what was undone cannot come back.
+    m_refazer.clear();
     if (aoAlterar)
         aoAlterar();
     return !m_estourou;
@@ -192,11 +198,16 @@ bool Desfazer::gravar()
 
 void Desfazer::estourar()
 {
-    // Undoing older steps needs this one undone first: they go with it.
     m_estourou = true;
     m_atual.blocos.clear();
     m_atual.bytes = 0;
-    m_historico.clear();
+    // Undoing older steps needs this one undone first: they go with it. An
+    // undo too big to record for redo leaves the older undone steps without
+    // the state they apply to.
+    if (m_modo == Modo::Desfazendo)
+        m_refazer.clear();
+    else
+        m_historico.clear();
     m_corrida = nullptr;
     m_insercao = nullptr;
 }
@@ -204,6 +215,7 @@ void Desfazer::estourar()
 void Desfazer::limpar()
 {
     m_historico.clear();
+    m_refazer.clear();
     // An open step of loose edits goes too; a running step keeps recording.
     if (m_aberta && m_automatico) {
         m_fimAutomatico.stop();
@@ -236,6 +248,8 @@ size_t Desfazer::bytesHistorico() const
     size_t t = 0;
     for (const Entrada& e : m_historico)
         t += e.bytes;
+    for (const Entrada& e : m_refazer)
+        t += e.bytes;
     return t;
 }
 
@@ -251,8 +265,16 @@ size_t Desfazer::orcamento() const
 void Desfazer::liberarAntigas(size_t folga)
 {
     const size_t limite = m_aberta ? m_orcamentoPasso : orcamento();
-    while (!m_historico.empty() && bytesHistorico() + m_atual.bytes + folga > limite)
-        m_historico.pop_front();
+    // The oldest steps go first, then the undone step furthest from coming
+    // back.
+    while (bytesHistorico() + m_atual.bytes + folga > limite) {
+        if (!m_historico.empty())
+            m_historico.pop_front();
+        else if (!m_refazer.empty())
+            m_refazer.pop_front();
+        else
+            break;
+    }
 }
 
 size_t Desfazer::custoCelulas(const Selecao& s) const
@@ -653,30 +675,40 @@ void Desfazer::aplicarInverso(const char* inicio, const char* fim)
     }
 }
 
-bool Desfazer::desfazer()
+bool Desfazer::desfazer() { return trocar(m_historico, Modo::Desfazendo); }
+
+bool Desfazer::refazer() { return trocar(m_refazer, Modo::Refazendo); }
+
+// Takes the newest step of de back, recording what that overwrites as a
+// step of the other list (undoing fills the redo list, redoing the history).
+bool Desfazer::trocar(std::deque<Entrada>& de, Modo modo)
 {
     if (m_profundidade > 0 || m_pausas > 0)
         return false;
     if (m_aberta)
         fecharEntrada();
-    if (m_historico.empty())
+    if (de.empty())
         return false;
-    Entrada e = std::move(m_historico.back());
-    m_historico.pop_back();
-    // Undoing is not itself recorded.
-    m_grade.anexarObservador(nullptr);
-    struct Religar {
+    Entrada e = std::move(de.back());
+    de.pop_back();
+    m_modo = modo;
+    abrirEntrada(e.nome);
+    struct Fim {
         Desfazer* d;
-        ~Religar() { d->m_grade.anexarObservador(d); }
-    } religar{this};
+        ~Fim()
+        {
+            d->fecharEntrada();
+            d->m_modo = Modo::Normal;
+        }
+    } fim{this};
     for (auto b = e.blocos.rbegin(); b != e.blocos.rend(); ++b) {
         const char* base = b->dados.get();
-        size_t fim = b->usado;
-        while (fim > 0) {
-            const size_t tamanho = get32(base + fim - 4);
-            const char* inicio = base + fim - 4 - tamanho;
-            aplicarInverso(inicio, base + fim - 4);
-            fim = size_t(inicio - base);
+        size_t fimBloco = b->usado;
+        while (fimBloco > 0) {
+            const size_t tamanho = get32(base + fimBloco - 4);
+            const char* inicio = base + fimBloco - 4 - tamanho;
+            aplicarInverso(inicio, base + fimBloco - 4);
+            fimBloco = size_t(inicio - base);
         }
     }
     if (!m_grade.setCelulaAtual(e.col, e.row))

@@ -71,6 +71,14 @@ public:
     int passos() const;
     // Undoes the newest step; false when there is none or a step is running.
     bool desfazer();
+    // Redo ("Refazer", Ctrl+Y): the steps undone, newest undo first, until a
+    // new change drops them. Undoing records what it overwrites as the redo
+    // step, and redoing records the undo step again, both within the same
+    // budget as the history.
+    bool podeRefazer() const { return !m_refazer.empty(); }
+    QString nomeProximoRefazer() const { return m_refazer.empty() ? QString() : m_refazer.back().nome; }
+    int passosRefazer() const { return int(m_refazer.size()); }
+    bool refazer();
     void limpar();
 
     // Bytes held by the history, and the most it may hold: about one extra
@@ -125,6 +133,10 @@ private:
     void antesReordenarLinhas(int primeira, const std::vector<int>& ordem) override;
     void antesLargura(int col) override;
 
+    // Where the records of a change go: a step of the history, or, while a
+    // step is being undone or redone, the step that takes it back.
+    enum class Modo { Normal, Desfazendo, Refazendo };
+    bool trocar(std::deque<Entrada>& de, Modo modo);
     void pausar();
     void retomar();
     bool gravar();
@@ -144,6 +156,8 @@ private:
 
     Grade& m_grade;
     std::deque<Entrada> m_historico;
+    std::deque<Entrada> m_refazer;
+    Modo m_modo = Modo::Normal;
     Entrada m_atual;
     int m_profundidade = 0;
     bool m_automatico = false;

@@ -232,7 +232,7 @@ bool abrirTexto(Grade& grid, const QString& arquivo, QString* erro)
         *erro = QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(arquivo, f.errorString());
         return false;
     }
-    if (const QString recusa = recusaArquivoDeLista(arquivo); !recusa.isEmpty()) {
+    if (const QString recusa = recusaArquivoDeTexto(arquivo); !recusa.isEmpty()) {
         *erro = recusa;
         return false;
     }

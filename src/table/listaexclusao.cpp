@@ -7,6 +7,7 @@
 #include "table/clneggrid.h"
 #include "table/conjuntochaves.h"
 #include "table/ordenacao.h"
+#include "table/planilha.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -422,8 +423,10 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
     resultado.arquivos = int(arquivos.size());
     for (int indice = 0; indice < arquivos.size(); ++indice) {
         const QString& caminho = arquivos[indice];
+        // A workbook is known by its content; text files by their name.
+        const bool planilha = tipoPlanilha(caminho) != TipoPlanilha::Nenhuma;
         const QString nome = QFileInfo(caminho).fileName();
-        if (!caminho.contains(QLatin1String(".txt"), Qt::CaseInsensitive)
+        if (!planilha && !caminho.contains(QLatin1String(".txt"), Qt::CaseInsensitive)
             && !caminho.contains(QLatin1String(".csv"), Qt::CaseInsensitive)) {
             resultado.ignorados << nome;
             continue;
@@ -432,16 +435,28 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
                               QStringLiteral("Essa operação pode demorar um pouco. Aguarde..."));
         progresso.stepProgress();
 
-        QFile f(caminho);
-        if (!f.open(QIODevice::ReadOnly)) {
-            msgErro(QStringLiteral("Não foi possível ler o arquivo de exclusão ") + nome);
-            resultado.ignorados << nome;
-            continue;
-        }
-        const QByteArray bytes = f.readAll();
-        f.close();
+        QByteArray bytes;
         std::string decodificado;
-        const std::string_view texto = textoUtf8(bytes, decodificado);
+        std::string_view texto;
+        if (planilha) {
+            QString erro;
+            if (!planilhaComoTexto(caminho, decodificado, &erro)) {
+                msgErro(erro);
+                resultado.ignorados << nome;
+                continue;
+            }
+            texto = decodificado;
+        } else {
+            QFile f(caminho);
+            if (!f.open(QIODevice::ReadOnly)) {
+                msgErro(QStringLiteral("Não foi possível ler o arquivo de exclusão ") + nome);
+                resultado.ignorados << nome;
+                continue;
+            }
+            bytes = f.readAll();
+            f.close();
+            texto = textoUtf8(bytes, decodificado);
+        }
 
         const LinhasArquivo arquivo = lerLinhas(texto);
         const ConjuntoRepartido& linhas = arquivo.minusculas;

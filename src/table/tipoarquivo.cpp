@@ -1,5 +1,7 @@
 #include "table/tipoarquivo.h"
 
+#include "table/planilha.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,6 +18,13 @@ const QString kComoTrazerPlanilha = QStringLiteral(
 } // namespace
 
 QString recusaArquivoDeLista(const QString& caminho)
+{
+    if (tipoPlanilha(caminho) != TipoPlanilha::Nenhuma)
+        return {};
+    return recusaArquivoDeTexto(caminho);
+}
+
+QString recusaArquivoDeTexto(const QString& caminho)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))

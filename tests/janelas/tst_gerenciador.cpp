@@ -4,6 +4,7 @@
 #include "support/fakeprogresso.h"
 #include "platform/pastas.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "table/clnegoffice.h"
 #include "app/tform1.h"
 
 #include <QMdiArea>
@@ -730,21 +731,26 @@ private slots:
     }
 
     // Each kind of change made through the window, undone by Ctrl+Z in the
-    // table or by the toolbar's "Desfazer".
+    // table or by the toolbar's "Desfazer", then redone by Ctrl+Y,
+    // Ctrl+Shift+Z or "Refazer".
     void desfazerNaJanela_data()
     {
         QTest::addColumn<QString>("mudanca");
         QTest::addColumn<bool>("botao");
+        QTest::addColumn<QString>("refazerCom");
+        int i = 0;
         for (const char* m : {"edição na célula", "del", "shift+del", "colar", "ordenar pelo título", "excluir",
-                              "deixar só números", "primeira linha", "abrir anexando", "nova linha"}) {
-            QTest::newRow(m) << QString::fromUtf8(m) << false;
-            QTest::newRow(QByteArray(m) + " (botão)") << QString::fromUtf8(m) << true;
+                              "deixar só números", "primeira linha", "abrir anexando", "abrir planilha anexando",
+                              "nova linha"}) {
+            QTest::newRow(m) << QString::fromUtf8(m) << false << QString::fromLatin1(i++ % 2 ? "ctrl+shift+z" : "ctrl+y");
+            QTest::newRow(QByteArray(m) + " (botão)") << QString::fromUtf8(m) << true << QStringLiteral("botão");
         }
     }
     void desfazerNaJanela()
     {
         QFETCH(QString, mudanca);
         QFETCH(bool, botao);
+        QFETCH(QString, refazerCom);
         preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "(11) 3"}, {"Caio", "9"}, {"Bia", "1"}});
         w->gEditou = false;
         w->gDesfazer.limpar();
@@ -790,6 +796,16 @@ private slots:
         } else if (mudanca == "abrir anexando") {
             const QString arq = escreverArquivo(m_tmp.filePath(QStringLiteral("anexo.txt")), "Gil;7\r\nHugo;8\r\n");
             w->abrirArquivos({arq});
+        } else if (mudanca == "abrir planilha anexando") {
+            // Same titles: the workbook's rows come in under them.
+            Grade planilha;
+            preencherCelulas(planilha, {{"nome", "whatsapp"}, {"Gil", "7"}, {"Hugo", "00123"}});
+            const QString arq = m_tmp.filePath(QStringLiteral("anexo.xlsx"));
+            FakeProgresso p;
+            QVERIFY(CLNegOffice().exportGridToExcel(planilha, arq, p).ok);
+            w->abrirArquivos({arq});
+            QCOMPARE(g.linha(g.rowCount() - 1).mid(0, 2), (QStringList{"Hugo", "00123"}));
+            QCOMPARE(g.linha(g.rowCount() - 3).mid(0, 2), (QStringList{"Bia", "1"}));
         } else if (mudanca == "nova linha") {
             g.setCelulaAtual(0, g.rowCount() - 1);
             w->gradeView->sincronizar();
@@ -798,6 +814,8 @@ private slots:
         QTRY_VERIFY(conteudo() != antes);
         QVERIFY(w->gEditou);
         QTRY_VERIFY(w->btnDesfazer->isEnabled());
+        const QStringList depois = conteudo();
+        QVERIFY(!w->btnRefazer->isEnabled());
         if (botao) {
             w->btnDesfazer->click();
         } else {
@@ -805,7 +823,46 @@ private slots:
             QTest::keyClick(w->gradeView, Qt::Key_Z, Qt::ControlModifier);
         }
         QCOMPARE(conteudo(), antes);
+        QVERIFY(w->btnRefazer->isEnabled());
+        w->gEditou = false;
+        if (refazerCom == u"botão") {
+            w->btnRefazer->click();
+        } else {
+            w->gradeView->setFocus();
+            const bool y = refazerCom == u"ctrl+y";
+            QTest::keyClick(w->gradeView, y ? Qt::Key_Y : Qt::Key_Z,
+                            y ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+        }
+        QCOMPARE(conteudo(), depois);
+        QVERIFY(w->gEditou);
+        QVERIFY(!w->btnRefazer->isEnabled());
+        QVERIFY(w->btnDesfazer->isEnabled());
         m_msgs->limpar();
+    }
+
+    // A new change after an undo drops what was undone: "Refazer" goes grey
+    // and Ctrl+Y changes nothing.
+    void mudancaDepoisDeDesfazerDescartaRefazer()
+    {
+        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "1"}, {"Bia", "2"}});
+        w->gDesfazer.limpar();
+        w->gridDados.setCelulaAtual(1, 1);
+        w->gradeView->sincronizar();
+        w->gradeView->setFocus();
+        QTest::keyClick(w->gradeView, Qt::Key_Delete);
+        QTRY_COMPARE(w->gridDados.celula(1, 1), QString());
+        QTRY_VERIFY(w->btnDesfazer->isEnabled());
+        w->btnDesfazer->click();
+        QCOMPARE(w->gridDados.celula(1, 1), QStringLiteral("1"));
+        QVERIFY(w->btnRefazer->isEnabled());
+        w->gridDados.setCelulaAtual(1, 2);
+        w->gradeView->sincronizar();
+        QTest::keyClick(w->gradeView, Qt::Key_Delete);
+        QTRY_COMPARE(w->gridDados.celula(1, 2), QString());
+        QTRY_VERIFY(!w->btnRefazer->isEnabled());
+        QTest::keyClick(w->gradeView, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(w->gridDados.celula(1, 1), QStringLiteral("1"));
+        QCOMPARE(w->gridDados.celula(1, 2), QString());
     }
 };
 

@@ -5,6 +5,8 @@
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "support/gradeteste.h"
+#include "table/clnegoffice.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,7 +142,8 @@ private slots:
     {
         FakeMensagens msgs;
         const QString a = escrever(m_trabalho.filePath(QStringLiteral("a.txt")), "Ana;5511900000001\r\n");
-        // A spreadsheet is known by its content (here the OLE header of .xls).
+        // A workbook is known by its content (here the OLE header of .xls);
+        // a broken one stops the drop before the table is cleared.
         const QString xls = escrever(m_trabalho.filePath(QStringLiteral("b.dados")),
                                      QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
         const QString c = escrever(m_trabalho.filePath(QStringLiteral("c.txt")), "Caio;5511900000003\r\n");
@@ -154,11 +157,28 @@ private slots:
         QApplication::sendEvent(f, &drop);
         QTRY_COMPARE(msgs.textos(2).size(), 1);
         QVERIFY(msgs.textos(2).first().contains(QStringLiteral("planilha")));
-        QVERIFY(msgs.textos(2).first().contains(QStringLiteral("Ctrl+V")));
+        QVERIFY(msgs.textos(2).first().contains(QStringLiteral("corrompida")));
         QVERIFY(!msgs.textos(2).first().contains(QStringLiteral("Editar")));
         const Grade& g = frmWhatsBasic()->gridDados;
         QCOMPARE(g.celula(0, 1), QStringLiteral("Ana"));
         QCOMPARE(g.rowCount(), 2);
+    }
+
+    // A workbook dropped on the window (here an .xlsx named as text) opens
+    // as its list: the sheet's first row the titles.
+    void planilhaArrastadaAbre()
+    {
+        FakeMensagens msgs;
+        FakeProgresso progresso;
+        Grade origem;
+        preencher(origem, {"nome|whatsapp|cidade|obs", "Ana|5511900000001|Rio|", "Bia|00123||x"});
+        const QString arquivo = m_trabalho.filePath(QStringLiteral("planilha.txt"));
+        QVERIFY(CLNegOffice().exportGridToExcel(origem, arquivo, progresso).ok);
+        f->abrirArquivosArrastados({arquivo});
+        const Grade& g = frmWhatsBasic()->gridDados;
+        QCOMPARE(textoLinhas(g), textoLinhas(origem));
+        QVERIFY(msgs.exibidas.isEmpty());
+        QVERIFY(!progresso.aberto);
     }
 
     void arrastadoSubstituiTabela()

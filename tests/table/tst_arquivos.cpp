@@ -179,19 +179,20 @@ void TstArquivos::carregar()
     QCOMPARE(g.row(), 1);
 }
 
-// Spreadsheets and binary files are known by their first bytes, whatever
-// their names: nothing of them reaches the table, and the message says how
-// a spreadsheet's data comes in.
+// Workbooks and binary files are known by their first bytes, whatever
+// their names: nothing of them reaches the table. A broken workbook says
+// so; other binaries say how a spreadsheet's data comes in.
 void TstArquivos::naoELista_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("trecho"); // empty: loads as a list
     const QByteArray zip("PK\x03\x04\x14\x00\x06\x00", 8);
-    QTest::newRow("xlsx") << zip + QByteArray("[Content_Types].xml") + QByteArray(200, '\0') << "é uma planilha";
-    QTest::newRow("ods") << zip + QByteArray("mimetypeapplication/vnd.oasis.opendocument.spreadsheet") << "é uma planilha";
+    QTest::newRow("xlsx") << zip + QByteArray("[Content_Types].xml") + QByteArray(200, '\0') << "incompleta ou corrompida";
+    QTest::newRow("ods") << zip + QByteArray("mimetypeapplication/vnd.oasis.opendocument.spreadsheet")
+                         << "incompleta ou corrompida";
     QTest::newRow("zip") << zip + QByteArray("lista.txt") + QByteArray(100, '\0') << "compactado";
     QTest::newRow("xls") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0')
-                         << "planilha do Excel";
+                         << "corrompida";
     QTest::newRow("pdf") << QByteArray("%PDF-1.7\n1 0 obj\n") << "binário";
     QTest::newRow("nul") << QByteArray("a\0b;c\n", 7) << "binário";
     QTest::newRow("utf-16 com bom") << QByteArray("\xFF\xFE" "a\0n\0a\0;\0x\0\r\0\n\0", 16) << "";
@@ -216,7 +217,8 @@ void TstArquivos::naoELista()
     }
     QCOMPARE(msg.textos(2).size(), 1);
     QVERIFY2(msg.textos(2).first().contains(trecho), qPrintable(msg.textos(2).first()));
-    QVERIFY(msg.textos(2).first().contains(QStringLiteral("Ctrl+V")));
+    const bool planilhaQuebrada = trecho.contains(QStringLiteral("corrompida"));
+    QCOMPARE(msg.textos(2).first().contains(QStringLiteral("Ctrl+V")), !planilhaQuebrada);
     QCOMPARE(g.colCount(), 1);
     QVERIFY(n.gridVazio(g));
 }

@@ -351,6 +351,170 @@ private slots:
         QCOMPARE(g.colCount(), 1);
     }
 
+    void refazerCadaMudanca_data() { cadaMudanca_data(); }
+    // Redo brings each kind of change back exactly, cursor included, and
+    // undoing it again returns to the table before it.
+    void refazerCadaMudanca()
+    {
+        QFETCH(int, caso);
+        Grade g;
+        CLNegGrid neg;
+        preencher(g, kLista);
+        g.setLargura(1, 150);
+        g.setCelulaAtual(1, 2);
+        Desfazer d(g);
+        const Retrato antes = retratar(g);
+        {
+            Desfazer::Passo passo(d, QStringLiteral("passo"));
+            casos()[size_t(caso)].mudar(g, neg);
+        }
+        const Retrato depois = retratar(g);
+        QVERIFY(!d.podeRefazer());
+        QVERIFY(!d.refazer());
+        QVERIFY(d.desfazer());
+        QCOMPARE(retratar(g), antes);
+        QVERIFY(d.podeRefazer());
+        QCOMPARE(d.nomeProximoRefazer(), QStringLiteral("passo"));
+        QVERIFY(d.refazer());
+        QCOMPARE(retratar(g), depois);
+        QVERIFY(!d.podeRefazer());
+        QCOMPARE(d.passos(), 1);
+        QVERIFY(d.desfazer());
+        QCOMPARE(retratar(g), antes);
+        QVERIFY(d.refazer());
+        QCOMPARE(retratar(g), depois);
+    }
+
+    // Every kind of step undone to the start, redone to the end, undone
+    // half-way again: each table on the way is the one it was.
+    void refazerEmSequencia()
+    {
+        Grade g;
+        CLNegGrid neg;
+        preencher(g, kLista);
+        Desfazer d(g);
+        QList<Retrato> estados{retratar(g)};
+        for (const Caso& c : casos()) {
+            if (QByteArray(c.nome) == "zerar")
+                continue;
+            if (QByteArray(c.nome).contains("mero") || QByteArray(c.nome).contains("gito"))
+                if (neg.colunabyNameGetIndice(g, QStringLiteral("whatsapp")) < 0)
+                    m_msgs->responder(0);
+            {
+                Desfazer::Passo passo(d, QString::fromUtf8(c.nome));
+                c.mudar(g, neg);
+            }
+            if (d.ultimo().alterou)
+                estados << retratar(g);
+        }
+        const int n = int(estados.size()) - 1;
+        QCOMPARE(d.passos(), n);
+        for (int k = n - 1; k >= 0; --k) {
+            QVERIFY(d.desfazer());
+            QCOMPARE(retratar(g), estados[k]);
+        }
+        QCOMPARE(d.passosRefazer(), n);
+        for (int k = 1; k <= n; ++k) {
+            QVERIFY(d.refazer());
+            QCOMPARE(retratar(g), estados[k]);
+        }
+        QVERIFY(!d.podeRefazer());
+        for (int k = n - 1; k >= n / 2; --k) {
+            QVERIFY(d.desfazer());
+            QCOMPARE(retratar(g), estados[k]);
+        }
+    }
+
+    // What may follow an undo, and whether the undone steps survive it.
+    void refazerDepoisDe_data()
+    {
+        QTest::addColumn<QString>("depois");
+        QTest::addColumn<bool>("fica");
+        QTest::newRow("nova edição") << "edição" << false;
+        QTest::newRow("novo passo") << "passo" << false;
+        QTest::newRow("passo que nada muda") << "passo vazio" << true;
+        QTest::newRow("só largura") << "largura" << true;
+        QTest::newRow("pausa") << "pausa" << false;
+        QTest::newRow("outro desfazer") << "desfazer" << true;
+    }
+    void refazerDepoisDe()
+    {
+        QFETCH(QString, depois);
+        QFETCH(bool, fica);
+        Grade g;
+        preencher(g, kLista);
+        Desfazer d(g);
+        {
+            Desfazer::Passo p(d, QStringLiteral("um"));
+            g.setCelula(0, 1, QStringLiteral("A"));
+        }
+        {
+            Desfazer::Passo p(d, QStringLiteral("dois"));
+            g.setCelula(0, 2, QStringLiteral("B"));
+        }
+        QVERIFY(d.desfazer());
+        if (depois == u"edição") {
+            g.setCelula(2, 3, QStringLiteral("Curitiba"));
+        } else if (depois == u"passo") {
+            Desfazer::Passo p(d, QStringLiteral("três"));
+            g.setCelula(2, 3, QStringLiteral("Curitiba"));
+        } else if (depois == u"passo vazio") {
+            Desfazer::Passo p(d, QStringLiteral("três"));
+            g.setCelula(0, 1, QStringLiteral("A"));
+        } else if (depois == u"largura") {
+            g.setLargura(0, 321);
+        } else if (depois == u"pausa") {
+            Desfazer::Pausa p(d);
+        } else {
+            QVERIFY(d.desfazer());
+        }
+        QCOMPARE(d.podeRefazer(), fica);
+        if (!fica) {
+            const Retrato r = retratar(g);
+            QVERIFY(!d.refazer());
+            QCOMPARE(retratar(g), r);
+            return;
+        }
+        while (d.refazer()) {
+        }
+        QCOMPARE(g.celula(0, 1), QStringLiteral("A"));
+        QCOMPARE(g.celula(0, 2), QStringLiteral("B"));
+    }
+
+    // Undone steps and the history share one budget: undoing big steps
+    // keeps the total within it, dropping what is furthest away.
+    void refazerNoOrcamento()
+    {
+        Grade g;
+        g.setColCount(1);
+        g.setRowCount(2001);
+        Desfazer d(g);
+        d.definirOrcamento(256 * 1024);
+        for (int passo = 0; passo < 30; ++passo) {
+            Desfazer::Passo p(d, QStringLiteral("passo"));
+            for (int r = 1; r <= 2000; ++r)
+                g.setCelula(0, r, QStringLiteral("valor %1 do passo %2").arg(r).arg(passo));
+        }
+        const int passos = d.passos();
+        for (int i = 0; i < passos; ++i) {
+            QVERIFY(d.desfazer());
+            QVERIFY(d.bytes() <= 256 * 1024);
+        }
+        QVERIFY(d.passosRefazer() >= 1);
+        const int refazer = d.passosRefazer();
+        for (int i = 0; i < refazer; ++i) {
+            QVERIFY(d.refazer());
+            QVERIFY(d.bytes() <= 256 * 1024);
+        }
+        // The newest undone steps came back first: the table is at a step
+        // that really happened.
+        const QString v = g.celula(0, 7);
+        QVERIFY2(v.startsWith(QStringLiteral("valor 7 do passo ")), qPrintable(v));
+        const int passo = v.mid(17).toInt();
+        for (int r = 1; r <= 2000; ++r)
+            QCOMPARE(g.celula(0, r), QStringLiteral("valor %1 do passo %2").arg(r).arg(passo));
+    }
+
     void desfazerDuranteUmPassoRecusa()
     {
         Grade g;

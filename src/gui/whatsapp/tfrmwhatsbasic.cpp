@@ -95,6 +95,15 @@ QLabel* rotulo(const QString& texto, bool negrito = false)
     return l;
 }
 
+// Redo answers to both of the desktops' keys, whichever the platform's is.
+bool teclaRefazer(const QKeyEvent* e)
+{
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    return e->matches(QKeySequence::Redo) || (ctrl && !shift && e->key() == Qt::Key_Y)
+           || (ctrl && shift && e->key() == Qt::Key_Z);
+}
+
 } // namespace
 
 TfrmWhatsBasic* frmWhatsBasic() { return g_frmWhatsBasic.data(); }
@@ -249,7 +258,11 @@ private:
             m_janela.btnNovaLinhaClick();
             return true;
         }
-        // In the cell editor Ctrl+Z is the editor's own.
+        // In the cell editor Ctrl+Z and Ctrl+Y are the editor's own.
+        if (teclaRefazer(e) && !editor) {
+            m_janela.btnRefazerClick();
+            return true;
+        }
         if (e->matches(QKeySequence::Undo) && !editor) {
             m_janela.btnDesfazerClick();
             return true;
@@ -435,8 +448,10 @@ void TfrmWhatsBasic::montarPagina0()
     btnFiltrar = botaoBarra(QStringLiteral("btnFiltrar"), QStringLiteral("Filtrar"), "view-filter", QStyle::SP_FileDialogContentsView);
     btnDesfazer = botaoBarra(QStringLiteral("btnDesfazer"), QStringLiteral("Desfazer"), "edit-undo", QStyle::SP_ArrowBack);
     btnDesfazer->setEnabled(false);
+    btnRefazer = botaoBarra(QStringLiteral("btnRefazer"), QStringLiteral("Refazer"), "edit-redo", QStyle::SP_ArrowForward);
+    btnRefazer->setEnabled(false);
     for (QToolButton* b : {btnNova, btnAbrir, btnNovaLinha, btnEditar, btnSalvarGrid, btnExportar, btnExcluir, btnFiltrar,
-                           btnDesfazer})
+                           btnDesfazer, btnRefazer})
         barra->addWidget(b);
     // Export and filter windows belong to other modules; until they lend
     // their actions these stay disabled, like the tools side panel.
@@ -548,6 +563,7 @@ void TfrmWhatsBasic::montarPagina0()
     conectarAcao(btnEditar, &QToolButton::clicked, this, &TfrmWhatsBasic::btnEditarClick);
     conectarAcao(btnExcluir, &QToolButton::clicked, this, &TfrmWhatsBasic::btnExcluirClick);
     conectarAcao(btnDesfazer, &QToolButton::clicked, this, &TfrmWhatsBasic::btnDesfazerClick);
+    conectarAcao(btnRefazer, &QToolButton::clicked, this, &TfrmWhatsBasic::btnRefazerClick);
     // "Mostrar conversas recentes" gets its press of "Abrir Whatsapp Web" from
     // the browser module, like every other workflow button.
 }
@@ -649,6 +665,19 @@ void TfrmWhatsBasic::btnDesfazerClick()
     showStatus();
 }
 
+void TfrmWhatsBasic::btnRefazerClick()
+{
+    if (gradeView && gradeView->editorAberto())
+        gradeView->fecharEditorAberto();
+    if (gDesfazer.refazer()) {
+        gEditou = true;
+        lbAlteracao->clear();
+        if (gradeView)
+            gradeView->sincronizar();
+    }
+    showStatus();
+}
+
 bool TfrmWhatsBasic::podeDescartarLista()
 {
     return !gEditou
@@ -669,6 +698,10 @@ void TfrmWhatsBasic::showStatus()
     btnDesfazer->setToolTip(gDesfazer.podeDesfazer()
                                 ? QStringLiteral("Desfazer: %1 (Ctrl+Z)").arg(gDesfazer.nomeProximo())
                                 : QStringLiteral("Nada para desfazer (Ctrl+Z)"));
+    btnRefazer->setEnabled(gDesfazer.podeRefazer() && !gDesfazer.passoAberto());
+    btnRefazer->setToolTip(gDesfazer.podeRefazer()
+                               ? QStringLiteral("Refazer: %1 (Ctrl+Y)").arg(gDesfazer.nomeProximoRefazer())
+                               : QStringLiteral("Nada para refazer (Ctrl+Y)"));
     if (principal().navegadorHabilitado)
         btnMostrarConversas->setEnabled(principal().navegadorHabilitado());
 }
@@ -977,7 +1010,8 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     gradeView->definirEnvoltorio([this](QEvent* e, const std::function<void()>& trabalho) {
         // A paste or a sort from the keys holds the window like a button.
         GuardaOcupado guarda(Ocupacao::instancia().alvosDe(this));
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Undo)) {
+        if (e->type() == QEvent::KeyPress
+            && (static_cast<QKeyEvent*>(e)->matches(QKeySequence::Undo) || teclaRefazer(static_cast<QKeyEvent*>(e)))) {
             trabalho();
             return;
         }

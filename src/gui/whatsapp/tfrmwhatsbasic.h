@@ -75,6 +75,7 @@ public:
     QToolButton* btnExcluir = nullptr;
     QToolButton* btnFiltrar = nullptr;
     QToolButton* btnDesfazer = nullptr;
+    QToolButton* btnRefazer = nullptr;
     QScrollArea* pnFerramentas = nullptr;
 
     // Status line.
@@ -108,6 +109,8 @@ public:
     // changes gridDados from a button or menu joins undo through here.
     bool alterarTabela(const QString& nome, const std::function<void()>& acao, size_t custo = 0);
     void btnDesfazerClick();
+    // Redoes the newest undone step (Ctrl+Y, Ctrl+Shift+Z).
+    void btnRefazerClick();
     // An edited list is only dropped after "Sim" to the question of "Nova".
     bool podeDescartarLista();
     // Run for every new contact manager, right after it is built; modules

@@ -1,0 +1,806 @@
+// Office Open XML workbooks (.xlsx, .xlsm): the workbook part lists the
+// sheets, the styles say which number format each cell uses, the shared
+// strings hold the texts the cells point at.
+
+#include "table/planilha.h"
+#include "table/planilhaformato.h"
+#include "table/planilhazip.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
+#include <unordered_map>
+
+namespace {
+
+// Element names with or without a namespace prefix (x:row and row).
+bool ehLocal(const QXmlStreamReader& xml, QLatin1StringView nome)
+{
+    const QStringView q = xml.qualifiedName();
+    if (q.size() == nome.size())
+        return q == nome;
+    return q.size() > nome.size() && q.endsWith(nome) && q[q.size() - nome.size() - 1] == u':';
+}
+
+void anexarUtf8(std::string& s, QStringView t)
+{
+    const QByteArray b = t.toUtf8();
+    s.append(b.constData(), size_t(b.size()));
+}
+
+// OOXML escapes characters XML cannot carry as _xHHHH_.
+void desfazerEscapes(std::string& s)
+{
+    if (s.find("_x") == std::string::npos)
+        return;
+    std::string r;
+    r.reserve(s.size());
+    auto hex = [](char c) {
+        return (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '_' && i + 6 < s.size() && s[i + 1] == 'x' && s[i + 6] == '_') {
+            int v = 0;
+            bool ok = true;
+            for (size_t k = 2; k < 6; ++k) {
+                const int h = hex(s[i + k]);
+                ok = ok && h >= 0;
+                v = v * 16 + h;
+            }
+            if (ok) {
+                if (v >= 0x20 && v != 0x7f) {
+                    const QByteArray b = QString(QChar(char16_t(v))).toUtf8();
+                    r.append(b.constData(), size_t(b.size()));
+                } else if (v == '\n' || v == '\r' || v == '\t') {
+                    r.push_back(char(v));
+                }
+                i += 6;
+                continue;
+            }
+        }
+        r.push_back(s[i]);
+    }
+    s.swap(r);
+}
+
+// "AB12" -> column 27 (0-based) and row 12; false when not a reference.
+bool referencia(QStringView r, qint64& coluna, qint64& linha)
+{
+    qsizetype i = 0;
+    coluna = 0;
+    while (i < r.size() && r[i] >= u'A' && r[i] <= u'Z') {
+        coluna = std::min<qint64>(coluna * 26 + (r[i].unicode() - 'A' + 1), qint64(1) << 40);
+        ++i;
+    }
+    if (i == 0 || i == r.size())
+        return false;
+    linha = 0;
+    for (; i < r.size(); ++i) {
+        if (r[i] < u'0' || r[i] > u'9')
+            return false;
+        linha = std::min<qint64>(linha * 10 + (r[i].unicode() - '0'), qint64(1) << 40);
+    }
+    --coluna;
+    return true;
+}
+
+QString juntarCaminho(const QString& pasta, QString alvo)
+{
+    if (alvo.startsWith(u'/'))
+        return alvo.mid(1);
+    QStringList partes = pasta.isEmpty() ? QStringList() : pasta.split(u'/');
+    for (const QString& p : alvo.split(u'/')) {
+        if (p == QLatin1String(".."))
+            partes.removeLast();
+        else if (p != QLatin1String(".") && !p.isEmpty())
+            partes << p;
+        if (partes.isEmpty() && p == QLatin1String(".."))
+            return QString();
+    }
+    return partes.join(u'/');
+}
+
+struct Relacao {
+    QString tipo;
+    QString alvo;
+};
+
+struct PedacoXml;
+
+class LeitorXlsx final : public LeitorPlanilha {
+public:
+    LeitorXlsx(const QString& caminho, const LimitesPlanilha& limites)
+        : m_caminho(caminho), m_orcamento(limites.descompactado)
+    {
+        m_limites = limites;
+        m_nomeArquivo = QFileInfo(caminho).fileName();
+    }
+
+    bool abrir();
+    bool lerFolha(int indice, const Linha& linha) override;
+
+private:
+    bool lerRelacoes(const ZipPlanilha& zip, const QString& parte, std::unordered_map<QString, Relacao>& rel);
+    bool lerEstilos(const ZipPlanilha& zip, const QString& parte);
+    bool lerCompartilhadas(const ZipPlanilha& zip, const QString& parte);
+    bool lerDimensao(const ZipPlanilha& zip, const QString& parte, qint64& linhas);
+    // Parses the rows the tokens bring until the end of sheetData into
+    // saida, handing full batches to descarregar (when given) as it goes.
+    // The message of a failure; "?" for the token source's own.
+    template <class Proximo>
+    QString analisarLinhas(Proximo&& proximo, QXmlStreamReader& xml, const QString& nomeFolha, PedacoXml& saida,
+                           const std::function<bool(PedacoXml&)>& descarregar) const;
+    bool falharParte(const ParteXml& p) { return falhar(p.erro()); }
+
+    QString m_caminho;
+    OrcamentoZip m_orcamento;
+    std::vector<QString> m_partes;
+    std::vector<std::string> m_compartilhadas;
+    std::vector<FormatoNumero> m_formatos;
+    bool m_1904 = false;
+};
+
+bool LeitorXlsx::lerRelacoes(const ZipPlanilha& zip, const QString& parte, std::unordered_map<QString, Relacao>& rel)
+{
+    ParteXml p(zip, m_orcamento);
+    if (!p.abrir(parte))
+        return falharParte(p);
+    const QString pasta = parte.section(u'/', 0, -3); // the folder above _rels
+    for (;;) {
+        const auto t = p.proximo();
+        if (t == QXmlStreamReader::Invalid)
+            return falharParte(p);
+        if (t == QXmlStreamReader::EndDocument)
+            return true;
+        if (t == QXmlStreamReader::StartElement && ehLocal(p.xml, QLatin1StringView("Relationship"))) {
+            const QXmlStreamAttributes a = p.xml.attributes();
+            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                continue;
+            rel[a.value(QLatin1String("Id")).toString()] = {a.value(QLatin1String("Type")).toString(),
+                                                           juntarCaminho(pasta, a.value(QLatin1String("Target")).toString())};
+        }
+    }
+}
+
+bool LeitorXlsx::lerEstilos(const ZipPlanilha& zip, const QString& parte)
+{
+    ParteXml p(zip, m_orcamento);
+    if (!p.abrir(parte))
+        return falharParte(p);
+    std::unordered_map<int, FormatoNumero> proprios;
+    bool emXfs = false;
+    for (;;) {
+        const auto t = p.proximo();
+        if (t == QXmlStreamReader::Invalid)
+            return falharParte(p);
+        if (t == QXmlStreamReader::EndDocument)
+            return true;
+        if (t == QXmlStreamReader::StartElement) {
+            if (ehLocal(p.xml, QLatin1StringView("numFmt"))) {
+                const QXmlStreamAttributes a = p.xml.attributes();
+                proprios[a.value(QLatin1String("numFmtId")).toInt()] =
+                    formatoDoCodigo(a.value(QLatin1String("formatCode")).toUtf8().toStdString());
+            } else if (ehLocal(p.xml, QLatin1StringView("cellXfs"))) {
+                emXfs = true;
+            } else if (emXfs && ehLocal(p.xml, QLatin1StringView("xf"))) {
+                if (m_formatos.size() > 1000000)
+                    return falhar(QStringLiteral("A planilha \"%1\" está corrompida (estilos demais).").arg(m_nomeArquivo));
+                const int id = p.xml.attributes().value(QLatin1String("numFmtId")).toInt();
+                const auto achado = proprios.find(id);
+                m_formatos.push_back(achado != proprios.end() ? achado->second : formatoEmbutido(id));
+            }
+        } else if (t == QXmlStreamReader::EndElement && ehLocal(p.xml, QLatin1StringView("cellXfs"))) {
+            emXfs = false;
+        }
+    }
+}
+
+bool LeitorXlsx::lerCompartilhadas(const ZipPlanilha& zip, const QString& parte)
+{
+    ParteXml p(zip, m_orcamento);
+    if (!p.abrir(parte))
+        return falharParte(p);
+    std::string atual;
+    int emSi = 0, emT = 0, emFonetica = 0;
+    for (;;) {
+        const auto t = p.proximo();
+        if (t == QXmlStreamReader::Invalid)
+            return falharParte(p);
+        if (t == QXmlStreamReader::EndDocument)
+            return true;
+        if (t == QXmlStreamReader::StartElement) {
+            if (ehLocal(p.xml, QLatin1StringView("si"))) {
+                ++emSi;
+                atual.clear();
+            } else if (ehLocal(p.xml, QLatin1StringView("t"))) {
+                ++emT;
+            } else if (ehLocal(p.xml, QLatin1StringView("rPh"))) {
+                ++emFonetica; // the reading aid of East Asian texts is not shown
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            if (ehLocal(p.xml, QLatin1StringView("si"))) {
+                --emSi;
+                desfazerEscapes(atual);
+                limparCelula(atual);
+                if (qint64(m_compartilhadas.size()) >= m_limites.compartilhadas)
+                    return falhar(QStringLiteral("A planilha \"%1\" tem mais de %2 milhões de textos e foi recusada.")
+                                      .arg(m_nomeArquivo)
+                                      .arg(m_limites.compartilhadas / 1000000));
+                m_compartilhadas.push_back(atual);
+            } else if (ehLocal(p.xml, QLatin1StringView("t"))) {
+                --emT;
+            } else if (ehLocal(p.xml, QLatin1StringView("rPh"))) {
+                --emFonetica;
+            }
+        } else if (t == QXmlStreamReader::Characters && emSi > 0 && emT > 0 && emFonetica == 0) {
+            anexarUtf8(atual, p.xml.text());
+            if (qint64(atual.size()) > m_limites.bytesCelula)
+                return falhar(QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
+                                  .arg(m_nomeArquivo)
+                                  .arg(m_limites.bytesCelula >> 20));
+        }
+    }
+}
+
+bool LeitorXlsx::lerDimensao(const ZipPlanilha& zip, const QString& parte, qint64& linhas)
+{
+    linhas = -1;
+    ParteXml p(zip, m_orcamento);
+    if (!p.abrir(parte))
+        return falharParte(p);
+    for (;;) {
+        const auto t = p.proximo();
+        if (t == QXmlStreamReader::Invalid)
+            return falharParte(p);
+        if (t == QXmlStreamReader::EndDocument)
+            return true;
+        if (t != QXmlStreamReader::StartElement)
+            continue;
+        if (ehLocal(p.xml, QLatin1StringView("dimension"))) {
+            const QString ref = p.xml.attributes().value(QLatin1String("ref")).toString();
+            const qsizetype dois = ref.indexOf(u':');
+            qint64 c, l;
+            // A single cell says nothing: empty sheets say A1 as well.
+            if (dois > 0 && referencia(QStringView(ref).mid(dois + 1), c, l))
+                linhas = l;
+            return true;
+        }
+        if (ehLocal(p.xml, QLatin1StringView("sheetData")))
+            return true;
+    }
+}
+
+bool LeitorXlsx::abrir()
+{
+    ZipPlanilha zip;
+    if (!zip.abrir(m_caminho, m_nomeArquivo, &m_erro))
+        return false;
+    QString livro = QStringLiteral("xl/workbook.xml");
+    if (zip.existe(QStringLiteral("_rels/.rels"))) {
+        std::unordered_map<QString, Relacao> raiz;
+        if (!lerRelacoes(zip, QStringLiteral("_rels/.rels"), raiz))
+            return false;
+        for (const auto& [id, r] : raiz)
+            if (r.tipo.endsWith(QLatin1String("/officeDocument")))
+                livro = r.alvo;
+    }
+    if (livro.endsWith(QLatin1String(".bin")))
+        return falhar(QStringLiteral("A planilha \"%1\" está no formato binário do Excel (.xlsb), que o programa não lê. "
+                                     "Salve-a como .xlsx e abra de novo.")
+                          .arg(m_nomeArquivo));
+    if (!zip.existe(livro)) {
+        if (zip.existe(QStringLiteral("word/document.xml")) || zip.existe(QStringLiteral("ppt/presentation.xml")))
+            return falhar(QStringLiteral("O arquivo \"%1\" é um documento do Office, não uma planilha.").arg(m_nomeArquivo));
+        return falhar(QStringLiteral("A planilha \"%1\" está incompleta: falta a parte %2.").arg(m_nomeArquivo, livro));
+    }
+    const QString pasta = livro.section(u'/', 0, -2);
+    std::unordered_map<QString, Relacao> rel;
+    const QString partesRel = (pasta.isEmpty() ? QString() : pasta + u'/') + QStringLiteral("_rels/")
+                              + livro.section(u'/', -1) + QStringLiteral(".rels");
+    if (!lerRelacoes(zip, partesRel, rel))
+        return false;
+
+    struct Folha {
+        QString nome;
+        QString id;
+    };
+    std::vector<Folha> folhas;
+    {
+        ParteXml p(zip, m_orcamento);
+        if (!p.abrir(livro))
+            return falharParte(p);
+        for (bool fim = false; !fim;) {
+            const auto t = p.proximo();
+            if (t == QXmlStreamReader::Invalid)
+                return falharParte(p);
+            fim = t == QXmlStreamReader::EndDocument;
+            if (t != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes a = p.xml.attributes();
+            if (ehLocal(p.xml, QLatin1StringView("workbookPr"))) {
+                const QStringView v = a.value(QLatin1String("date1904"));
+                m_1904 = v == QLatin1String("1") || v == QLatin1String("true");
+            } else if (ehLocal(p.xml, QLatin1StringView("sheet"))) {
+                const QStringView estado = a.value(QLatin1String("state"));
+                if (estado == QLatin1String("hidden") || estado == QLatin1String("veryHidden"))
+                    continue;
+                if (folhas.size() > 100000)
+                    return falhar(QStringLiteral("A planilha \"%1\" está corrompida (planilhas demais).").arg(m_nomeArquivo));
+                folhas.push_back({a.value(QLatin1String("name")).toString(), a.value(QLatin1String("r:id")).toString()});
+            }
+        }
+    }
+    QString estilos, compartilhadas;
+    for (const auto& [id, r] : rel) {
+        if (r.tipo.endsWith(QLatin1String("/styles")))
+            estilos = r.alvo;
+        else if (r.tipo.endsWith(QLatin1String("/sharedStrings")))
+            compartilhadas = r.alvo;
+    }
+    if (!estilos.isEmpty() && zip.existe(estilos) && !lerEstilos(zip, estilos))
+        return false;
+    if (!compartilhadas.isEmpty() && zip.existe(compartilhadas) && !lerCompartilhadas(zip, compartilhadas))
+        return false;
+    for (const Folha& f : folhas) {
+        const auto r = rel.find(f.id);
+        // Chart and dialog sheets hold no cells.
+        if (r == rel.end() || !r->second.tipo.endsWith(QLatin1String("/worksheet")))
+            continue;
+        FolhaPlanilha folha;
+        folha.nome = f.nome;
+        if (!lerDimensao(zip, r->second.alvo, folha.linhas))
+            return false;
+        m_folhas.push_back(folha);
+        m_partes.push_back(r->second.alvo);
+    }
+    return true;
+}
+
+// Rows as parsed from a run of a sheet's XML: the number each row element
+// gives (0: none), its cells up to the last non-empty one (texts one after
+// the other in texto, cell k ending at fins[k]) and how many cells it
+// writes at all.
+struct PedacoXml {
+    struct Linha {
+        qint64 r = 0;
+        size_t primeira = 0;
+        size_t n = 0;
+        qint64 presentes = 0;
+    };
+    std::string texto;
+    std::vector<size_t> fins;
+    std::vector<Linha> linhas;
+    void limpar()
+    {
+        texto.clear();
+        fins.clear();
+        linhas.clear();
+    }
+};
+
+// Where to cut a sheet's rows: the first "<row" element start at or after
+// desde, or the "</sheetData" end, skipping comments, CDATA and
+// processing instructions (the only places a "<" is not markup). npos when
+// none comes in s yet; *fim tells the end apart from a row.
+size_t corte(std::string_view s, size_t desde, bool* fim)
+{
+    *fim = false;
+    for (size_t i = 0; (i = s.find('<', i)) != std::string_view::npos;) {
+        const std::string_view resto = s.substr(i);
+        auto pular = [&](std::string_view fecho, size_t depois) {
+            const size_t j = s.find(fecho, i + depois);
+            return j == std::string_view::npos ? j : j + fecho.size();
+        };
+        size_t j = 0;
+        if (resto.starts_with("<!--"))
+            j = pular("-->", 4);
+        else if (resto.starts_with("<![CDATA["))
+            j = pular("]]>", 9);
+        else if (resto.starts_with("<?"))
+            j = pular("?>", 2);
+        else if (resto.size() < 12)
+            return std::string_view::npos; // too short to tell yet
+        if (j == std::string_view::npos)
+            return j;
+        if (j > 0) {
+            i = j;
+            continue;
+        }
+        if (i >= desde && resto.starts_with("<row") && std::string_view(" \t\r\n>/").find(resto[4]) != std::string_view::npos)
+            return i;
+        if (resto.starts_with("</sheetData")) {
+            *fim = true;
+            return i;
+        }
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+template <class Proximo>
+QString LeitorXlsx::analisarLinhas(Proximo&& proximo, QXmlStreamReader& xml, const QString& nomeFolha, PedacoXml& saida,
+                                   const std::function<bool(PedacoXml&)>& descarregar) const
+{
+    std::vector<std::string> celulas;
+    size_t usadas = 0;
+    qint64 presentes = 0;
+    qint64 coluna = -1;
+    qint64 numero = 0;
+    enum Tipo { Numero, Compartilhada, Booleano, Erro, Texto, Inline, DataIso } tipo = Numero;
+    int estilo = 0;
+    bool emSheetData = false, emLinha = false, emV = false, emIs = false, emT = false, emFonetica = false, emCelula = false;
+    std::string valor;
+    const QString excedeu = QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
+                                .arg(m_nomeArquivo)
+                                .arg(m_limites.bytesCelula >> 20);
+    for (;;) {
+        const QXmlStreamReader::TokenType t = proximo();
+        if (t == QXmlStreamReader::Invalid)
+            return QStringLiteral("?"); // the reader's own message
+        if (t == QXmlStreamReader::EndDocument)
+            return {};
+        if (t == QXmlStreamReader::Characters) {
+            if (emV || (emIs && emT && !emFonetica)) {
+                anexarUtf8(valor, xml.text());
+                if (qint64(valor.size()) > m_limites.bytesCelula)
+                    return excedeu;
+            }
+            continue;
+        }
+        if (t == QXmlStreamReader::StartElement) {
+            if (!emSheetData) {
+                emSheetData = ehLocal(xml, QLatin1StringView("sheetData"));
+                continue;
+            }
+            if (emCelula) {
+                if (ehLocal(xml, QLatin1StringView("v")))
+                    emV = true;
+                else if (ehLocal(xml, QLatin1StringView("is")))
+                    emIs = true;
+                else if (ehLocal(xml, QLatin1StringView("t")))
+                    emT = true;
+                else if (ehLocal(xml, QLatin1StringView("rPh")))
+                    emFonetica = true;
+                continue;
+            }
+            if (ehLocal(xml, QLatin1StringView("row"))) {
+                const QStringView r = xml.attributes().value(QLatin1String("r"));
+                bool ok = false;
+                numero = r.isEmpty() ? 0 : r.toLongLong(&ok);
+                if (!ok || numero < 0)
+                    numero = 0;
+                for (std::string& c : celulas)
+                    c.clear();
+                usadas = 0;
+                presentes = 0;
+                coluna = -1;
+                emLinha = true;
+            } else if (emLinha && ehLocal(xml, QLatin1StringView("c"))) {
+                emCelula = true;
+                valor.clear();
+                const QXmlStreamAttributes a = xml.attributes();
+                qint64 c, l;
+                const QStringView r = a.value(QLatin1String("r"));
+                coluna = !r.isEmpty() && referencia(r, c, l) && c > coluna ? c : coluna + 1;
+                if (coluna < m_limites.colunas)
+                    presentes = coluna + 1;
+                const QStringView tp = a.value(QLatin1String("t"));
+                tipo = tp.isEmpty() || tp == u"n" ? Numero
+                       : tp == u"s"               ? Compartilhada
+                       : tp == u"b"               ? Booleano
+                       : tp == u"e"               ? Erro
+                       : tp == u"inlineStr"       ? Inline
+                       : tp == u"d"               ? DataIso
+                                                  : Texto;
+                const QStringView st = a.value(QLatin1String("s"));
+                estilo = st.isEmpty() ? 0 : st.toInt();
+            }
+            continue;
+        }
+        if (t != QXmlStreamReader::EndElement)
+            continue;
+        if (emCelula) {
+            if (ehLocal(xml, QLatin1StringView("v"))) {
+                emV = false;
+            } else if (ehLocal(xml, QLatin1StringView("is"))) {
+                emIs = false;
+            } else if (ehLocal(xml, QLatin1StringView("t"))) {
+                emT = false;
+            } else if (ehLocal(xml, QLatin1StringView("rPh"))) {
+                emFonetica = false;
+            } else if (ehLocal(xml, QLatin1StringView("c"))) {
+                emCelula = false;
+                std::string texto;
+                switch (tipo) {
+                case Compartilhada: {
+                    if (valor.empty())
+                        break;
+                    char* fim = nullptr;
+                    const unsigned long long k = std::strtoull(valor.c_str(), &fim, 10);
+                    if (*fim != '\0' || k >= m_compartilhadas.size())
+                        return QStringLiteral("A planilha \"%1\" está corrompida (texto compartilhado inexistente).")
+                            .arg(m_nomeArquivo);
+                    texto = m_compartilhadas[size_t(k)];
+                    break;
+                }
+                case Booleano:
+                    if (!valor.empty())
+                        texto = textoBooleano(valor != "0" && valor != "false");
+                    break;
+                case Erro:
+                    texto = textoErro(valor);
+                    break;
+                case Texto:
+                case Inline:
+                    desfazerEscapes(valor);
+                    limparCelula(valor);
+                    texto.swap(valor);
+                    break;
+                case DataIso:
+                    texto = textoDataIso(valor);
+                    break;
+                case Numero:
+                    if (!valor.empty()) {
+                        const FormatoNumero f =
+                            estilo >= 0 && size_t(estilo) < m_formatos.size() ? m_formatos[size_t(estilo)] : FormatoNumero();
+                        texto = textoNumero(valor, f, m_1904);
+                    }
+                    break;
+                }
+                if (texto.empty())
+                    continue;
+                if (coluna >= m_limites.colunas)
+                    return QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 colunas e foi recusada.")
+                        .arg(m_nomeArquivo, nomeFolha)
+                        .arg(m_limites.colunas);
+                if (size_t(coluna) >= celulas.size())
+                    celulas.resize(size_t(coluna) + 1);
+                celulas[size_t(coluna)].swap(texto);
+                usadas = std::max(usadas, size_t(coluna) + 1);
+            }
+            continue;
+        }
+        if (ehLocal(xml, QLatin1StringView("row"))) {
+            emLinha = false;
+            PedacoXml::Linha l{numero, saida.fins.size(), usadas, presentes};
+            for (size_t k = 0; k < usadas; ++k) {
+                saida.texto += celulas[k];
+                saida.fins.push_back(saida.texto.size());
+            }
+            saida.linhas.push_back(l);
+            if (descarregar && saida.linhas.size() >= 256 && !descarregar(saida))
+                return {};
+        } else if (ehLocal(xml, QLatin1StringView("sheetData"))) {
+            return {};
+        }
+    }
+}
+
+bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
+{
+    if (indice < 0 || indice >= int(m_partes.size()))
+        return false;
+    ZipPlanilha zip;
+    QString erro;
+    if (!zip.abrir(m_caminho, m_nomeArquivo, &erro))
+        return falhar(erro);
+    ParteXml p(zip, m_orcamento);
+    if (!p.abrir(m_partes[size_t(indice)]))
+        return falharParte(p);
+    const QString nomeFolha = m_folhas[size_t(indice)].nome;
+
+    // The rows go out in the file's order, the blank ones between included.
+    qint64 numLinha = 0;
+    qint64 emitidas = 0;
+    qint64 celulasFolha = 0;
+    bool parou = false;
+    std::vector<std::string_view> campos;
+    const std::vector<std::string_view> vazia;
+    QString erroEmissao;
+    auto emitir = [&](PedacoXml& pedaco) {
+        for (const PedacoXml::Linha& l : pedaco.linhas) {
+            numLinha = l.r > numLinha ? l.r : numLinha + 1;
+            if (l.n == 0)
+                continue;
+            if (numLinha > m_limites.linhas) {
+                erroEmissao = QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 linhas e foi recusada.")
+                                  .arg(m_nomeArquivo, nomeFolha)
+                                  .arg(m_limites.linhas);
+                return false;
+            }
+            for (; emitidas + 1 < numLinha; ++emitidas)
+                if (!linha(vazia)) {
+                    parou = true;
+                    return false;
+                }
+            celulasFolha += qint64(l.n);
+            if (celulasFolha > m_limites.celulas) {
+                erroEmissao = mensagemCelulasDemais(m_nomeArquivo, nomeFolha, m_limites.celulas);
+                return false;
+            }
+            if (emitidas == 0)
+                m_folhas[size_t(indice)].larguraTitulos = int(l.presentes);
+            campos.clear();
+            for (size_t k = l.primeira; k < l.primeira + l.n; ++k) {
+                const size_t ini = k == 0 ? 0 : pedaco.fins[k - 1];
+                campos.emplace_back(pedaco.texto.data() + ini, pedaco.fins[k] - ini);
+            }
+            ++emitidas;
+            if (!linha(campos)) {
+                parou = true;
+                return false;
+            }
+        }
+        pedaco.limpar();
+        return true;
+    };
+    auto acabar = [&](const QString& e, const QString& doLeitor) {
+        if (parou)
+            return true;
+        if (!erroEmissao.isEmpty())
+            return falhar(erroEmissao);
+        if (e.isEmpty())
+            return true;
+        return falhar(e == u"?" ? doLeitor : e);
+    };
+
+    // The sheet's rows are cut into runs parsed on several threads (XML
+    // parsing is most of the time); the runs come back in order. The part
+    // is cut only after its opening, checked whole: anything but a plain
+    // <sheetData> (a prefix, a DTD) is read in one run instead.
+    QByteArray bruto;
+    qsizetype inicioDados = -1;
+    while (inicioDados < 0) {
+        const bool mais = p.lerBruto(bruto);
+        const qsizetype sd = bruto.indexOf("<sheetData");
+        if (sd >= 0) {
+            const qsizetype fimTag = bruto.indexOf('>', sd);
+            if (fimTag >= 0)
+                inicioDados = fimTag + 1;
+        }
+        if (!mais || bruto.size() > (8 << 20))
+            break;
+    }
+    if (!p.erro().isEmpty())
+        return falharParte(p);
+    const QByteArrayView abertura(bruto.constData(), std::max<qsizetype>(inicioDados, 0));
+    const bool emPedacos = inicioDados > 0 && !abertura.contains("<!") && abertura.endsWith("<sheetData>");
+    if (!emPedacos) {
+        p.xml.addData(bruto);
+        bruto.clear();
+        PedacoXml pedaco;
+        const QString e = analisarLinhas([&] { return p.proximo(); }, p.xml, nomeFolha, pedaco, emitir);
+        if (e.isEmpty() && !parou && erroEmissao.isEmpty())
+            emitir(pedaco);
+        return acabar(e, p.erro());
+    }
+
+    // The first runs are small, so the first rows (the titles a choice of
+    // sheets needs, the first progress step) come at once.
+    constexpr qsizetype kTamanhoPedaco = 2 << 20;
+    qsizetype tamanhoPedaco = 64 << 10;
+    const size_t maxEmVoo = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 6);
+    struct EmVoo {
+        std::future<QString> erro;
+        std::unique_ptr<PedacoXml> linhas;
+    };
+    std::deque<EmVoo> emVoo;
+    auto lancar = [&](QByteArray xmlPedaco) {
+        EmVoo v;
+        v.linhas = std::make_unique<PedacoXml>();
+        PedacoXml* destino = v.linhas.get();
+        v.erro = std::async(std::launch::async, [this, xmlPedaco = std::move(xmlPedaco), destino, nomeFolha] {
+            QXmlStreamReader xml;
+            xml.setNamespaceProcessing(false);
+            xml.addData(QByteArrayLiteral("<sheetData>"));
+            xml.addData(xmlPedaco);
+            xml.addData(QByteArrayLiteral("</sheetData>"));
+            bool refugou = false;
+            const QString e = analisarLinhas(
+                [&] {
+                    const auto t = xml.readNext();
+                    if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) {
+                        refugou = true;
+                        return QXmlStreamReader::Invalid;
+                    }
+                    return t;
+                },
+                xml, nomeFolha, *destino, nullptr);
+            if (e != u"?")
+                return e;
+            if (refugou)
+                return QStringLiteral("A planilha \"%1\" foi recusada: ela traz declarações de entidades XML, que uma "
+                                      "planilha de verdade não usa.")
+                    .arg(m_nomeArquivo);
+            return QStringLiteral("A planilha \"%1\" está corrompida (XML inválido na folha \"%2\").").arg(m_nomeArquivo, nomeFolha);
+        });
+        emVoo.push_back(std::move(v));
+    };
+    // The oldest run in flight, waited for and handed out.
+    auto colher = [&]() -> QString {
+        EmVoo v = std::move(emVoo.front());
+        emVoo.pop_front();
+        const QString e = v.erro.get();
+        if (!e.isEmpty())
+            return e;
+        emitir(*v.linhas);
+        return {};
+    };
+    auto esperarTodos = [&] {
+        for (EmVoo& v : emVoo)
+            v.erro.wait();
+        emVoo.clear();
+    };
+    bruto.remove(0, inicioDados);
+    bool fimDados = false;
+    bool mais = true;
+    QString e;
+    while (e.isEmpty() && !parou && erroEmissao.isEmpty()) {
+        // A run ends before a row start past its size, or at the end of the
+        // rows; what follows waits for more bytes.
+        while (!fimDados && (bruto.size() < tamanhoPedaco || !mais)) {
+            bool fim = false;
+            const size_t c = corte(std::string_view(bruto.constData(), size_t(bruto.size())), 0, &fim);
+            if (fim) {
+                bruto.truncate(qsizetype(c));
+                fimDados = true;
+                break;
+            }
+            if (!mais)
+                break;
+            mais = p.lerBruto(bruto);
+            if (!p.erro().isEmpty())
+                break;
+        }
+        if (!p.erro().isEmpty()) {
+            e = p.erro();
+            break;
+        }
+        bool fim = false;
+        size_t c = fimDados ? size_t(bruto.size())
+                            : corte(std::string_view(bruto.constData(), size_t(bruto.size())), size_t(tamanhoPedaco), &fim);
+        if (fim) {
+            fimDados = true;
+        } else if (c == std::string_view::npos) {
+            if (mais) {
+                mais = p.lerBruto(bruto); // a row longer than a run: read on
+                continue;
+            }
+            // The rows never closed: the part is cut short.
+            e = QStringLiteral("A planilha \"%1\" está incompleta ou corrompida (a folha \"%2\" termina no meio).")
+                    .arg(m_nomeArquivo, nomeFolha);
+            break;
+        }
+        if (c > 0) {
+            lancar(bruto.left(qsizetype(c)));
+            bruto.remove(0, qsizetype(c));
+            tamanhoPedaco = std::min(tamanhoPedaco * 2, kTamanhoPedaco);
+        }
+        // Runs done are handed out at once; a full flight waits for its oldest.
+        while (e.isEmpty() && !emVoo.empty() && !parou && erroEmissao.isEmpty()
+               && (emVoo.size() >= maxEmVoo || emVoo.front().erro.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+            e = colher();
+        if (fimDados) {
+            while (e.isEmpty() && !emVoo.empty() && !parou && erroEmissao.isEmpty())
+                e = colher();
+            break;
+        }
+    }
+    esperarTodos();
+    return acabar(e, p.erro());
+}
+
+} // namespace
+
+std::unique_ptr<LeitorPlanilha> abrirXlsx(const QString& caminho, const LimitesPlanilha& limites, QString* erro)
+{
+    auto leitor = std::make_unique<LeitorXlsx>(caminho, limites);
+    if (!leitor->abrir()) {
+        *erro = leitor->erro();
+        return nullptr;
+    }
+    return leitor;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "table/planilha.h"
+
+#include <QByteArray>
+#include <QXmlStreamReader>
+
+#include <atomic>
+#include <memory>
+
+struct zip;
+struct zip_file;
+
+// The ZIP side of .xlsx and .ods: one archive handle per reading thread and
+// the XML parts streamed from it in pieces into a QXmlStreamReader, under
+// the workbook's budget of unpacked bytes. A part's DTD is refused outright
+// (neither format has one; a DTD is how entity expansion and external
+// entities get in).
+class ZipPlanilha {
+public:
+    ZipPlanilha() = default;
+    ~ZipPlanilha();
+    ZipPlanilha(const ZipPlanilha&) = delete;
+    ZipPlanilha& operator=(const ZipPlanilha&) = delete;
+
+    // False with *erro when the archive cannot be read (truncated, not a ZIP).
+    bool abrir(const QString& caminho, const QString& nomeArquivo, QString* erro);
+    bool existe(const QString& parte) const;
+    zip* arquivo() const { return m_zip; }
+    QString nomeArquivo() const { return m_nomeArquivo; }
+
+private:
+    zip* m_zip = nullptr;
+    QString m_nomeArquivo;
+};
+
+// Budget shared by every part read from one workbook, on any thread.
+struct OrcamentoZip {
+    explicit OrcamentoZip(qint64 bytes) : restante(bytes), limite(bytes) {}
+    std::atomic<qint64> restante;
+    const qint64 limite;
+};
+
+class ParteXml {
+public:
+    ParteXml(const ZipPlanilha& zip, OrcamentoZip& orcamento);
+    ~ParteXml();
+    ParteXml(const ParteXml&) = delete;
+    ParteXml& operator=(const ParteXml&) = delete;
+
+    // False with erro() when the part is missing, encrypted or cannot be read.
+    bool abrir(const QString& parte);
+    // The next token; Invalid at the end of a broken or refused part
+    // (erro() says why) and EndDocument at the end of a good one.
+    QXmlStreamReader::TokenType proximo();
+    QXmlStreamReader xml;
+    QString erro() const { return m_erro; }
+    // The next piece of the part's bytes as they are, appended to destino,
+    // for a caller that cuts the part itself; false at its end or on a
+    // failure (erro() says which). What it hands out is not parsed by xml.
+    bool lerBruto(QByteArray& destino);
+    // Fraction of the part read so far, 0..1000, for progress where the
+    // file states no row count.
+    int permil() const;
+
+private:
+    bool encher();
+    qint64 lerPedaco(char* destino, qint64 n);
+    const ZipPlanilha& m_zip;
+    OrcamentoZip& m_orcamento;
+    zip_file* m_entrada = nullptr;
+    QString m_parte;
+    QString m_erro;
+    qint64 m_declarado = 0;
+    qint64 m_lidos = 0;
+    bool m_fim = false;
+    QByteArray m_buffer;
+};

@@ -1,0 +1,26 @@
+// The .ods reader on a document whose content.xml and manifest come from
+// the fuzzer (cut at a NUL byte); an input that is a ZIP file itself is
+// read as the whole document.
+#include "fuzz/planilhafuzz.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::iniciar(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
+{
+    if (tamanho >= 2 && dados[0] == 'P' && dados[1] == 'K') {
+        fuzz::lerPlanilha(
+            fuzz::gravar(QStringLiteral("entrada.ods"), QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho))));
+        return 0;
+    }
+    const QList<QByteArray> p = fuzz::pedacos(dados, tamanho, 2);
+    QList<QPair<QByteArray, QByteArray>> partes = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                                   {"content.xml", p[0]}};
+    if (!p[1].isEmpty())
+        partes.append({"META-INF/manifest.xml", p[1]});
+    fuzz::lerPlanilha(fuzz::gravarZip(QStringLiteral("montada.ods"), partes));
+    return 0;
+}
