@@ -75,7 +75,7 @@ if command -v appstreamcli >/dev/null; then
     || falhar "descrição do AppStream inválida: $saida"
   [ "$saida" = "✔ Validation was successful." ] || falhar "descrição do AppStream com avisos: $saida"
 fi
-grep -qx 'MimeType=text/csv;text/plain;text/tab-separated-values;' "$tmp/usr/share/applications/quorvin.desktop" \
+grep -qx 'MimeType=text/csv;text/plain;text/tab-separated-values;application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;application/vnd.ms-excel.sheet.macroEnabled.12;application/vnd.oasis.opendocument.spreadsheet;application/vnd.ms-excel;' "$tmp/usr/share/applications/quorvin.desktop" \
   || falhar "entrada do menu sem os tipos de lista"
 grep -q '^Exec=quorvin' "$tmp/usr/share/applications/quorvin.desktop" || falhar "entrada do menu sem Exec"
 grep -q '^Icon=quorvin$' "$tmp/usr/share/applications/quorvin.desktop" || falhar "entrada do menu sem ícone"
