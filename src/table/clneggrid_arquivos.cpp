@@ -49,7 +49,7 @@ void dividirLinha(std::string_view linha, std::string_view delim, std::vector<st
     for (;;) {
         size_t p;
         if (delim.size() == 1) {
-            const void* achado = memchr(linha.data() + ini, delim[0], linha.size() - ini);
+            const void* achado = ini < linha.size() ? memchr(linha.data() + ini, delim[0], linha.size() - ini) : nullptr;
             p = achado ? size_t(static_cast<const char*>(achado) - linha.data()) : std::string_view::npos;
         } else {
             p = linha.find(delim, ini);
@@ -67,7 +67,7 @@ void dividirLinha(std::string_view linha, std::string_view delim, std::vector<st
 
 std::string_view semAspas(std::string_view linha, std::string& area)
 {
-    if (!memchr(linha.data(), '"', linha.size()))
+    if (linha.empty() || !memchr(linha.data(), '"', linha.size()))
         return linha;
     area.clear();
     for (char c : linha)
@@ -86,7 +86,8 @@ void paraCadaCampo(std::string_view texto, char d, Fn&& fn)
 {
     size_t ini = 0;
     for (;;) {
-        const void* achado = memchr(texto.data() + ini, d, texto.size() - ini);
+        // An empty view may have no data at all, which memchr must not see.
+        const void* achado = ini < texto.size() ? memchr(texto.data() + ini, d, texto.size() - ini) : nullptr;
         if (!achado) {
             fn(texto.substr(ini));
             return;
