@@ -28,6 +28,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Instalando pacotes: ${missing[*]}"
   # sudo starts the command with a clean environment: the variable goes
   # through env, after sudo, or debconf falls back to asking on the terminal.
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  # Another install running (an update manager, say) holds the package
+  # lock for a while: wait for it rather than fail at once.
+  espera=(-o DPkg::Lock::Timeout=600)
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get "${espera[@]}" update
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get "${espera[@]}" install -y --no-install-recommends "${missing[@]}"
 fi
