@@ -208,6 +208,40 @@ void Grade::anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<Trecho
     notificar();
 }
 
+void Grade::copiarLinhas(int de, int ate, int primeira, LoteLinhas& lote) const
+{
+    Registro r;
+    const size_t colunas = size_t(std::max(lote.m_colunas, 0));
+    for (int row = std::max(de, 0); row < ate && row < rowCount(); ++row) {
+        const quint64 ref = m_linhas[size_t(row)];
+        if (ref == kVazia) {
+            lote.m_refs.push_back(kVazia);
+            continue;
+        }
+        if (primeira == 0) {
+            const Bloco& b = m_blocos[size_t(ref >> 32)];
+            const char* ini = b.dados.get() + quint32(ref);
+            const char* p = ini;
+            size_t n;
+            p = lerVarint(p, n);
+            if (n <= colunas && n <= size_t(m_colCount)) {
+                for (size_t i = 0; i < n; ++i) {
+                    size_t len;
+                    p = lerVarint(p, len);
+                    p += len;
+                }
+                const size_t tam = size_t(p - ini);
+                memcpy(lote.anexarRegistro(tam), ini, tam);
+                continue;
+            }
+        }
+        decodificar(ref, r);
+        const size_t visiveis = std::min(r.campos.size(), size_t(m_colCount));
+        const size_t inicio = std::min(size_t(std::max(primeira, 0)), visiveis);
+        lote.anexar(r.campos.data() + inicio, int(std::min(visiveis - inicio, colunas)));
+    }
+}
+
 void Grade::liberar(quint64 ref)
 {
     if (ref == kVazia)
