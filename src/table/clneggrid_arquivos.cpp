@@ -1288,6 +1288,16 @@ qsizetype unidadesUtf16(std::string_view s)
     const auto* const fim = p + s.size();
     qsizetype n = 0;
     while (p < fim) {
+        // Mostly ASCII: eight bytes at a time.
+        if (fim - p >= 8) {
+            quint64 palavra;
+            memcpy(&palavra, p, 8);
+            if ((palavra & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                n += 8;
+                continue;
+            }
+        }
         const unsigned c = *p;
         if (c < 0x80) {
             ++p;
@@ -1347,13 +1357,15 @@ QString CLNegGrid::copiarSelecionados(const Grade& grid, bool retornarValor)
         qsizetype inicio = 0;
     };
     std::vector<Parte> partes(faixasParalelas(linhas, kMinimo));
-    std::vector<std::pair<size_t, size_t>> faixas(partes.size());
     auto celula = [&](const std::vector<std::string_view>& campos, int c) {
         return c >= 0 && c < grid.colCount() && size_t(c) < campos.size() ? campos[size_t(c)] : std::string_view();
     };
     paraleloEmFaixas(linhas, kMinimo, [&](size_t ini, size_t fim, size_t faixa) {
         Parte& parte = partes[faixa];
-        faixas[faixa] = {ini, fim};
+        // Room for about the piece's share of the table's bytes: no regrowth.
+        const double parcela = double(fim - ini) / double(std::max(1, grid.rowCount()));
+        parte.utf8.reserve(size_t(double(grid.bytesTabela()) * parcela * 1.1) +
+                           (fim - ini) * size_t(s.right - s.left + 2));
         std::vector<std::string_view> campos;
         for (int r = s.top + int(ini); r < s.top + int(fim); ++r) {
             grid.camposUtf8(r, campos);
@@ -1394,8 +1406,10 @@ QString CLNegGrid::copiarSelecionados(const Grade& grid, bool retornarValor)
                 QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                               QStringDecoder::Flag::ConvertInitialBom);
                 utf8.appendToBuffer(destino + p.inicio, QByteArrayView(p.utf8.data(), qsizetype(p.utf8.size())));
+                std::string().swap(p.utf8);
             } else if (!p.texto.isEmpty()) {
                 memcpy(destino + p.inicio, p.texto.constData(), size_t(p.texto.size()) * sizeof(QChar));
+                p.texto = QString();
             }
         }
     });
