@@ -1022,9 +1022,10 @@ void TstArquivos::copiarMuitasLinhasComoCelulaACelula()
         qsizetype k = 0;
         while (copiado[k] == esperado[k])
             ++k;
+        const qsizetype de = std::max<qsizetype>(0, k - 20);
         QFAIL(qPrintable(QStringLiteral("difere na posição %1: \"%2\" em vez de \"%3\"")
                              .arg(k)
-                             .arg(copiado.mid(std::max<qsizetype>(0, k - 20), 40), esperado.mid(std::max<qsizetype>(0, k - 20), 40))));
+                             .arg(copiado.mid(de, 40), esperado.mid(de, 40))));
     }
 }
 

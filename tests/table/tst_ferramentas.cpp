@@ -637,7 +637,8 @@ void TstFerramentas::duplicarColunaLongaCopiaOsBytesEPassa()
     QCOMPARE(g.celula(3, 0), QStringLiteral("coluna 1 (cópia)"));
     for (int r = 1; r < g.rowCount(); ++r)
         if (g.celulaUtf8(3, r) != g.celulaUtf8(1, r))
-            QFAIL(qPrintable(QStringLiteral("linha %1: \"%2\" em vez de \"%3\"").arg(r).arg(g.celula(3, r), g.celula(1, r))));
+            QFAIL(qPrintable(
+                QStringLiteral("linha %1: \"%2\" em vez de \"%3\"").arg(r).arg(g.celula(3, r), g.celula(1, r))));
     QVERIFY2(prog.passosTotais >= 120000 / 4096, qPrintable(QString::number(prog.passosTotais)));
     QCOMPARE(prog.fechamentos, 1);
 }
