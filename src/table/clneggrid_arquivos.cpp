@@ -19,11 +19,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <atomic>
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -1275,18 +1277,142 @@ void CLNegGrid::executarColar(Grade& grid, const QString& texto)
     terminar();
 }
 
+namespace {
+
+// The UTF-16 length of s when it is well-formed UTF-8 holding no byte order
+// mark and no noncharacter (text every decoder reads alike, whole or cut
+// at any ASCII byte); -1 otherwise.
+qsizetype unidadesUtf16(std::string_view s)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* const fim = p + s.size();
+    qsizetype n = 0;
+    while (p < fim) {
+        // Mostly ASCII: eight bytes at a time.
+        if (fim - p >= 8) {
+            quint64 palavra;
+            memcpy(&palavra, p, 8);
+            if ((palavra & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                n += 8;
+                continue;
+            }
+        }
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            ++n;
+            continue;
+        }
+        int tam;
+        unsigned menor = 0x80, maior = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            tam = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            tam = 3;
+            if (c == 0xE0)
+                menor = 0xA0;
+            else if (c == 0xED)
+                maior = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            tam = 4;
+            if (c == 0xF0)
+                menor = 0x90;
+            else if (c == 0xF4)
+                maior = 0x8F;
+        } else {
+            return -1;
+        }
+        if (fim - p < tam || p[1] < menor || p[1] > maior)
+            return -1;
+        char32_t cp = c & (0xFFu >> (tam + 1));
+        cp = (cp << 6) | (p[1] & 0x3F);
+        for (int k = 2; k < tam; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return -1;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if (cp == 0xFEFF || (cp & 0xFFFE) == 0xFFFE || (cp >= 0xFDD0 && cp <= 0xFDEF))
+            return -1;
+        n += tam == 4 ? 2 : 1;
+        p += tam;
+    }
+    return n;
+}
+
+} // namespace
+
 QString CLNegGrid::copiarSelecionados(const Grade& grid, bool retornarValor)
 {
     const Selecao s = grid.selecao();
-    QString texto;
-    for (int r = s.top; r <= s.bottom; ++r) {
-        for (int c = s.left; c <= s.right; ++c) {
-            if (c > s.left)
-                texto += QLatin1Char('\t');
-            texto += grid.celula(c, r);
+    // A million rows took half a second on one core with no events: the
+    // rows' text is built in pieces over the cores, as UTF-8 copied from the
+    // records, and decoded straight into the joined text.
+    const size_t linhas = s.bottom >= s.top ? size_t(s.bottom - s.top) + 1 : 0;
+    constexpr size_t kMinimo = 20'000;
+    struct Parte {
+        std::string utf8;
+        qsizetype unidades = -1; // UTF-16 length of utf8; -1: decoded cell by cell into texto
+        QString texto;
+        qsizetype inicio = 0;
+    };
+    std::vector<Parte> partes(faixasParalelas(linhas, kMinimo));
+    auto celula = [&](const std::vector<std::string_view>& campos, int c) {
+        return c >= 0 && c < grid.colCount() && size_t(c) < campos.size() ? campos[size_t(c)] : std::string_view();
+    };
+    paraleloEmFaixas(linhas, kMinimo, [&](size_t ini, size_t fim, size_t faixa) {
+        Parte& parte = partes[faixa];
+        // Room for about the piece's share of the table's bytes: no regrowth.
+        const double parcela = double(fim - ini) / double(std::max(1, grid.rowCount()));
+        parte.utf8.reserve(size_t(double(grid.bytesTabela()) * parcela * 1.1) +
+                           (fim - ini) * size_t(s.right - s.left + 2));
+        std::vector<std::string_view> campos;
+        for (int r = s.top + int(ini); r < s.top + int(fim); ++r) {
+            grid.camposUtf8(r, campos);
+            for (int c = s.left; c <= s.right; ++c) {
+                if (c > s.left)
+                    parte.utf8 += '\t';
+                parte.utf8 += celula(campos, c);
+            }
+            parte.utf8 += "\r\n";
         }
-        texto += QLatin1String("\r\n");
+        parte.unidades = unidadesUtf16(parte.utf8);
+        if (parte.unidades >= 0)
+            return;
+        // Malformed bytes decode cell by cell, as each cell's text reads.
+        std::string().swap(parte.utf8);
+        for (int r = s.top + int(ini); r < s.top + int(fim); ++r) {
+            grid.camposUtf8(r, campos);
+            for (int c = s.left; c <= s.right; ++c) {
+                if (c > s.left)
+                    parte.texto += QLatin1Char('\t');
+                const std::string_view v = celula(campos, c);
+                parte.texto += QString::fromUtf8(v.data(), qsizetype(v.size()));
+            }
+            parte.texto += QLatin1String("\r\n");
+        }
+    });
+    qsizetype total = 0;
+    for (Parte& p : partes) {
+        p.inicio = total;
+        total += p.unidades >= 0 ? p.unidades : p.texto.size();
     }
+    QString texto(total, Qt::Uninitialized);
+    QChar* destino = texto.data();
+    paraleloEmFaixas(partes.size(), 1, [&](size_t ini, size_t fim, size_t) {
+        for (size_t k = ini; k < fim; ++k) {
+            Parte& p = partes[k];
+            if (p.unidades >= 0) {
+                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                              QStringDecoder::Flag::ConvertInitialBom);
+                utf8.appendToBuffer(destino + p.inicio, QByteArrayView(p.utf8.data(), qsizetype(p.utf8.size())));
+                std::string().swap(p.utf8);
+            } else if (!p.texto.isEmpty()) {
+                memcpy(destino + p.inicio, p.texto.constData(), size_t(p.texto.size()) * sizeof(QChar));
+                p.texto = QString();
+            }
+        }
+    });
     if (retornarValor)
         return texto;
     // Without a GUI application (a command-line run) there is no clipboard.

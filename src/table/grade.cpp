@@ -1,5 +1,7 @@
 #include "table/grade.h"
 
+#include "base/paralelo.h"
+
 #include "table/varint.h"
 
 #include <algorithm>
@@ -206,6 +208,40 @@ void Grade::anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<Trecho
         m_observador->depoisInserirLinhas(int(antes), int(m_linhas.size() - antes));
     compactarSeNecessario();
     notificar();
+}
+
+void Grade::copiarLinhas(int de, int ate, int primeira, LoteLinhas& lote) const
+{
+    Registro r;
+    const size_t colunas = size_t(std::max(lote.m_colunas, 0));
+    for (int row = std::max(de, 0); row < ate && row < rowCount(); ++row) {
+        const quint64 ref = m_linhas[size_t(row)];
+        if (ref == kVazia) {
+            lote.m_refs.push_back(kVazia);
+            continue;
+        }
+        if (primeira == 0) {
+            const Bloco& b = m_blocos[size_t(ref >> 32)];
+            const char* ini = b.dados.get() + quint32(ref);
+            const char* p = ini;
+            size_t n;
+            p = lerVarint(p, n);
+            if (n <= colunas && n <= size_t(m_colCount)) {
+                for (size_t i = 0; i < n; ++i) {
+                    size_t len;
+                    p = lerVarint(p, len);
+                    p += len;
+                }
+                const size_t tam = size_t(p - ini);
+                memcpy(lote.anexarRegistro(tam), ini, tam);
+                continue;
+            }
+        }
+        decodificar(ref, r);
+        const size_t visiveis = std::min(r.campos.size(), size_t(m_colCount));
+        const size_t inicio = std::min(size_t(std::max(primeira, 0)), visiveis);
+        lote.anexar(r.campos.data() + inicio, int(std::min(visiveis - inicio, colunas)));
+    }
 }
 
 void Grade::liberar(quint64 ref)
@@ -668,20 +704,45 @@ bool Grade::excluirColuna(int col)
         return false;
     if (m_observador)
         m_observador->antesExcluirColuna(col);
-    Registro r;
-    std::vector<std::string_view> campos;
-    for (quint64& ref : m_linhas) {
-        if (ref == kVazia)
-            continue;
-        decodificar(ref, r);
-        if (col >= int(r.campos.size()))
-            continue;
-        campos.assign(r.campos.begin(), r.campos.end());
-        campos.erase(campos.begin() + col);
-        const quint64 antigo = ref;
-        ref = gravar(campos.data(), int(campos.size()));
-        liberar(antigo);
+    // Every record is rewritten, a million rows took a quarter of a second
+    // on one core: in pieces over the cores into a new arena, which takes
+    // the old one's place whole (nothing else lived there).
+    const size_t n = m_linhas.size();
+    constexpr size_t kMinimo = 50'000;
+    std::vector<LoteLinhas> lotes;
+    for (size_t k = faixasParalelas(n, kMinimo); k > 0; --k)
+        lotes.emplace_back(m_colCount - 1);
+    std::vector<size_t> inicios(lotes.size(), 0);
+    paraleloEmFaixas(n, kMinimo, [&](size_t ini, size_t fim, size_t faixa) {
+        inicios[faixa] = ini;
+        LoteLinhas& lote = lotes[faixa];
+        lote.m_refs.reserve(fim - ini);
+        Registro r;
+        for (size_t i = ini; i < fim; ++i) {
+            if (m_linhas[i] == kVazia) {
+                lote.m_refs.push_back(kVazia);
+                continue;
+            }
+            decodificar(m_linhas[i], r);
+            if (col < int(r.campos.size()))
+                r.campos.erase(r.campos.begin() + col);
+            lote.anexar(r.campos.data(), int(r.campos.size()));
+        }
+    });
+    std::vector<Bloco> novos;
+    m_bytesVivos = 0;
+    for (size_t l = 0; l < lotes.size(); ++l) {
+        const quint64 base = quint64(novos.size()) << 32;
+        for (Bloco& b : lotes[l].m_blocos)
+            novos.push_back(std::move(b));
+        for (size_t k = 0; k < lotes[l].m_refs.size(); ++k) {
+            const quint64 ref = lotes[l].m_refs[k];
+            m_linhas[inicios[l] + k] = ref == kVazia ? kVazia : ref + base;
+        }
+        m_bytesVivos += lotes[l].m_bytes;
     }
+    m_blocos.swap(novos);
+    m_bytesTotais = m_bytesVivos;
     m_larguras.erase(m_larguras.begin() + col);
     --m_colCount;
     ++m_geracao;

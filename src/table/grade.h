@@ -152,6 +152,11 @@ public:
     // Total bytes of the non-empty cells among a row's first colunas, and
     // how many they are, read straight from the record (no views built).
     size_t bytesCelulas(int row, int colunas, int& naoVazias) const;
+    // Appends rows [de, ate) to lote, their cells from column primeira on
+    // (lote.colunas() of them), as camposUtf8 and LoteLinhas::anexar would:
+    // a record that fits is copied whole, no views built. Reads only, so
+    // pieces of one grid may be copied on several threads at once.
+    void copiarLinhas(int de, int ate, int primeira, LoteLinhas& lote) const;
     // Asks the processor to fetch a row's record ahead of a walk over rows
     // in an order the storage does not follow (after a sort).
     void preCarregar(int row) const;

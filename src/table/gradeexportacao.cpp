@@ -1,5 +1,6 @@
 #include "table/gradeexportacao.h"
 
+#include "base/paralelo.h"
 #include "base/texto.h"
 #include "table/tipoarquivo.h"
 
@@ -138,16 +139,27 @@ void copiarGrade(const Grade& origem, bool selecionados, Grade& destino)
     limparGrid(destino);
     destino.setColCount(colunas);
     destino.reservarLinhas(linhas);
-    destino.setRowCount(linhas);
     std::vector<std::string_view> campos;
-    auto copiar = [&](int de, int para) {
-        origem.camposUtf8(de, campos);
-        const int n = std::clamp(int(campos.size()) - left, 0, colunas);
-        destino.setLinhaUtf8(para, campos.data() + std::min<size_t>(size_t(left), campos.size()), n);
-    };
-    copiar(0, 0);
-    for (int r = top; r <= bottom && r < origem.rowCount(); ++r)
-        copiar(r, r - top + 1);
+    origem.camposUtf8(0, campos);
+    const int n = std::clamp(int(campos.size()) - left, 0, colunas);
+    destino.setLinhaUtf8(0, campos.data() + std::min<size_t>(size_t(left), campos.size()), n);
+    destino.setRowCount(1);
+    // A million rows copied one by one froze the window for a third of a
+    // second: the records are copied whole, in pieces over the cores.
+    const int fim = std::min(bottom + 1, origem.rowCount());
+    const size_t total = fim > top ? size_t(fim - top) : 0;
+    constexpr size_t kMinimo = 50'000;
+    std::vector<LoteLinhas> lotes;
+    for (size_t k = faixasParalelas(total, kMinimo); k > 0; --k)
+        lotes.emplace_back(colunas);
+    std::vector<TrechoLote> trechos(lotes.size());
+    paraleloEmFaixas(total, kMinimo, [&](size_t ini, size_t ate, size_t faixa) {
+        origem.copiarLinhas(top + int(ini), top + int(ate), left, lotes[faixa]);
+        trechos[faixa] = TrechoLote{faixa, 0, ate - ini};
+    });
+    destino.anexarLotes(lotes, trechos, false);
+    if (destino.rowCount() < linhas)
+        destino.setRowCount(linhas);
     for (int c = 0; c < colunas; ++c)
         destino.setLargura(c, origem.largura(left + c));
 }

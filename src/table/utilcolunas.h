@@ -8,7 +8,9 @@ class Progresso;
 
 // Creates (or finds) the column titled after the chosen one plus " (cópia)"
 // and copies the chosen column's cells into it from row 1 down; an untitled
-// column is named "Coluna N" first. The copy's index, or -1.
+// column is named "Coluna N" first. The copy's index, or -1. A long table
+// steps progresso (which runs events) every few thousand rows.
+int duplicarColuna(Grade& grid, int indice, Progresso& progresso);
 int duplicarColuna(Grade& grid, int indice);
 
 enum class ResultadoTroca { Concluido, SelecaoInvalida, Interrompido };

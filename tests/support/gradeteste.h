@@ -14,3 +14,8 @@ void preencherCelulas(Grade& g, const QList<QStringList>& linhas);
 QStringList textoLinhas(const Grade& g);
 // Column c's data cells, row 1 on.
 QStringList celulasColuna(const Grade& g, int c);
+// A long table of mixed cells for bulk copies that work in pieces: plain,
+// accented, four-byte, long and empty cells, blank rows and short rows;
+// with malformados also truncated sequences, a surrogate, a noncharacter
+// and a byte order mark, none of which is whole well-formed text.
+void preencherVariada(Grade& g, int linhas, int colunas, bool malformados);

@@ -79,6 +79,8 @@ private slots:
     void colarGrande_data();
     void colarGrande();
     void copiar();
+    void copiarMuitasLinhasComoCelulaACelula_data();
+    void copiarMuitasLinhasComoCelulaACelula();
     void apagar_data();
     void apagar();
 
@@ -983,6 +985,48 @@ void TstArquivos::copiar()
     g.setSelecao({1, 2, 1, 2});
     QCOMPARE(n.copiarSelecionados(g, false), QString());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\r\n"));
+}
+
+void TstArquivos::copiarMuitasLinhasComoCelulaACelula_data()
+{
+    QTest::addColumn<bool>("malformados");
+    QTest::addColumn<Selecao>("selecao");
+    // Enough rows for the copy to be cut into pieces.
+    QTest::newRow("tudo") << false << Selecao{0, 1, 3, 120000};
+    QTest::newRow("tudo, bytes malformados") << true << Selecao{0, 1, 3, 120000};
+    QTest::newRow("colunas do meio, do título em diante") << false << Selecao{1, 0, 2, 99999};
+    QTest::newRow("uma coluna, malformados") << true << Selecao{3, 7, 3, 110007};
+}
+
+void TstArquivos::copiarMuitasLinhasComoCelulaACelula()
+{
+    QFETCH(bool, malformados);
+    QFETCH(Selecao, selecao);
+    Grade g;
+    preencherVariada(g, 120000, 4, malformados);
+    g.setSelecao(selecao);
+    const Selecao s = g.selecao();
+    QString esperado;
+    for (int r = s.top; r <= s.bottom; ++r) {
+        for (int c = s.left; c <= s.right; ++c) {
+            if (c > s.left)
+                esperado += QLatin1Char('\t');
+            esperado += g.celula(c, r);
+        }
+        esperado += QLatin1String("\r\n");
+    }
+    CLNegGrid n;
+    const QString copiado = n.copiarSelecionados(g, true);
+    QCOMPARE(copiado.size(), esperado.size());
+    if (copiado != esperado) {
+        qsizetype k = 0;
+        while (copiado[k] == esperado[k])
+            ++k;
+        const qsizetype de = std::max<qsizetype>(0, k - 20);
+        QFAIL(qPrintable(QStringLiteral("difere na posição %1: \"%2\" em vez de \"%3\"")
+                             .arg(k)
+                             .arg(copiado.mid(de, 40), esperado.mid(de, 40))));
+    }
 }
 
 void TstArquivos::apagar_data()

@@ -78,6 +78,8 @@ private slots:
     void abrirTexto();
     void inserirValorReusaColunaSemTituloEAjusteTiraLinhaFinal();
     void copiarGradeSelecaoOuTudo();
+    void copiarGradeLongaCelulaACelula_data();
+    void copiarGradeLongaCelulaACelula();
     void copiarModeloNaOrdemDasColunasEDatasCurtas();
 
     void planilhaCelulasFormatacaoETexto();
@@ -305,6 +307,52 @@ void TstExportacao::copiarGradeSelecaoOuTudo()
     copiarGrade(origem, false, destino);
     QCOMPARE(textoLinhas(destino), antes);
     QCOMPARE(textoLinhas(origem), antes);
+}
+
+void TstExportacao::copiarGradeLongaCelulaACelula_data()
+{
+    QTest::addColumn<bool>("malformados");
+    QTest::addColumn<bool>("selecionados");
+    QTest::addColumn<int>("esquerda");
+    QTest::addColumn<int>("topo");
+    QTest::addColumn<int>("direita");
+    QTest::addColumn<int>("base");
+    // Enough rows for the copy to be cut into pieces; the whole records are
+    // copied only when the columns start at the first.
+    QTest::newRow("tudo") << true << false << 0 << 1 << 4 << 150000;
+    QTest::newRow("colunas da esquerda") << false << true << 0 << 3 << 1 << 140003;
+    QTest::newRow("colunas do meio") << true << true << 1 << 1 << 3 << 150000;
+    QTest::newRow("última coluna") << false << true << 4 << 50 << 4 << 120049;
+}
+
+void TstExportacao::copiarGradeLongaCelulaACelula()
+{
+    QFETCH(bool, malformados);
+    QFETCH(bool, selecionados);
+    QFETCH(int, esquerda);
+    QFETCH(int, topo);
+    QFETCH(int, direita);
+    QFETCH(int, base);
+    Grade origem;
+    preencherVariada(origem, 150000, 5, malformados);
+    for (int c = 0; c < origem.colCount(); ++c)
+        origem.setLargura(c, 40 + 7 * c);
+    origem.setSelecao(Selecao{esquerda, topo, direita, base});
+    Grade destino(2, 5);
+    copiarGrade(origem, selecionados, destino);
+    QCOMPARE(destino.colCount(), direita - esquerda + 1);
+    QCOMPARE(destino.rowCount(), base - topo + 2);
+    for (int c = 0; c < destino.colCount(); ++c)
+        QCOMPARE(destino.largura(c), origem.largura(esquerda + c));
+    for (int r = 0; r < destino.rowCount(); ++r) {
+        const int de = r == 0 ? 0 : topo + r - 1;
+        for (int c = 0; c < destino.colCount(); ++c)
+            if (destino.celulaUtf8(c, r) != origem.celulaUtf8(esquerda + c, de))
+                QFAIL(qPrintable(QStringLiteral("linha %1, coluna %2: \"%3\" em vez de \"%4\"")
+                                     .arg(r)
+                                     .arg(c)
+                                     .arg(destino.celula(c, r), origem.celula(esquerda + c, de))));
+    }
 }
 
 void TstExportacao::copiarModeloNaOrdemDasColunasEDatasCurtas()

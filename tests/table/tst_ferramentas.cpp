@@ -51,6 +51,7 @@ private slots:
     void exclusaoArquivoGrande_data();
     void exclusaoArquivoGrande();
     void utilitarios();
+    void duplicarColunaLongaCopiaOsBytesEPassa();
     void listaFuncoes();
 };
 
@@ -623,6 +624,23 @@ void TstFerramentas::exclusaoArquivoGrande()
     for (int k = 1; k < g.rowCount(); k += 997)
         QCOMPARE(g.celula(0, k), nome(2 * (k - 1) + 1));
     QCOMPARE(g.celula(0, g.rowCount() - 1), nome(nomes - 1));
+}
+
+void TstFerramentas::duplicarColunaLongaCopiaOsBytesEPassa()
+{
+    // Malformed bytes too: the copy is the cells' own bytes, not their text
+    // re-encoded, and a long table steps the progress (which runs events).
+    FakeProgresso prog;
+    Grade g;
+    preencherVariada(g, 120000, 3, true);
+    QCOMPARE(duplicarColuna(g, 1, prog), 3);
+    QCOMPARE(g.celula(3, 0), QStringLiteral("coluna 1 (cópia)"));
+    for (int r = 1; r < g.rowCount(); ++r)
+        if (g.celulaUtf8(3, r) != g.celulaUtf8(1, r))
+            QFAIL(qPrintable(
+                QStringLiteral("linha %1: \"%2\" em vez de \"%3\"").arg(r).arg(g.celula(3, r), g.celula(1, r))));
+    QVERIFY2(prog.passosTotais >= 120000 / 4096, qPrintable(QString::number(prog.passosTotais)));
+    QCOMPARE(prog.fechamentos, 1);
 }
 
 void TstFerramentas::utilitarios()

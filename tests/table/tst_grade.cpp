@@ -1,6 +1,10 @@
+#include "support/gradeteste.h"
 #include "table/grade.h"
 
 #include <QTest>
+
+#include <string>
+#include <vector>
 
 class TstGrade : public QObject {
     Q_OBJECT
@@ -11,6 +15,8 @@ private slots:
     void moverLinhaEColuna_data();
     void moverLinhaEColuna();
     void excluirLinhaEColuna();
+    void excluirColunaDeTabelaLonga_data();
+    void excluirColunaDeTabelaLonga();
     void linhaDeTitulosNaoViraAtual();
     void textoEmBranco();
     void reescritasCompactam();
@@ -101,6 +107,41 @@ void TstGrade::excluirLinhaEColuna()
     QCOMPARE(g.colCount(), 2);
     QCOMPARE(g.linha(2), (QStringList{"3b", "3c"}));
     QVERIFY(!g.excluirColuna(5));
+}
+
+void TstGrade::excluirColunaDeTabelaLonga_data()
+{
+    QTest::addColumn<int>("coluna");
+    // Long enough to be rewritten in pieces; short rows hold column 0 only.
+    QTest::newRow("primeira") << 0;
+    QTest::newRow("do meio") << 2;
+    QTest::newRow("última") << 3;
+}
+
+void TstGrade::excluirColunaDeTabelaLonga()
+{
+    QFETCH(int, coluna);
+    Grade g;
+    preencherVariada(g, 130000, 4, true);
+    std::vector<std::vector<std::string>> antes(size_t(g.rowCount()));
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < g.colCount(); ++c)
+            if (c != coluna)
+                antes[size_t(r)].emplace_back(g.celulaUtf8(c, r));
+    QVERIFY(g.excluirColuna(coluna));
+    QCOMPARE(g.colCount(), 3);
+    QCOMPARE(g.rowCount(), 130001);
+    for (int r = 0; r < g.rowCount(); ++r)
+        for (int c = 0; c < 3; ++c)
+            if (g.celulaUtf8(c, r) != antes[size_t(r)][size_t(c)])
+                QFAIL(qPrintable(QStringLiteral("linha %1, coluna %2: \"%3\"").arg(r).arg(c).arg(g.celula(c, r))));
+    // The arena holds the live records only, and takes later edits.
+    // (each piece leaves at most one block of 4 MiB part filled)
+    QVERIFY2(g.bytesArmazenados() <= g.bytesTabela() + (size_t(9) << 20),
+             qPrintable(QStringLiteral("%1 de %2").arg(g.bytesArmazenados()).arg(g.bytesTabela())));
+    g.setCelula(1, 5, QStringLiteral("novo"));
+    QCOMPARE(g.celula(1, 5), QStringLiteral("novo"));
+    QCOMPARE(g.celulaUtf8(0, 5), antes[5][0]);
 }
 
 void TstGrade::linhaDeTitulosNaoViraAtual()

@@ -242,7 +242,7 @@ void duplicarColuna(TfrmWhatsBasic& g)
 {
     const int c = g.gNegGrid.colunaSelecionar(g.gridDados, QStringLiteral("Coluna a ser duplicada:"), g.gridDados.col());
     if (c >= 0)
-        ::duplicarColuna(g.gridDados, c);
+        ::duplicarColuna(g.gridDados, c, frmProgress());
     marcarEditou(g);
 }
 
