@@ -38,5 +38,7 @@ ASAN_OPTIONS="$ASAN_OPTIONS:new_delete_type_mismatch=0:alloc_dealloc_mismatch=0"
 # start-up makes a GL context and Mesa's driver, unloaded before the leak
 # report and so left unnamed in it, reports the 128 bytes it keeps.
 export QT_XCB_GL_INTEGRATION=none
+# The same for the tests that run on the offscreen platform.
+export QT_QPA_OFFSCREEN_NO_GLX=1
 xvfb-run -a -s "-screen 0 1600x1000x24" ctest -L gui -R "$so" --output-on-failure || rc=1
 exit $rc

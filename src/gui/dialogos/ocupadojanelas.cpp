@@ -18,6 +18,13 @@
 #include <QSet>
 #include <QTimer>
 
+
+#if defined(__GNUC__) || defined(__clang__)
+#define SEM_CONFERIR_VPTR __attribute__((no_sanitize("vptr")))
+#else
+#define SEM_CONFERIR_VPTR
+#endif
+
 namespace {
 
 const QWidget* widgetDe(const QObject* o)
@@ -149,9 +156,9 @@ private:
 
     bool fechamento(QObject* obj, QCloseEvent* e)
     {
-        if (!obj->isWidgetType())
+        QWidget* w = comoWidget(obj);
+        if (!w)
             return false;
-        auto* w = static_cast<QWidget*>(obj);
         // A dialog closes itself on its own buttons (accept, reject): only
         // its close box is a person's gesture.
         if (proprios.contains(w) || (qobject_cast<QDialog*>(w) && !e->spontaneous()) || !emUso(w))
@@ -175,11 +182,20 @@ private:
         return true;
     }
 
+    // The filter sees every object's input, the browser engine's own items
+    // among them, which are built without run-time type information: the
+    // undefined-behaviour sanitizer cannot tell their type and would report
+    // the one call that sorts widgets out. Only that call goes unchecked.
+    SEM_CONFERIR_VPTR static QWidget* comoWidget(QObject* obj)
+    {
+        return obj->isWidgetType() ? static_cast<QWidget*>(obj) : nullptr;
+    }
+
     static bool entradaEmTabelaOcupada(QObject* obj, QEvent* e)
     {
-        if (!obj->isWidgetType())
+        QWidget* w = comoWidget(obj);
+        if (!w)
             return false;
-        auto* w = static_cast<QWidget*>(obj);
         const bool tabela = qobject_cast<QAbstractItemView*>(w)
                             || (w->parentWidget() && qobject_cast<QAbstractItemView*>(w->parentWidget()));
         if (!tabela || !Ocupacao::instancia().ocupado(janelaDe(w)))
