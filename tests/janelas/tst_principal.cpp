@@ -162,6 +162,8 @@ private slots:
         const Grade& g = frmWhatsBasic()->gridDados;
         QCOMPARE(g.celula(0, 1), QStringLiteral("Ana"));
         QCOMPARE(g.rowCount(), 2);
+        // Fitted to the number, as after "Abrir", not cut at the default width.
+        QVERIFY2(g.largura(1) > Grade::kLarguraPadrao, qPrintable(QString::number(g.largura(1))));
     }
 
     // A workbook dropped on the window (here an .xlsx named as text) opens

@@ -841,6 +841,9 @@ bool TfrmWhatsBasic::carregarArquivoArrastado(const QString& caminho)
         gNegGrid.zerarGrid(gridDados);
         gNegGrid.abrirCSVTurbo(gridDados, caminho, QString());
         gNegGrid.eliminarColunasEnchimento(gridDados, 1);
+        // As after "Abrir": a dropped list (or one given on the command
+        // line) shows its cells whole, not cut at the default width.
+        gNegGrid.AutoSizeGrid(gridDados);
     }
     // The table now holds that file: "Salvar" proposes it, and nothing is
     // unsaved yet.
