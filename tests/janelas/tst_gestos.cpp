@@ -32,6 +32,8 @@
 #include "whatsapp/respostasvarredura.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QFile>
 #include <QRadioButton>
@@ -68,6 +70,10 @@ enum class Operacao {
     ColarTeclado,          // Ctrl+V of many lines on the manager's table
     SalvarGerenciador,     // "Salvar" of a longer list
     TrocarPosicao,         // "Funções" -> "Trocar posição" of two columns
+    ExtracaoForcada,       // "Extração forçada"
+    CompletarSelecionado,  // "Completar contato selecionado"
+    TextoExportacao,       // export window, "Salvar em texto"
+    HtmlExportacao,        // export window, "Salvar em HTML"
 };
 
 enum class Gesto {
@@ -83,6 +89,17 @@ enum class Gesto {
 
 constexpr int kLinhas = 40;
 constexpr int kNumeros = 3;
+// Rows of the export saves: their progress steps every 100 rows.
+constexpr int kLinhasExportacao = 500;
+
+// Stands in for the desktop's viewer of a saved page.
+class AbridorFalso : public QObject {
+    Q_OBJECT
+public:
+    int abertos = 0;
+public slots:
+    void abrir(const QUrl&) { ++abertos; }
+};
 
 } // namespace
 
@@ -193,6 +210,10 @@ private slots:
             {"colar ctrl+v", Operacao::ColarTeclado},
             {"salvar gerenciador", Operacao::SalvarGerenciador},
             {"trocar posicao", Operacao::TrocarPosicao},
+            {"extracao forcada", Operacao::ExtracaoForcada},
+            {"completar selecionado", Operacao::CompletarSelecionado},
+            {"texto exportacao", Operacao::TextoExportacao},
+            {"html exportacao", Operacao::HtmlExportacao},
         };
         struct G {
             const char* nome;
@@ -213,12 +234,19 @@ private slots:
                                            || op == Operacao::FormatarGerenciador
                                            || op == Operacao::AbrirGerenciador || op == Operacao::ExtrairRecentes
                                            || op == Operacao::CompletarTodos || op == Operacao::ColarTeclado
-                                           || op == Operacao::SalvarGerenciador || op == Operacao::TrocarPosicao;
+                                           || op == Operacao::SalvarGerenciador || op == Operacao::TrocarPosicao
+                                           || op == Operacao::ExtracaoForcada
+                                           || op == Operacao::CompletarSelecionado;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
+                const bool naExportacao = op == Operacao::TextoExportacao || op == Operacao::HtmlExportacao;
                 const bool escFecha = g.gesto == Gesto::Esc
-                                      && (op == Operacao::MinusculasExportacao || op == Operacao::RepetidosExportacao);
+                                      && (op == Operacao::MinusculasExportacao || op == Operacao::RepetidosExportacao
+                                          || naExportacao);
+                // The export window works for nobody else: its owner is itself.
+                if (naExportacao && g.gesto == Gesto::DonoSim)
+                    continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(no), QLatin1String(g.nome))))
                     << op << g.gesto << (g.pergunta || escFecha) << (g.fecha || escFecha);
             }
@@ -242,7 +270,13 @@ private slots:
         std::function<void()> fechar;
         // How the run starts and is started again; by default a press of botao.
         std::function<void()> iniciar;
+        // What the person answers after the gesture (a prompt that only
+        // comes once the run goes on).
+        std::function<void()> depois;
         QPointer<TfrmFundirColunas> fundir;
+        AbridorFalso abridor;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abrir");
+        const auto semAbridor = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
 
         switch (operacao) {
         case Operacao::ValidarTodos:
@@ -398,6 +432,61 @@ private slots:
             olhada = m_g;
             break;
         }
+        case Operacao::ExtracaoForcada: {
+            configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
+            configurar(QStringLiteral("botão pesquisa limpar"), QStringLiteral("400,30"));
+            ligarAcoesExtracao(*m_g);
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
+            QString fonte = QStringLiteral("<html>");
+            for (int i = 1; i <= 12; ++i)
+                fonte += chat.arg(QStringLiteral("Contato %1").arg(i));
+            m_nav->fonte = fonte;
+            botao = m_g->btnExtracaoForcada;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::CompletarSelecionado: {
+            configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
+            preencherCelulas(m_g->gridDados, {{"nome", "whatsapp", "tipo", "origem"},
+                                              {"", "5511987650001", "", ""},
+                                              {"", "5511987650002", "", ""}});
+            m_g->gridDados.setRow(2);
+            m_g->gEditou = false;
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            m_nav->texto = QStringLiteral("Dados do contato\nFulano Dois\n+55 11 98765-0002");
+            botao = m_g->btnCompletarSelecionado;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::TextoExportacao:
+        case Operacao::HtmlExportacao: {
+            const bool html = operacao == Operacao::HtmlExportacao;
+            Grade origem;
+            QList<QStringList> linhas{{QStringLiteral("nome"), QStringLiteral("whatsapp")}};
+            for (int i = 1; i <= kLinhasExportacao; ++i)
+                linhas.append({QStringLiteral("Nome %1").arg(i), QString::number(5511900000000LL + i)});
+            preencherCelulas(origem, linhas);
+            origem.setSelecao(Selecao{0, 0, 0, 0});
+            m_exportacao = TfrmExport::exportarTabela(origem);
+            botao = html ? m_exportacao->btnCampos : m_exportacao->btnEditForm;
+            // Refused, it asks nothing: a file prompt nobody scripted fails.
+            outra = m_exportacao->btnAbrir;
+            janela = m_exportacao;
+            dono = m_exportacao;
+            olhada = m_exportacao;
+            // The file is asked for once the rows are built.
+            depois = [this, html] {
+                m_msgs->responder(m_pasta->filePath(html ? QStringLiteral("salva.html") : QStringLiteral("salva.txt")));
+            };
+            break;
+        }
         case Operacao::MinusculasExportacao:
         case Operacao::RepetidosExportacao: {
             const bool repetidos = operacao == Operacao::RepetidosExportacao;
@@ -437,8 +526,11 @@ private slots:
             if (fez)
                 return;
             fez = true;
-            apagadoDurante = cor(pBotao, QPalette::Active) == cor(pBotao, QPalette::Disabled)
-                             && cor(pOutra, QPalette::Active) == cor(pOutra, QPalette::Disabled);
+            // Off by their colours, or (the export window's own pages) disabled.
+            auto apagado = [&](QAbstractButton* b) {
+                return !b->isEnabled() || cor(b, QPalette::Active) == cor(b, QPalette::Disabled);
+            };
+            apagadoDurante = apagado(pBotao) && apagado(pOutra);
             switch (gesto) {
             case Gesto::FecharSim:
                 m_msgs->responder(6);
@@ -477,6 +569,8 @@ private slots:
                 QTest::keyClick(pOlhada, Qt::Key_Escape);
                 break;
             }
+            if (depois)
+                depois();
         };
         // The moment: the second number being checked, or the third row of
         // the run. Each step lets events through, as the real windows do,
@@ -489,7 +583,8 @@ private slots:
         m_passo->aoMostrar = [&](const QString& nota) {
             // The gesture is one of the events the step lets through.
             eventos();
-            if (nota.endsWith(QLatin1String("5511987650002")) || nota.startsWith(QLatin1String("Processando: 1 ")))
+            if (nota.endsWith(QLatin1String("5511987650002")) || nota.startsWith(QLatin1String("Processando: 1 "))
+                || (operacao == Operacao::CompletarSelecionado && nota == QLatin1String("Atualizando banco de dados...")))
                 fazerGesto();
             eventos();
         };
@@ -501,7 +596,7 @@ private slots:
 
         const QStringList antesG = textoLinhas(m_g->gridDados);
         iniciar ? iniciar() : botao->click();
-        QVERIFY(fez);
+        QVERIFY2(fez, qPrintable(m_msgs->textos().join(u'|')));
         const int perguntasDurante = int(m_msgs->textos(4).count(kPergunta));
         // The run has unwound: what was agreed to close closes now.
         const bool vivaAoFim = !pJanela.isNull() && !pDono.isNull();
@@ -542,6 +637,14 @@ private slots:
                 QVERIFY(!m_g->gEditou);
                 QCOMPARE(celulasColuna(m_g->gridDados, 0), QStringList(2, QString()));
             }
+            break;
+        }
+        case Operacao::CompletarSelecionado: {
+            int abertas = 0;
+            for (const FakeNavegador::Navegacao& n : m_nav->navegacoes)
+                abertas += n.url.contains(QLatin1String("phone=5511987650002")) ? 1 : 0;
+            QCOMPARE(abertas, 1);
+            QCOMPARE(int(m_nav->navegacoes.size()), 1);
             break;
         }
         case Operacao::ValidarTodos: {
@@ -589,11 +692,12 @@ private slots:
             QCOMPARE(m_g->gEditou, feitas > 0);
         }
         if ((operacao == Operacao::FormatarGerenciador || operacao == Operacao::FundirGerenciador
-             || operacao == Operacao::ExtrairRecentes || operacao == Operacao::TrocarPosicao)
+             || operacao == Operacao::ExtrairRecentes || operacao == Operacao::TrocarPosicao
+             || operacao == Operacao::ExtracaoForcada)
             && m_g) {
             const QStringList depois = textoLinhas(m_g->gridDados);
             QCOMPARE(m_g->gEditou, depois != antesG);
-            if (operacao == Operacao::ExtrairRecentes) {
+            if (operacao == Operacao::ExtrairRecentes || operacao == Operacao::ExtracaoForcada) {
                 // The rows before stay (its columns may move); the contacts
                 // read up to the cut are added.
                 QVERIFY(depois.size() >= antesG.size() && depois.size() <= antesG.size() + 12);
@@ -604,6 +708,29 @@ private slots:
                 if (!pergunta || gesto == Gesto::FecharNao)
                     QVERIFY(depois != antesG);
             }
+        }
+        if (operacao == Operacao::CompletarSelecionado && m_g) {
+            // The panel was read before the cut: the row is written whole
+            // or not at all, and only the selected one.
+            const QStringList nomes = celulasColuna(m_g->gridDados, 0);
+            QCOMPARE(nomes.value(0), QString());
+            QVERIFY2(nomes.value(1).isEmpty() || nomes.value(1) == QLatin1String("Fulano Dois"),
+                     qPrintable(nomes.join(u',')));
+            if (!pergunta || gesto == Gesto::FecharNao)
+                QCOMPARE(nomes.value(1), QStringLiteral("Fulano Dois"));
+            QCOMPARE(m_g->gEditou, !nomes.value(1).isEmpty());
+        }
+        if (operacao == Operacao::TextoExportacao || operacao == Operacao::HtmlExportacao) {
+            // Cut while the rows are built: nothing written; otherwise all.
+            const bool html = operacao == Operacao::HtmlExportacao;
+            QFile salvo(m_pasta->filePath(html ? QStringLiteral("salva.html") : QStringLiteral("salva.txt")));
+            const bool existe = salvo.open(QIODevice::ReadOnly);
+            if (existe)
+                QCOMPARE(salvo.readAll().count(html ? "<tr>" : "\r\n"), kLinhasExportacao + 1);
+            QCOMPARE(existe, !pergunta || gesto == Gesto::FecharNao);
+            QCOMPARE(abridor.abertos, html && existe ? 1 : 0);
+            if (m_exportacao)
+                QCOMPARE(m_exportacao->gridDados.rowCount(), kLinhasExportacao + 1);
         }
         if (operacao == Operacao::SalvarGerenciador) {
             // Written whole, or not at all.
