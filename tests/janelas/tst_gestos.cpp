@@ -74,6 +74,7 @@ enum class Operacao {
     CompletarSelecionado,  // "Completar contato selecionado"
     TextoExportacao,       // export window, "Salvar em texto"
     HtmlExportacao,        // export window, "Salvar em HTML"
+    ListarGrupos,          // "Listar grupos do Whatsapp"
 };
 
 enum class Gesto {
@@ -214,6 +215,7 @@ private slots:
             {"completar selecionado", Operacao::CompletarSelecionado},
             {"texto exportacao", Operacao::TextoExportacao},
             {"html exportacao", Operacao::HtmlExportacao},
+            {"listar grupos", Operacao::ListarGrupos},
         };
         struct G {
             const char* nome;
@@ -236,7 +238,7 @@ private slots:
                                            || op == Operacao::CompletarTodos || op == Operacao::ColarTeclado
                                            || op == Operacao::SalvarGerenciador || op == Operacao::TrocarPosicao
                                            || op == Operacao::ExtracaoForcada
-                                           || op == Operacao::CompletarSelecionado;
+                                           || op == Operacao::CompletarSelecionado || op == Operacao::ListarGrupos;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
@@ -449,6 +451,26 @@ private slots:
             olhada = m_g;
             break;
         }
+        case Operacao::ListarGrupos: {
+            configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
+            configurar(QStringLiteral("filtros de pesquisa"), QStringLiteral("300,30"));
+            configurar(QStringLiteral("menu grupos"), QStringLiteral("300,120"));
+            ligarAcoesExtracao(*m_g);
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
+            QString fonte = QStringLiteral("<html>");
+            for (int i = 1; i <= 4; ++i)
+                fonte += chat.arg(QStringLiteral("Grupo %1").arg(i));
+            m_nav->fonte = fonte;
+            // "Esta função irá descartar os dados carregados na tabela atual..."
+            m_msgs->responder(6);
+            botao = m_g->btnListarGrupos;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
         case Operacao::CompletarSelecionado: {
             configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
             preencherCelulas(m_g->gridDados, {{"nome", "whatsapp", "tipo", "origem"},
@@ -588,6 +610,12 @@ private slots:
                 fazerGesto();
             eventos();
         };
+        // The listing's moment: its click on the search filters.
+        m_nav->aoClicar = [&](const QPoint& p) {
+            if (operacao == Operacao::ListarGrupos && p == QPoint(300, 30))
+                fazerGesto();
+            eventos();
+        };
         m_prog->aoPassar = [&](int passo) {
             if (passo == 3)
                 fazerGesto();
@@ -637,6 +665,13 @@ private slots:
                 QVERIFY(!m_g->gEditou);
                 QCOMPARE(celulasColuna(m_g->gridDados, 0), QStringList(2, QString()));
             }
+            break;
+        }
+        case Operacao::ListarGrupos: {
+            int filtros = 0;
+            for (const QPoint& p : m_nav->cliques)
+                filtros += p == QPoint(300, 30) ? 1 : 0;
+            QCOMPARE(filtros, 1);
             break;
         }
         case Operacao::CompletarSelecionado: {
@@ -708,6 +743,13 @@ private slots:
                 if (!pergunta || gesto == Gesto::FecharNao)
                     QVERIFY(depois != antesG);
             }
+        }
+        if (operacao == Operacao::ListarGrupos && m_g) {
+            // The listing has no cut: it replaces the table once, at its end.
+            const QStringList depois = textoLinhas(m_g->gridDados);
+            QVERIFY(depois != antesG);
+            QCOMPARE(m_g->gridDados.celula(0, 0), QStringLiteral("grupos"));
+            QVERIFY(m_g->gEditou);
         }
         if (operacao == Operacao::CompletarSelecionado && m_g) {
             // The panel was read before the cut: the row is written whole
