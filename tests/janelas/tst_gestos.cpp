@@ -31,6 +31,7 @@
 #include "whatsapp/completarcontato.h"
 #include "whatsapp/respostasvarredura.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QScopeGuard>
@@ -39,6 +40,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -544,6 +546,11 @@ private slots:
         const QColor corAntes = cor(botao, QPalette::Active);
         QVERIFY(corAntes != cor(botao, QPalette::Disabled));
         bool apagadoDurante = false;
+        // The manager's menu item, off while its table is in use.
+        QPointer<QAction> itemMenu = m_g->popGrid->actions().value(0);
+        QVERIFY(itemMenu && itemMenu->isEnabled());
+        const bool gerenciadorOcupado = dono == m_sub;
+        bool menuDesligadoDurante = false;
         auto fazerGesto = [&] {
             if (fez)
                 return;
@@ -553,6 +560,7 @@ private slots:
                 return !b->isEnabled() || cor(b, QPalette::Active) == cor(b, QPalette::Disabled);
             };
             apagadoDurante = apagado(pBotao) && apagado(pOutra);
+            menuDesligadoDurante = itemMenu && !itemMenu->isEnabled();
             switch (gesto) {
             case Gesto::FecharSim:
                 m_msgs->responder(6);
@@ -637,8 +645,11 @@ private slots:
         // The stop request ended with the run it was meant for.
         QVERIFY(!estadoPrincipal().gCancelou);
         QVERIFY(apagadoDurante);
+        QCOMPARE(menuDesligadoDurante, gerenciadorOcupado);
         if (pBotao)
             QCOMPARE(cor(pBotao, QPalette::Active), corAntes);
+        if (itemMenu)
+            QVERIFY(itemMenu->isEnabled());
         // Nothing was freed while the run was still using it.
         QVERIFY(vivaAoFim);
 
