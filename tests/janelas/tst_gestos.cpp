@@ -11,6 +11,7 @@
 #include "gui/table/tfrmedicaomassa.h"
 #include "gui/table/tfrmexport.h"
 #include "gui/table/tfrmedit.h"
+#include "gui/table/tfrmfiltro.h"
 #include "gui/table/tfrmfundircolunas.h"
 #include "gui/whatsapp/acoesextracao.h"
 #include "gui/table/gradetabela.h"
@@ -27,6 +28,7 @@
 #include "support/fakepasso.h"
 #include "support/fakeprogresso.h"
 #include "support/gradeteste.h"
+#include "support/modal.h"
 #include "table/clneggrid.h"
 #include "whatsapp/completarcontato.h"
 #include "whatsapp/respostasvarredura.h"
@@ -77,6 +79,7 @@ enum class Operacao {
     TextoExportacao,       // export window, "Salvar em texto"
     HtmlExportacao,        // export window, "Salvar em HTML"
     ListarGrupos,          // "Listar grupos do Whatsapp"
+    Filtrar,               // "Filtrar", one rule, through to its result window
 };
 
 enum class Gesto {
@@ -218,6 +221,7 @@ private slots:
             {"texto exportacao", Operacao::TextoExportacao},
             {"html exportacao", Operacao::HtmlExportacao},
             {"listar grupos", Operacao::ListarGrupos},
+            {"filtrar", Operacao::Filtrar},
         };
         struct G {
             const char* nome;
@@ -240,7 +244,8 @@ private slots:
                                            || op == Operacao::CompletarTodos || op == Operacao::ColarTeclado
                                            || op == Operacao::SalvarGerenciador || op == Operacao::TrocarPosicao
                                            || op == Operacao::ExtracaoForcada
-                                           || op == Operacao::CompletarSelecionado || op == Operacao::ListarGrupos;
+                                           || op == Operacao::CompletarSelecionado || op == Operacao::ListarGrupos
+                                           || op == Operacao::Filtrar;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
@@ -447,6 +452,25 @@ private slots:
                 fonte += chat.arg(QStringLiteral("Contato %1").arg(i));
             m_nav->fonte = fonte;
             botao = m_g->btnExtracaoForcada;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::Filtrar: {
+            montarFerramentasGerenciador(*m_g);
+            // The rules dialog answers as soon as it is up: every row whose
+            // number holds "5511".
+            quandoAbrir([](QWidget* d) {
+                auto* f = qobject_cast<TfrmFiltro*>(d);
+                QVERIFY(f);
+                f->gridRegras.setCelula(0, 1, QStringLiteral("whatsapp"));
+                f->gridRegras.setCelula(1, 1, QStringLiteral("contém"));
+                f->gridRegras.setCelula(2, 1, QStringLiteral("5511"));
+                f->btnOk->click();
+            });
+            botao = m_g->btnFiltrar;
             outra = m_g->btnAbrir;
             janela = m_sub;
             dono = m_sub;
@@ -753,6 +777,23 @@ private slots:
                 QCOMPARE(depois.size(), antesG.size());
                 if (!pergunta || gesto == Gesto::FecharNao)
                     QVERIFY(depois != antesG);
+            }
+        }
+        if (operacao == Operacao::Filtrar) {
+            // The data table is not changed; the rows taken go to a result
+            // window of their own, only when the run got to its end.
+            TfrmExport* resultado = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* e = qobject_cast<TfrmExport*>(w); e && e->isVisible())
+                    resultado = e;
+            m_exportacao = resultado;
+            const bool cortada = pergunta && gesto != Gesto::FecharNao;
+            QCOMPARE(resultado != nullptr, !cortada);
+            if (resultado)
+                QCOMPARE(resultado->gridDados.rowCount(), kLinhas + 1);
+            if (m_g) {
+                QCOMPARE(textoLinhas(m_g->gridDados), antesG);
+                QVERIFY(!m_g->gEditou);
             }
         }
         if (operacao == Operacao::ListarGrupos && m_g) {
