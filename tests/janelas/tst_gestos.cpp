@@ -13,6 +13,7 @@
 #include "gui/table/tfrmedit.h"
 #include "gui/table/tfrmfiltro.h"
 #include "gui/table/tfrmfundircolunas.h"
+#include "gui/table/tfrmlistaexclusao.h"
 #include "gui/whatsapp/acoesextracao.h"
 #include "gui/table/gradetabela.h"
 #include "gui/whatsapp/ferramentasgerenciador.h"
@@ -80,6 +81,7 @@ enum class Operacao {
     HtmlExportacao,        // export window, "Salvar em HTML"
     ListarGrupos,          // "Listar grupos do Whatsapp"
     Filtrar,               // "Filtrar", one rule, through to its result window
+    ListaExclusao,         // "Definir lista de exclusão...", one file
 };
 
 enum class Gesto {
@@ -222,6 +224,7 @@ private slots:
             {"html exportacao", Operacao::HtmlExportacao},
             {"listar grupos", Operacao::ListarGrupos},
             {"filtrar", Operacao::Filtrar},
+            {"lista de exclusao", Operacao::ListaExclusao},
         };
         struct G {
             const char* nome;
@@ -245,7 +248,7 @@ private slots:
                                            || op == Operacao::SalvarGerenciador || op == Operacao::TrocarPosicao
                                            || op == Operacao::ExtracaoForcada
                                            || op == Operacao::CompletarSelecionado || op == Operacao::ListarGrupos
-                                           || op == Operacao::Filtrar;
+                                           || op == Operacao::Filtrar || op == Operacao::ListaExclusao;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
@@ -452,6 +455,33 @@ private slots:
                 fonte += chat.arg(QStringLiteral("Contato %1").arg(i));
             m_nav->fonte = fonte;
             botao = m_g->btnExtracaoForcada;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::ListaExclusao: {
+            montarFerramentasGerenciador(*m_g);
+            // The first five numbers of the table are to go.
+            const QString arquivo = m_pasta->filePath(QStringLiteral("excluir.txt"));
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            for (int i = 1; i <= 5; ++i)
+                f.write(QByteArray::number(5511900000000LL + i) + "\n");
+            f.close();
+            m_msgs->responder(arquivo);
+            // The dialog, as soon as it is up: the number column, the file,
+            // and "Fechar" once that run is over.
+            quandoAbrir([](QWidget* d) {
+                auto* e = qobject_cast<TfrmListaExclusao*>(d);
+                QVERIFY(e);
+                e->cmbColuna->setCurrentIndex(1);
+                e->btnSelecionar->click();
+                e->btnFechar->click();
+            });
+            botao = m_g->findChild<QPushButton*>(QStringLiteral("btnListaExclusao"));
+            QVERIFY(botao);
             outra = m_g->btnAbrir;
             janela = m_sub;
             dono = m_sub;
@@ -778,6 +808,14 @@ private slots:
                 if (!pergunta || gesto == Gesto::FecharNao)
                     QVERIFY(depois != antesG);
             }
+        }
+        if (operacao == Operacao::ListaExclusao && m_g) {
+            // It cannot be cut: it always ends, the five rows gone.
+            const QStringList numeros = celulasColuna(m_g->gridDados, 1);
+            QCOMPARE(numeros.size(), kLinhas - 5);
+            QVERIFY(!numeros.contains(QStringLiteral("5511900000001")));
+            QVERIFY(numeros.contains(QStringLiteral("5511900000006")));
+            QVERIFY(m_g->gEditou);
         }
         if (operacao == Operacao::Filtrar) {
             // The data table is not changed; the rows taken go to a result
