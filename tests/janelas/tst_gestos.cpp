@@ -52,6 +52,7 @@
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -82,6 +83,7 @@ enum class Operacao {
     ListarGrupos,          // "Listar grupos do Whatsapp"
     Filtrar,               // "Filtrar", one rule, through to its result window
     ListaExclusao,         // "Definir lista de exclusão...", one file
+    ExtracaoBruta,         // "Extração bruta de números", every number of the page
 };
 
 enum class Gesto {
@@ -154,6 +156,23 @@ class TstGestos : public QObject {
                       QString::number(5511900000000LL + i)});
         return t;
     }
+    // Picks entrada of the next pop-up menu as soon as it is up (the caller
+    // is about to block in its exec()), by the keys a person would use.
+    static void escolherNoMenuAberto(const QString& entrada)
+    {
+        QTimer::singleShot(0, [entrada] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                escolherNoMenuAberto(entrada);
+                return;
+            }
+            for (QAction* a : menu->actions())
+                if (a->text() == entrada) {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                }
+        });
+    }
     // The mass-edit window the export window's "Utilitários" opened.
     static TfrmEdicaoMassa* massaDe(QWidget* dono) { return dono->findChild<TfrmEdicaoMassa*>(); }
 
@@ -225,6 +244,7 @@ private slots:
             {"listar grupos", Operacao::ListarGrupos},
             {"filtrar", Operacao::Filtrar},
             {"lista de exclusao", Operacao::ListaExclusao},
+            {"extracao bruta", Operacao::ExtracaoBruta},
         };
         struct G {
             const char* nome;
@@ -248,7 +268,8 @@ private slots:
                                            || op == Operacao::SalvarGerenciador || op == Operacao::TrocarPosicao
                                            || op == Operacao::ExtracaoForcada
                                            || op == Operacao::CompletarSelecionado || op == Operacao::ListarGrupos
-                                           || op == Operacao::Filtrar || op == Operacao::ListaExclusao;
+                                           || op == Operacao::Filtrar || op == Operacao::ListaExclusao
+                                           || op == Operacao::ExtracaoBruta;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
@@ -455,6 +476,25 @@ private slots:
                 fonte += chat.arg(QStringLiteral("Contato %1").arg(i));
             m_nav->fonte = fonte;
             botao = m_g->btnExtracaoForcada;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::ExtracaoBruta: {
+            ligarAcoesExtracao(*m_g);
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            QString fonte = QStringLiteral("<html>");
+            for (int i = 1; i <= 12; ++i)
+                fonte += QStringLiteral("<span>+55 31 98765-%1</span>").arg(1000 + i);
+            m_nav->fonte = fonte;
+            m_msgs->responder(QStringLiteral("Lista")); // the extraction's name
+            iniciar = [this] {
+                escolherNoMenuAberto(QStringLiteral("Pegar todos os números do código-fonte"));
+                m_g->btnExtracaoBruta->click();
+            };
+            botao = m_g->btnExtracaoBruta;
             outra = m_g->btnAbrir;
             janela = m_sub;
             dono = m_sub;
@@ -793,11 +833,12 @@ private slots:
         }
         if ((operacao == Operacao::FormatarGerenciador || operacao == Operacao::FundirGerenciador
              || operacao == Operacao::ExtrairRecentes || operacao == Operacao::TrocarPosicao
-             || operacao == Operacao::ExtracaoForcada)
+             || operacao == Operacao::ExtracaoForcada || operacao == Operacao::ExtracaoBruta)
             && m_g) {
             const QStringList depois = textoLinhas(m_g->gridDados);
             QCOMPARE(m_g->gEditou, depois != antesG);
-            if (operacao == Operacao::ExtrairRecentes || operacao == Operacao::ExtracaoForcada) {
+            if (operacao == Operacao::ExtrairRecentes || operacao == Operacao::ExtracaoForcada
+                || operacao == Operacao::ExtracaoBruta) {
                 // The rows before stay (its columns may move); the contacts
                 // read up to the cut are added.
                 QVERIFY(depois.size() >= antesG.size() && depois.size() <= antesG.size() + 12);
