@@ -84,6 +84,7 @@ enum class Operacao {
     Filtrar,               // "Filtrar", one rule, through to its result window
     ListaExclusao,         // "Definir lista de exclusão...", one file
     ExtracaoBruta,         // "Extração bruta de números", every number of the page
+    ExtrairGrupo,          // "Extrair contatos do grupo", a normal account's open group
 };
 
 enum class Gesto {
@@ -245,6 +246,7 @@ private slots:
             {"filtrar", Operacao::Filtrar},
             {"lista de exclusao", Operacao::ListaExclusao},
             {"extracao bruta", Operacao::ExtracaoBruta},
+            {"extrair grupo", Operacao::ExtrairGrupo},
         };
         struct G {
             const char* nome;
@@ -269,7 +271,7 @@ private slots:
                                            || op == Operacao::ExtracaoForcada
                                            || op == Operacao::CompletarSelecionado || op == Operacao::ListarGrupos
                                            || op == Operacao::Filtrar || op == Operacao::ListaExclusao
-                                           || op == Operacao::ExtracaoBruta;
+                                           || op == Operacao::ExtracaoBruta || op == Operacao::ExtrairGrupo;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
@@ -476,6 +478,30 @@ private slots:
                 fonte += chat.arg(QStringLiteral("Contato %1").arg(i));
             m_nav->fonte = fonte;
             botao = m_g->btnExtracaoForcada;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::ExtrairGrupo: {
+            ligarAcoesExtracao(*m_g);
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            // The group's data panel, open, with 12 participants.
+            QString linhas;
+            for (int i = 1; i <= 12; ++i)
+                linhas += QStringLiteral("<div class=\"_3OvU8\"><div role=\"gridcell\" class=\"p\"><div class=\"zoWT4\">"
+                                         "<span dir=\"auto\" title=\"+55 11 98765-%1\">+55 11 98765-%1</span></div>"
+                                         "<div class=\"_1qB8f\"><span dir=\"auto\" title=\"Oi\">Oi</span></div></div></div>")
+                              .arg(4300 + i);
+            m_nav->fonte = QStringLiteral("<html><body><div class=\"l\">lista</div><div class=\"x\" dir=\"ltr\" "
+                                          "style=\"margin: 0px;\">Vendas</div><h1>12 participantes</h1><div>")
+                           + linhas + QStringLiteral("</div><div>Sair do grupo</div></body></html>");
+            iniciar = [this] {
+                escolherNoMenuAberto(QStringLiteral("Whatsapp normal"));
+                m_g->btnExtrairGrupo->click();
+            };
+            botao = m_g->btnExtrairGrupo;
             outra = m_g->btnAbrir;
             janela = m_sub;
             dono = m_sub;
@@ -833,12 +859,13 @@ private slots:
         }
         if ((operacao == Operacao::FormatarGerenciador || operacao == Operacao::FundirGerenciador
              || operacao == Operacao::ExtrairRecentes || operacao == Operacao::TrocarPosicao
-             || operacao == Operacao::ExtracaoForcada || operacao == Operacao::ExtracaoBruta)
+             || operacao == Operacao::ExtracaoForcada || operacao == Operacao::ExtracaoBruta
+             || operacao == Operacao::ExtrairGrupo)
             && m_g) {
             const QStringList depois = textoLinhas(m_g->gridDados);
             QCOMPARE(m_g->gEditou, depois != antesG);
             if (operacao == Operacao::ExtrairRecentes || operacao == Operacao::ExtracaoForcada
-                || operacao == Operacao::ExtracaoBruta) {
+                || operacao == Operacao::ExtracaoBruta || operacao == Operacao::ExtrairGrupo) {
                 // The rows before stay (its columns may move); the contacts
                 // read up to the cut are added.
                 QVERIFY(depois.size() >= antesG.size() && depois.size() <= antesG.size() + 12);
