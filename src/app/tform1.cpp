@@ -6,6 +6,7 @@
 #include "base/paralelo.h"
 #include "base/progresso.h"
 #include "gui/dialogos/tfrmsplash.h"
+#include "gui/dialogos/tfrmupdateapps.h"
 #include "platform/pastas.h"
 #include "platform/relogio.h"
 #include "base/texto.h"
@@ -531,6 +532,16 @@ void TForm1::closeEvent(QCloseEvent* e)
             e->ignore();
             return;
         }
+    }
+    // The update's download runs on its own, with no action to hold it:
+    // ending the program ends it, so the person says so first. "Não" keeps
+    // both going.
+    if (TfrmUpdateApps* atualizacao = frmUpdateApps(); atualizacao && atualizacao->baixando()) {
+        if (msgPergunta(QStringLiteral("Deseja cancelar esse processamento?")) != 6) {
+            e->ignore();
+            return;
+        }
+        atualizacao->cancelarDownload();
     }
     if (m_consultaFechamento)
         m_consultaFechamento();

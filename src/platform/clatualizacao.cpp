@@ -233,24 +233,48 @@ void CLAtualizacao::baixarPacote(std::function<void(qint64, qint64)> progresso, 
     // A manifest or signature left from before never stands for the new package.
     QFile::remove(caminhoManifesto());
     QFile::remove(caminhoAssinatura());
+    m_pacoteCancelado = false;
     const QUrl pacote = url(kPacote);
     QUrl manifesto = pacote;
     manifesto.setPath(pacote.path() + QStringLiteral(".manifesto"));
     QUrl assinatura = pacote;
     assinatura.setPath(manifesto.path() + QStringLiteral(".sig"));
-    baixarArquivo(pacote.toString(), caminhoPacote(), progresso, [this, manifesto, assinatura, pronto](bool ok) {
+    // A package already in but its manifest cut short by a cancel is no
+    // package either: it is deleted, and the chain stops.
+    auto cancelado = [this, pronto] {
+        if (!m_pacoteCancelado)
+            return false;
+        apagarPacoteAntigo();
+        pronto(false);
+        return true;
+    };
+    baixarArquivo(pacote.toString(), caminhoPacote(), progresso, [this, manifesto, assinatura, pronto, cancelado](bool ok) {
         if (!ok) {
             pronto(false);
             return;
         }
-        m_cliente->obterTexto(manifesto, kLimiteManifesto, [this, assinatura, pronto](bool ok, const QByteArray& corpo) {
-            guardar(caminhoManifesto(), ok, corpo);
-            m_cliente->obterTexto(assinatura, kLimiteAssinatura, [pronto](bool ok, const QByteArray& corpo) {
-                guardar(caminhoAssinatura(), ok, corpo);
-                pronto(true);
-            });
-        });
+        if (cancelado())
+            return;
+        m_cliente->obterTexto(manifesto, kLimiteManifesto,
+                              [this, assinatura, pronto, cancelado](bool ok, const QByteArray& corpo) {
+                                  if (cancelado())
+                                      return;
+                                  guardar(caminhoManifesto(), ok, corpo);
+                                  m_cliente->obterTexto(assinatura, kLimiteAssinatura,
+                                                        [pronto, cancelado](bool ok, const QByteArray& corpo) {
+                                                            if (cancelado())
+                                                                return;
+                                                            guardar(caminhoAssinatura(), ok, corpo);
+                                                            pronto(true);
+                                                        });
+                              });
     });
+}
+
+void CLAtualizacao::cancelarPacote()
+{
+    m_pacoteCancelado = true;
+    m_cliente->abortarTudo();
 }
 
 namespace {

@@ -82,6 +82,10 @@ public:
     // manifest or signature is left to verificarPacote, which refuses the
     // package.
     void baixarPacote(std::function<void(qint64, qint64)> progresso, std::function<void(bool ok)> pronto);
+    // Ends the package's download under way: its pronto(false) runs inside
+    // this call, the package is not replaced by a partial one and nothing
+    // more is asked for it (the other requests still running end too).
+    void cancelarPacote();
     // True when the manifest carries the release key's signature, names a
     // build above this one and the package's SHA-256. Otherwise the package,
     // manifest and signature are deleted and *erro says why.
@@ -98,6 +102,7 @@ public:
 private:
     void depoisDoInicio(std::function<void()> pedido);
     ClienteHttp* m_cliente;
+    bool m_pacoteCancelado = false;
     QTimer m_tmCheck;
     std::function<bool(const QString&)> m_abridor;
 };

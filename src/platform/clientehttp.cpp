@@ -44,6 +44,19 @@ bool ClienteHttp::enderecoAceito(const QUrl& url)
     return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
 }
 
+void ClienteHttp::abortarTudo()
+{
+    if (!m_rede)
+        return;
+    // An abort runs its request's ending at once, which may ask for more.
+    QList<QPointer<QNetworkReply>> vivos;
+    for (QNetworkReply* r : m_rede->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+        vivos.append(r);
+    for (const QPointer<QNetworkReply>& r : vivos)
+        if (r && !r->isFinished())
+            r->abort();
+}
+
 QNetworkReply* ClienteHttp::pedir(const QUrl& url, qint64 limiteBytes, int prazoMs)
 {
     // Created on first use: a start-up that asks nothing pays nothing.

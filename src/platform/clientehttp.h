@@ -42,6 +42,10 @@ public:
                        std::function<void(qint64 recebidos, qint64 total)> progresso,
                        std::function<void(bool ok)> pronto);
 
+    // Ends every request still running, each as a failure (its pronto(false)
+    // runs inside this call; a download leaves its destino as it was).
+    void abortarTudo();
+
     // True for an https address with a host: the only kind asked for.
     static bool enderecoAceito(const QUrl& url);
 

@@ -52,6 +52,8 @@ private slots:
     void updateNow_data();
     void updateNow();
     void cancelarDuranteODownload();
+    void fecharDuranteODownload_data();
+    void fecharDuranteODownload();
     void notas_data();
     void notas();
     void notasFechamEDestroem_data();
@@ -63,7 +65,7 @@ private slots:
     void abaixoDoMinimoEncerraMesmoComNao();
 
 private:
-    void servirPacote(const QString& caso, int pausaMs = 0);
+    void servirPacote(const QString& caso, int pausaMs = 0, int esperaMs = 0);
     // A markers file of the given version signed with the test key, written
     // to arquivo with its signature at arquivo + ".sig"; the text.
     QByteArray marcadoresAssinados(const QString& arquivo, qint64 versao);
@@ -185,7 +187,7 @@ void TstAtualizacaoJanelas::janelaDeAtualizacao()
     QVERIFY(w.isHidden());
 }
 
-void TstAtualizacaoJanelas::servirPacote(const QString& caso, int pausaMs)
+void TstAtualizacaoJanelas::servirPacote(const QString& caso, int pausaMs, int esperaMs)
 {
     const QByteArray pacote = QByteArray("!<arch>\n") + QByteArray(200000, 'n');
     const QString arquivo = m_chaves.filePath(QStringLiteral("pacote.deb"));
@@ -211,6 +213,7 @@ void TstAtualizacaoJanelas::servirPacote(const QString& caso, int pausaMs)
     ServidorAtualizacao::Resposta r;
     r.corpo = servido;
     r.pausaMs = pausaMs;
+    r.esperaMs = esperaMs;
     if (caso == QLatin1String("ausente"))
         m_servidor.remover("/quorvin/download/quorvin-setup.deb");
     else
@@ -304,6 +307,79 @@ void TstAtualizacaoJanelas::cancelarDuranteODownload()
     QTRY_VERIFY(!w->baixando());
     QCOMPARE(m_abertos, QStringList{CLAtualizacao::caminhoPacote()});
     QCOMPARE(m_encerrado, 1);
+}
+
+void TstAtualizacaoJanelas::fecharDuranteODownload_data()
+{
+    QTest::addColumn<bool>("sair"); // "Sair" rather than the main window's close
+    QTest::addColumn<int>("resposta");
+    QTest::newRow("fechar, sim") << false << 6;
+    QTest::newRow("fechar, nao") << false << 7;
+    QTest::newRow("sair, sim") << true << 6;
+    QTest::newRow("sair, nao") << true << 7;
+}
+
+// Closing the program half-way through the package asks first; "Sim" ends
+// the download with nothing half-written and closes, "Não" keeps both.
+void TstAtualizacaoJanelas::fecharDuranteODownload()
+{
+    QFETCH(bool, sair);
+    QFETCH(int, resposta);
+    // The half arrives late enough for a progress report of its own.
+    servirPacote(QStringLiteral("boa"), 300, 300);
+    FakeMensagens msg;
+    TfrmUpdateApps* w = frmUpdateApps();
+    // A main window of its own: the shared one must stay open for the
+    // tests after this one (the update window is the program's only one).
+    TForm1 janela;
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    bool fez = false;
+    bool baixandoDepois = false;
+    // The moment: the first half of the package is in, the rest not yet.
+    QObject ligacao;
+    connect(w->pbAtual, &QProgressBar::valueChanged, &ligacao, [&](int v) {
+        if (fez || v <= 0 || v >= w->pbAtual->maximum() - 1)
+            return;
+        fez = true;
+        if (sair)
+            msg.responder(6); // "Fechar o Quorvin?"
+        msg.responder(resposta);
+        if (sair)
+            QTest::mouseClick(janela.SpeedButton3, Qt::LeftButton);
+        else
+            janela.close();
+        baixandoDepois = w->baixando();
+    });
+    const QString manifesto = QStringLiteral("/quorvin/download/quorvin-setup.deb.manifesto");
+    const qsizetype manifestosAntes = m_servidor.pedidos().count(manifesto);
+    w->updateNow();
+    QVERIFY(w->baixando());
+    QTRY_VERIFY(fez);
+    QCOMPARE(msg.textos(4).count(QStringLiteral("Deseja cancelar esse processamento?")), 1);
+    QCOMPARE(msg.pendentes(), 0);
+    if (resposta == 6) {
+        QVERIFY(!baixandoDepois);
+        QVERIFY(!janela.isVisible());
+        QVERIFY(janela.fechada());
+        QVERIFY(w->isHidden());
+        // Ended by the person: no error, nothing to install.
+        QCOMPARE(msg.textos(2), QStringList());
+        QCOMPARE(m_abertos, QStringList());
+        QCOMPARE(m_encerrado, 0);
+        const QStringList restos =
+            QDir(m_programa.path()).entryList({QStringLiteral("quorvin-setup*")}, QDir::Files | QDir::Hidden);
+        QVERIFY2(restos.isEmpty(), qPrintable(restos.join(u' ')));
+        // Nothing more is asked for the package.
+        QCOMPARE(m_servidor.pedidos().count(manifesto), manifestosAntes);
+    } else {
+        QVERIFY(baixandoDepois);
+        QVERIFY(janela.isVisible());
+        QTRY_VERIFY(!w->baixando());
+        QCOMPARE(m_abertos, QStringList{CLAtualizacao::caminhoPacote()});
+        QCOMPARE(m_encerrado, 1);
+        QVERIFY(janela.isVisible());
+    }
 }
 
 void TstAtualizacaoJanelas::notas_data()

@@ -11,7 +11,9 @@
 #include "gui/table/tfrmedicaomassa.h"
 #include "gui/table/tfrmexport.h"
 #include "gui/table/tfrmedit.h"
+#include "gui/table/tfrmfiltro.h"
 #include "gui/table/tfrmfundircolunas.h"
+#include "gui/table/tfrmlistaexclusao.h"
 #include "gui/whatsapp/acoesextracao.h"
 #include "gui/table/gradetabela.h"
 #include "gui/whatsapp/ferramentasgerenciador.h"
@@ -27,16 +29,21 @@
 #include "support/fakepasso.h"
 #include "support/fakeprogresso.h"
 #include "support/gradeteste.h"
+#include "support/modal.h"
 #include "table/clneggrid.h"
 #include "whatsapp/completarcontato.h"
 #include "whatsapp/respostasvarredura.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QFile>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -45,6 +52,7 @@
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -68,6 +76,15 @@ enum class Operacao {
     ColarTeclado,          // Ctrl+V of many lines on the manager's table
     SalvarGerenciador,     // "Salvar" of a longer list
     TrocarPosicao,         // "Funções" -> "Trocar posição" of two columns
+    ExtracaoForcada,       // "Extração forçada"
+    CompletarSelecionado,  // "Completar contato selecionado"
+    TextoExportacao,       // export window, "Salvar em texto"
+    HtmlExportacao,        // export window, "Salvar em HTML"
+    ListarGrupos,          // "Listar grupos do Whatsapp"
+    Filtrar,               // "Filtrar", one rule, through to its result window
+    ListaExclusao,         // "Definir lista de exclusão...", one file
+    ExtracaoBruta,         // "Extração bruta de números", every number of the page
+    ExtrairGrupo,          // "Extrair contatos do grupo", a normal account's open group
 };
 
 enum class Gesto {
@@ -83,6 +100,17 @@ enum class Gesto {
 
 constexpr int kLinhas = 40;
 constexpr int kNumeros = 3;
+// Rows of the export saves: their progress steps every 100 rows.
+constexpr int kLinhasExportacao = 500;
+
+// Stands in for the desktop's viewer of a saved page.
+class AbridorFalso : public QObject {
+    Q_OBJECT
+public:
+    int abertos = 0;
+public slots:
+    void abrir(const QUrl&) { ++abertos; }
+};
 
 } // namespace
 
@@ -128,6 +156,23 @@ class TstGestos : public QObject {
             t.append({QStringLiteral("NOME %1").arg(repetidos ? i % 10 : i),
                       QString::number(5511900000000LL + i)});
         return t;
+    }
+    // Picks entrada of the next pop-up menu as soon as it is up (the caller
+    // is about to block in its exec()), by the keys a person would use.
+    static void escolherNoMenuAberto(const QString& entrada)
+    {
+        QTimer::singleShot(0, [entrada] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) {
+                escolherNoMenuAberto(entrada);
+                return;
+            }
+            for (QAction* a : menu->actions())
+                if (a->text() == entrada) {
+                    menu->setActiveAction(a);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                }
+        });
     }
     // The mass-edit window the export window's "Utilitários" opened.
     static TfrmEdicaoMassa* massaDe(QWidget* dono) { return dono->findChild<TfrmEdicaoMassa*>(); }
@@ -193,6 +238,15 @@ private slots:
             {"colar ctrl+v", Operacao::ColarTeclado},
             {"salvar gerenciador", Operacao::SalvarGerenciador},
             {"trocar posicao", Operacao::TrocarPosicao},
+            {"extracao forcada", Operacao::ExtracaoForcada},
+            {"completar selecionado", Operacao::CompletarSelecionado},
+            {"texto exportacao", Operacao::TextoExportacao},
+            {"html exportacao", Operacao::HtmlExportacao},
+            {"listar grupos", Operacao::ListarGrupos},
+            {"filtrar", Operacao::Filtrar},
+            {"lista de exclusao", Operacao::ListaExclusao},
+            {"extracao bruta", Operacao::ExtracaoBruta},
+            {"extrair grupo", Operacao::ExtrairGrupo},
         };
         struct G {
             const char* nome;
@@ -213,12 +267,21 @@ private slots:
                                            || op == Operacao::FormatarGerenciador
                                            || op == Operacao::AbrirGerenciador || op == Operacao::ExtrairRecentes
                                            || op == Operacao::CompletarTodos || op == Operacao::ColarTeclado
-                                           || op == Operacao::SalvarGerenciador || op == Operacao::TrocarPosicao;
+                                           || op == Operacao::SalvarGerenciador || op == Operacao::TrocarPosicao
+                                           || op == Operacao::ExtracaoForcada
+                                           || op == Operacao::CompletarSelecionado || op == Operacao::ListarGrupos
+                                           || op == Operacao::Filtrar || op == Operacao::ListaExclusao
+                                           || op == Operacao::ExtracaoBruta || op == Operacao::ExtrairGrupo;
                 if (noGerenciador && g.gesto == Gesto::DonoSim)
                     continue;
                 // Esc closes the export window (and asks); the manager keeps Esc.
+                const bool naExportacao = op == Operacao::TextoExportacao || op == Operacao::HtmlExportacao;
                 const bool escFecha = g.gesto == Gesto::Esc
-                                      && (op == Operacao::MinusculasExportacao || op == Operacao::RepetidosExportacao);
+                                      && (op == Operacao::MinusculasExportacao || op == Operacao::RepetidosExportacao
+                                          || naExportacao);
+                // The export window works for nobody else: its owner is itself.
+                if (naExportacao && g.gesto == Gesto::DonoSim)
+                    continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(no), QLatin1String(g.nome))))
                     << op << g.gesto << (g.pergunta || escFecha) << (g.fecha || escFecha);
             }
@@ -242,7 +305,13 @@ private slots:
         std::function<void()> fechar;
         // How the run starts and is started again; by default a press of botao.
         std::function<void()> iniciar;
+        // What the person answers after the gesture (a prompt that only
+        // comes once the run goes on).
+        std::function<void()> depois;
         QPointer<TfrmFundirColunas> fundir;
+        AbridorFalso abridor;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abrir");
+        const auto semAbridor = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
 
         switch (operacao) {
         case Operacao::ValidarTodos:
@@ -398,6 +467,170 @@ private slots:
             olhada = m_g;
             break;
         }
+        case Operacao::ExtracaoForcada: {
+            configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
+            configurar(QStringLiteral("botão pesquisa limpar"), QStringLiteral("400,30"));
+            ligarAcoesExtracao(*m_g);
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
+            QString fonte = QStringLiteral("<html>");
+            for (int i = 1; i <= 12; ++i)
+                fonte += chat.arg(QStringLiteral("Contato %1").arg(i));
+            m_nav->fonte = fonte;
+            botao = m_g->btnExtracaoForcada;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::ExtrairGrupo: {
+            ligarAcoesExtracao(*m_g);
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            // The group's data panel, open, with 12 participants.
+            QString linhas;
+            for (int i = 1; i <= 12; ++i)
+                linhas += QStringLiteral("<div class=\"_3OvU8\"><div role=\"gridcell\" class=\"p\"><div class=\"zoWT4\">"
+                                         "<span dir=\"auto\" title=\"+55 11 98765-%1\">+55 11 98765-%1</span></div>"
+                                         "<div class=\"_1qB8f\"><span dir=\"auto\" title=\"Oi\">Oi</span></div></div></div>")
+                              .arg(4300 + i);
+            m_nav->fonte = QStringLiteral("<html><body><div class=\"l\">lista</div><div class=\"x\" dir=\"ltr\" "
+                                          "style=\"margin: 0px;\">Vendas</div><h1>12 participantes</h1><div>")
+                           + linhas + QStringLiteral("</div><div>Sair do grupo</div></body></html>");
+            iniciar = [this] {
+                escolherNoMenuAberto(QStringLiteral("Whatsapp normal"));
+                m_g->btnExtrairGrupo->click();
+            };
+            botao = m_g->btnExtrairGrupo;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::ExtracaoBruta: {
+            ligarAcoesExtracao(*m_g);
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            QString fonte = QStringLiteral("<html>");
+            for (int i = 1; i <= 12; ++i)
+                fonte += QStringLiteral("<span>+55 31 98765-%1</span>").arg(1000 + i);
+            m_nav->fonte = fonte;
+            m_msgs->responder(QStringLiteral("Lista")); // the extraction's name
+            iniciar = [this] {
+                escolherNoMenuAberto(QStringLiteral("Pegar todos os números do código-fonte"));
+                m_g->btnExtracaoBruta->click();
+            };
+            botao = m_g->btnExtracaoBruta;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::ListaExclusao: {
+            montarFerramentasGerenciador(*m_g);
+            // The first five numbers of the table are to go.
+            const QString arquivo = m_pasta->filePath(QStringLiteral("excluir.txt"));
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            for (int i = 1; i <= 5; ++i)
+                f.write(QByteArray::number(5511900000000LL + i) + "\n");
+            f.close();
+            m_msgs->responder(arquivo);
+            // The dialog, as soon as it is up: the number column, the file,
+            // and "Fechar" once that run is over.
+            quandoAbrir([](QWidget* d) {
+                auto* e = qobject_cast<TfrmListaExclusao*>(d);
+                QVERIFY(e);
+                e->cmbColuna->setCurrentIndex(1);
+                e->btnSelecionar->click();
+                e->btnFechar->click();
+            });
+            botao = m_g->findChild<QPushButton*>(QStringLiteral("btnListaExclusao"));
+            QVERIFY(botao);
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::Filtrar: {
+            montarFerramentasGerenciador(*m_g);
+            // The rules dialog answers as soon as it is up: every row whose
+            // number holds "5511".
+            quandoAbrir([](QWidget* d) {
+                auto* f = qobject_cast<TfrmFiltro*>(d);
+                QVERIFY(f);
+                f->gridRegras.setCelula(0, 1, QStringLiteral("whatsapp"));
+                f->gridRegras.setCelula(1, 1, QStringLiteral("contém"));
+                f->gridRegras.setCelula(2, 1, QStringLiteral("5511"));
+                f->btnOk->click();
+            });
+            botao = m_g->btnFiltrar;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::ListarGrupos: {
+            configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
+            configurar(QStringLiteral("filtros de pesquisa"), QStringLiteral("300,30"));
+            configurar(QStringLiteral("menu grupos"), QStringLiteral("300,120"));
+            ligarAcoesExtracao(*m_g);
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
+            QString fonte = QStringLiteral("<html>");
+            for (int i = 1; i <= 4; ++i)
+                fonte += chat.arg(QStringLiteral("Grupo %1").arg(i));
+            m_nav->fonte = fonte;
+            // "Esta função irá descartar os dados carregados na tabela atual..."
+            m_msgs->responder(6);
+            botao = m_g->btnListarGrupos;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::CompletarSelecionado: {
+            configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
+            preencherCelulas(m_g->gridDados, {{"nome", "whatsapp", "tipo", "origem"},
+                                              {"", "5511987650001", "", ""},
+                                              {"", "5511987650002", "", ""}});
+            m_g->gridDados.setRow(2);
+            m_g->gEditou = false;
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            m_nav->texto = QStringLiteral("Dados do contato\nFulano Dois\n+55 11 98765-0002");
+            botao = m_g->btnCompletarSelecionado;
+            outra = m_g->btnAbrir;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+            break;
+        }
+        case Operacao::TextoExportacao:
+        case Operacao::HtmlExportacao: {
+            const bool html = operacao == Operacao::HtmlExportacao;
+            Grade origem;
+            QList<QStringList> linhas{{QStringLiteral("nome"), QStringLiteral("whatsapp")}};
+            for (int i = 1; i <= kLinhasExportacao; ++i)
+                linhas.append({QStringLiteral("Nome %1").arg(i), QString::number(5511900000000LL + i)});
+            preencherCelulas(origem, linhas);
+            origem.setSelecao(Selecao{0, 0, 0, 0});
+            m_exportacao = TfrmExport::exportarTabela(origem);
+            botao = html ? m_exportacao->btnCampos : m_exportacao->btnEditForm;
+            // Refused, it asks nothing: a file prompt nobody scripted fails.
+            outra = m_exportacao->btnAbrir;
+            janela = m_exportacao;
+            dono = m_exportacao;
+            olhada = m_exportacao;
+            // The file is asked for once the rows are built.
+            depois = [this, html] {
+                m_msgs->responder(m_pasta->filePath(html ? QStringLiteral("salva.html") : QStringLiteral("salva.txt")));
+            };
+            break;
+        }
         case Operacao::MinusculasExportacao:
         case Operacao::RepetidosExportacao: {
             const bool repetidos = operacao == Operacao::RepetidosExportacao;
@@ -433,12 +666,21 @@ private slots:
         const QColor corAntes = cor(botao, QPalette::Active);
         QVERIFY(corAntes != cor(botao, QPalette::Disabled));
         bool apagadoDurante = false;
+        // The manager's menu item, off while its table is in use.
+        QPointer<QAction> itemMenu = m_g->popGrid->actions().value(0);
+        QVERIFY(itemMenu && itemMenu->isEnabled());
+        const bool gerenciadorOcupado = dono == m_sub;
+        bool menuDesligadoDurante = false;
         auto fazerGesto = [&] {
             if (fez)
                 return;
             fez = true;
-            apagadoDurante = cor(pBotao, QPalette::Active) == cor(pBotao, QPalette::Disabled)
-                             && cor(pOutra, QPalette::Active) == cor(pOutra, QPalette::Disabled);
+            // Off by their colours, or (the export window's own pages) disabled.
+            auto apagado = [&](QAbstractButton* b) {
+                return !b->isEnabled() || cor(b, QPalette::Active) == cor(b, QPalette::Disabled);
+            };
+            apagadoDurante = apagado(pBotao) && apagado(pOutra);
+            menuDesligadoDurante = itemMenu && !itemMenu->isEnabled();
             switch (gesto) {
             case Gesto::FecharSim:
                 m_msgs->responder(6);
@@ -477,6 +719,8 @@ private slots:
                 QTest::keyClick(pOlhada, Qt::Key_Escape);
                 break;
             }
+            if (depois)
+                depois();
         };
         // The moment: the second number being checked, or the third row of
         // the run. Each step lets events through, as the real windows do,
@@ -489,7 +733,14 @@ private slots:
         m_passo->aoMostrar = [&](const QString& nota) {
             // The gesture is one of the events the step lets through.
             eventos();
-            if (nota.endsWith(QLatin1String("5511987650002")) || nota.startsWith(QLatin1String("Processando: 1 ")))
+            if (nota.endsWith(QLatin1String("5511987650002")) || nota.startsWith(QLatin1String("Processando: 1 "))
+                || (operacao == Operacao::CompletarSelecionado && nota == QLatin1String("Atualizando banco de dados...")))
+                fazerGesto();
+            eventos();
+        };
+        // The listing's moment: its click on the search filters.
+        m_nav->aoClicar = [&](const QPoint& p) {
+            if (operacao == Operacao::ListarGrupos && p == QPoint(300, 30))
                 fazerGesto();
             eventos();
         };
@@ -501,7 +752,7 @@ private slots:
 
         const QStringList antesG = textoLinhas(m_g->gridDados);
         iniciar ? iniciar() : botao->click();
-        QVERIFY(fez);
+        QVERIFY2(fez, qPrintable(m_msgs->textos().join(u'|')));
         const int perguntasDurante = int(m_msgs->textos(4).count(kPergunta));
         // The run has unwound: what was agreed to close closes now.
         const bool vivaAoFim = !pJanela.isNull() && !pDono.isNull();
@@ -514,8 +765,11 @@ private slots:
         // The stop request ended with the run it was meant for.
         QVERIFY(!estadoPrincipal().gCancelou);
         QVERIFY(apagadoDurante);
+        QCOMPARE(menuDesligadoDurante, gerenciadorOcupado);
         if (pBotao)
             QCOMPARE(cor(pBotao, QPalette::Active), corAntes);
+        if (itemMenu)
+            QVERIFY(itemMenu->isEnabled());
         // Nothing was freed while the run was still using it.
         QVERIFY(vivaAoFim);
 
@@ -542,6 +796,21 @@ private slots:
                 QVERIFY(!m_g->gEditou);
                 QCOMPARE(celulasColuna(m_g->gridDados, 0), QStringList(2, QString()));
             }
+            break;
+        }
+        case Operacao::ListarGrupos: {
+            int filtros = 0;
+            for (const QPoint& p : m_nav->cliques)
+                filtros += p == QPoint(300, 30) ? 1 : 0;
+            QCOMPARE(filtros, 1);
+            break;
+        }
+        case Operacao::CompletarSelecionado: {
+            int abertas = 0;
+            for (const FakeNavegador::Navegacao& n : m_nav->navegacoes)
+                abertas += n.url.contains(QLatin1String("phone=5511987650002")) ? 1 : 0;
+            QCOMPARE(abertas, 1);
+            QCOMPARE(int(m_nav->navegacoes.size()), 1);
             break;
         }
         case Operacao::ValidarTodos: {
@@ -589,11 +858,14 @@ private slots:
             QCOMPARE(m_g->gEditou, feitas > 0);
         }
         if ((operacao == Operacao::FormatarGerenciador || operacao == Operacao::FundirGerenciador
-             || operacao == Operacao::ExtrairRecentes || operacao == Operacao::TrocarPosicao)
+             || operacao == Operacao::ExtrairRecentes || operacao == Operacao::TrocarPosicao
+             || operacao == Operacao::ExtracaoForcada || operacao == Operacao::ExtracaoBruta
+             || operacao == Operacao::ExtrairGrupo)
             && m_g) {
             const QStringList depois = textoLinhas(m_g->gridDados);
             QCOMPARE(m_g->gEditou, depois != antesG);
-            if (operacao == Operacao::ExtrairRecentes) {
+            if (operacao == Operacao::ExtrairRecentes || operacao == Operacao::ExtracaoForcada
+                || operacao == Operacao::ExtracaoBruta || operacao == Operacao::ExtrairGrupo) {
                 // The rows before stay (its columns may move); the contacts
                 // read up to the cut are added.
                 QVERIFY(depois.size() >= antesG.size() && depois.size() <= antesG.size() + 12);
@@ -604,6 +876,61 @@ private slots:
                 if (!pergunta || gesto == Gesto::FecharNao)
                     QVERIFY(depois != antesG);
             }
+        }
+        if (operacao == Operacao::ListaExclusao && m_g) {
+            // It cannot be cut: it always ends, the five rows gone.
+            const QStringList numeros = celulasColuna(m_g->gridDados, 1);
+            QCOMPARE(numeros.size(), kLinhas - 5);
+            QVERIFY(!numeros.contains(QStringLiteral("5511900000001")));
+            QVERIFY(numeros.contains(QStringLiteral("5511900000006")));
+            QVERIFY(m_g->gEditou);
+        }
+        if (operacao == Operacao::Filtrar) {
+            // The data table is not changed; the rows taken go to a result
+            // window of their own, only when the run got to its end.
+            TfrmExport* resultado = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* e = qobject_cast<TfrmExport*>(w); e && e->isVisible())
+                    resultado = e;
+            m_exportacao = resultado;
+            const bool cortada = pergunta && gesto != Gesto::FecharNao;
+            QCOMPARE(resultado != nullptr, !cortada);
+            if (resultado)
+                QCOMPARE(resultado->gridDados.rowCount(), kLinhas + 1);
+            if (m_g) {
+                QCOMPARE(textoLinhas(m_g->gridDados), antesG);
+                QVERIFY(!m_g->gEditou);
+            }
+        }
+        if (operacao == Operacao::ListarGrupos && m_g) {
+            // The listing has no cut: it replaces the table once, at its end.
+            const QStringList depois = textoLinhas(m_g->gridDados);
+            QVERIFY(depois != antesG);
+            QCOMPARE(m_g->gridDados.celula(0, 0), QStringLiteral("grupos"));
+            QVERIFY(m_g->gEditou);
+        }
+        if (operacao == Operacao::CompletarSelecionado && m_g) {
+            // The panel was read before the cut: the row is written whole
+            // or not at all, and only the selected one.
+            const QStringList nomes = celulasColuna(m_g->gridDados, 0);
+            QCOMPARE(nomes.value(0), QString());
+            QVERIFY2(nomes.value(1).isEmpty() || nomes.value(1) == QLatin1String("Fulano Dois"),
+                     qPrintable(nomes.join(u',')));
+            if (!pergunta || gesto == Gesto::FecharNao)
+                QCOMPARE(nomes.value(1), QStringLiteral("Fulano Dois"));
+            QCOMPARE(m_g->gEditou, !nomes.value(1).isEmpty());
+        }
+        if (operacao == Operacao::TextoExportacao || operacao == Operacao::HtmlExportacao) {
+            // Cut while the rows are built: nothing written; otherwise all.
+            const bool html = operacao == Operacao::HtmlExportacao;
+            QFile salvo(m_pasta->filePath(html ? QStringLiteral("salva.html") : QStringLiteral("salva.txt")));
+            const bool existe = salvo.open(QIODevice::ReadOnly);
+            if (existe)
+                QCOMPARE(salvo.readAll().count(html ? "<tr>" : "\r\n"), kLinhasExportacao + 1);
+            QCOMPARE(existe, !pergunta || gesto == Gesto::FecharNao);
+            QCOMPARE(abridor.abertos, html && existe ? 1 : 0);
+            if (m_exportacao)
+                QCOMPARE(m_exportacao->gridDados.rowCount(), kLinhasExportacao + 1);
         }
         if (operacao == Operacao::SalvarGerenciador) {
             // Written whole, or not at all.

@@ -8,6 +8,8 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
+
 // A browser for workflow tests: answers page sources and texts from what the
 // test gives it and records navigations and clicks. Installs itself; the
 // destructor restores the silent stand-in. Header-only, usable from any
@@ -35,6 +37,9 @@ public:
     };
     QList<Navegacao> navegacoes;
     QList<QPoint> cliques;
+    // Runs after each click is recorded: a moment of a workflow that has
+    // no progress steps of its own.
+    std::function<void(const QPoint&)> aoClicar;
     QList<QPair<int, int>> alcances; // (alcance, pausaExtra) per getFonte
     int exibicoes = 0;
     int restauracoes = 0;
@@ -63,6 +68,8 @@ public:
         cliques.append(QPoint(x, y));
         m_marcador = QPoint(x, y);
         m_marcadorVisivel = true;
+        if (aoClicar)
+            aoClicar(QPoint(x, y));
     }
     // Keys sent to the page, and what the page says has the focus (the
     // search box unless a test says otherwise).

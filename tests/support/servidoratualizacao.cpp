@@ -83,14 +83,22 @@ void ServidorAtualizacao::incomingConnection(qintptr descritor)
             return;
         }
         const qsizetype metade = resposta.size() - r.corpo.size() / 2;
-        s->write(resposta.left(metade));
         QPointer<QSslSocket> ps(s);
-        QTimer::singleShot(r.pausaMs, this, [ps, resto = resposta.mid(metade)] {
-            if (ps) {
-                ps->write(resto);
-                ps->disconnectFromHost();
-            }
-        });
+        auto enviar = [this, ps, resposta, metade, pausa = r.pausaMs] {
+            if (!ps)
+                return;
+            ps->write(resposta.left(metade));
+            QTimer::singleShot(pausa, this, [ps, resto = resposta.mid(metade)] {
+                if (ps) {
+                    ps->write(resto);
+                    ps->disconnectFromHost();
+                }
+            });
+        };
+        if (r.esperaMs > 0)
+            QTimer::singleShot(r.esperaMs, this, enviar);
+        else
+            enviar();
     });
     s->setLocalCertificate(m_certificado);
     s->setPrivateKey(m_chave);

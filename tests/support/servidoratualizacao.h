@@ -24,6 +24,9 @@ public:
         int pausaMs = 0;        // sends half the body, waits, sends the rest
         bool semTamanho = false; // no Content-Length: the body ends when the connection does
         int gotejarMs = 0;      // after the headers, one byte of the body every gotejarMs
+        // With pausaMs: waits this long before the first half too (the
+        // client reports progress only some time after its request).
+        int esperaMs = 0;
     };
 
     explicit ServidorAtualizacao(int vidaSegundos = 120, QObject* parent = nullptr);

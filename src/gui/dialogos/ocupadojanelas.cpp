@@ -6,6 +6,7 @@
 #include "base/progresso.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
@@ -115,8 +116,8 @@ private:
     bool m_perguntando = false;
     bool m_pararPedido = false;
 
-    // A busy window's action buttons look off (their press is refused by
-    // the runner anyway). Only their colours change, never their enabled
+    // A busy window's action buttons look off and its menu items are off
+    // (a press of either is refused by the runner anyway). Only their colours change, never their enabled
     // state, which the window's own code keeps deciding meanwhile.
     struct Apagado {
         QPointer<QAbstractButton> botao;
@@ -124,6 +125,13 @@ private:
         bool propria;
     };
     QHash<const QObject*, QList<Apagado>> m_apagados;
+    // Its menu items have no colours of their own to change: they are
+    // disabled, and given back unless the window's code changed them since.
+    struct AcaoApagada {
+        QPointer<QAction> acao;
+        QMetaObject::Connection mudou;
+    };
+    QHash<const QObject*, QList<AcaoApagada>> m_acoesApagadas;
     QSet<const QObject*> m_aApagar;
 
     void apagarBotoes(const QObject* alvo)
@@ -131,7 +139,26 @@ private:
         if (!alvo->isWidgetType() || qobject_cast<const QMainWindow*>(alvo) || m_apagados.contains(alvo))
             return;
         QList<Apagado> lista;
+        QList<AcaoApagada> acoes;
         for (const auto& [emissor, contexto] : Ocupacao::instancia().emissores()) {
+            if (auto* a = qobject_cast<QAction*>(emissor)) {
+                if (!a->isEnabled() || janelaDe(contexto) != alvo)
+                    continue;
+                a->setEnabled(false);
+                QPointer<QAction> pa(a);
+                const QMetaObject::Connection c = connect(a, &QAction::enabledChanged, this, [this, alvo, pa] {
+                    // The window decided it meanwhile: its word stands.
+                    QList<AcaoApagada>& l = m_acoesApagadas[alvo];
+                    for (qsizetype i = 0; i < l.size(); ++i)
+                        if (l[i].acao == pa) {
+                            disconnect(l[i].mudou);
+                            l.removeAt(i);
+                            break;
+                        }
+                });
+                acoes.append({pa, c});
+                continue;
+            }
             auto* b = qobject_cast<QAbstractButton*>(emissor);
             if (!b || !b->isEnabled() || janelaDe(contexto) != alvo)
                 continue;
@@ -145,6 +172,7 @@ private:
             b->setPalette(p);
         }
         m_apagados.insert(alvo, lista);
+        m_acoesApagadas.insert(alvo, acoes);
     }
 
     void acenderBotoes(const QObject* alvo)
@@ -152,6 +180,11 @@ private:
         for (const Apagado& a : m_apagados.take(alvo))
             if (a.botao)
                 a.botao->setPalette(a.propria ? a.antes : QPalette());
+        for (const AcaoApagada& a : m_acoesApagadas.take(alvo)) {
+            disconnect(a.mudou);
+            if (a.acao)
+                a.acao->setEnabled(true);
+        }
     }
 
     bool fechamento(QObject* obj, QCloseEvent* e)

@@ -171,8 +171,22 @@ void TfrmUpdateApps::updateNow()
         },
         [this](bool ok) {
             m_baixando = false;
+            if (m_cancelando) {
+                // The person asked for it: no error, nothing to install.
+                m_cancelando = false;
+                fecharProprio(this);
+                return;
+            }
             concluir(ok);
         });
+}
+
+void TfrmUpdateApps::cancelarDownload()
+{
+    if (!m_baixando)
+        return;
+    m_cancelando = true;
+    atualizacao().cancelarPacote();
 }
 
 void TfrmUpdateApps::concluir(bool baixou)

@@ -30,6 +30,9 @@ public:
     // while it runs only brings the window forward.
     void updateNow();
     bool baixando() const { return m_baixando; }
+    // Ends the download under way without a word (the program is closing):
+    // no partial package is left and the window hides.
+    void cancelarDownload();
     void btnAcaoClick();
 
     // How the program ends once the installer was opened (the main
@@ -42,6 +45,7 @@ protected:
 private:
     void concluir(bool baixou);
     bool m_baixando = false;
+    bool m_cancelando = false;
     std::function<void()> m_encerrar;
 };
 
