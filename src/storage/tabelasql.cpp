@@ -1,5 +1,7 @@
 #include "storage/tabelasql.h"
 
+#include "storage/historicoregistros.h"
+
 #include <QDate>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -143,4 +145,41 @@ bool TabelaSql::gravarPendentes()
         return true;
     emit falhaGravacao(lastError().text());
     return false;
+}
+
+bool TabelaSql::updateRowInTable(int linha, const QSqlRecord& valores)
+{
+    HistoricoRegistros* h = m_historico && m_historico->preparado() ? m_historico : nullptr;
+    // The row as the file holds it, found by its key before the edit.
+    HistoricoRegistros::Mudanca m;
+    if (h)
+        m.antes = h->ler(primaryValues(linha).value(0));
+    if (!QSqlTableModel::updateRowInTable(linha, valores))
+        return false;
+    if (h && !m.antes.isEmpty()) {
+        m.depois = m.antes;
+        for (int i = 0; i < valores.count(); ++i) {
+            const int campo = int(h->campos().indexOf(valores.fieldName(i)));
+            if (valores.isGenerated(i) && campo >= 0)
+                m.depois[campo] = valores.value(i);
+        }
+        if (m.depois != m.antes)
+            h->registrar(QStringLiteral("Edição"), {m});
+    }
+    return true;
+}
+
+bool TabelaSql::insertRowIntoTable(const QSqlRecord& valores)
+{
+    if (!QSqlTableModel::insertRowIntoTable(valores))
+        return false;
+    HistoricoRegistros* h = m_historico && m_historico->preparado() ? m_historico : nullptr;
+    const int chave = h ? int(valores.indexOf(h->campos().value(h->colunaChave()))) : -1;
+    if (chave >= 0 && valores.isGenerated(chave)) {
+        HistoricoRegistros::Mudanca m;
+        m.depois = h->ler(valores.value(chave));
+        if (!m.depois.isEmpty())
+            h->registrar(QStringLiteral("Novo número"), {m});
+    }
+    return true;
 }

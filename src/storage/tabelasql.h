@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSqlTableModel>
 
+class HistoricoRegistros;
+
 // A table of the database bound to a grid. Edits are written back when the
 // row is confirmed (the view leaves it, or "Salvar"); every row is fetched on
 // select so counts are exact. Date fields read back as QDate and are stored
@@ -40,8 +42,17 @@ public:
     // Writes every pending row; announces a refusal like submit.
     bool gravarPendentes();
 
+    // Every row edit and new row written from now on is one step of
+    // historico (null: none).
+    void setHistorico(HistoricoRegistros* historico) { m_historico = historico; }
+    HistoricoRegistros* historico() const { return m_historico; }
+
 signals:
     void falhaGravacao(const QString& texto);
+
+protected:
+    bool updateRowInTable(int linha, const QSqlRecord& valores) override;
+    bool insertRowIntoTable(const QSqlRecord& valores) override;
 
 private:
     bool ehData(int coluna) const;
@@ -52,4 +63,5 @@ private:
     QHash<qint64, QVariant> m_gravados;
     int m_linhaNova = -1;
     bool m_envioSuspenso = false;
+    HistoricoRegistros* m_historico = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "base/mensagens.h"
 #include "platform/pastas.h"
 #include "storage/datasetordenado.h"
+#include "storage/historicoregistros.h"
 #include "storage/tabelasql.h"
 #include "storage/transacao.h"
 #include "base/texto.h"
@@ -72,6 +73,9 @@ TdtmPrincipal::TdtmPrincipal(QObject* parent) : QObject(parent)
     m_banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConexao);
     m_tbNumeros = new TabelaSql(QStringLiteral("tbnumeros"), m_banco, this);
     m_tbNumeros->setCamposData({QStringLiteral("data_cadastro")});
+    m_historicoNumeros =
+        std::make_unique<HistoricoRegistros>([this] { return m_banco; }, QStringLiteral("tbnumeros"));
+    m_tbNumeros->setHistorico(m_historicoNumeros.get());
     m_dsNumeros = new FiltroNumeros(&gFiltroTexto, this);
     m_dsNumeros->setTabela(m_tbNumeros);
     try {
@@ -124,6 +128,9 @@ void TdtmPrincipal::abrirBD()
         executar(qryGeral, QLatin1String(sqlCriarNumeros));
         executar(qryGeral, QLatin1String(sqlCriarConfig));
     }
+    // Another file (a backup restored, a reset) holds other rows.
+    m_historicoNumeros->limpar();
+    m_historicoNumeros->preparar();
     tbNumerosAbrir();
     emit reaberto();
 }
@@ -283,6 +290,8 @@ void TdtmPrincipal::apagarTabela(const QString& nomeTabela)
         throw std::invalid_argument("tabela desconhecida");
     QSqlQuery qryGeral(fdConnection());
     executar(qryGeral, QStringLiteral("delete from ") + nomeTabela);
+    if (nomeTabela == QLatin1String("tbnumeros"))
+        m_historicoNumeros->limpar();
 }
 
 bool TdtmPrincipal::excluirRegistros(DatasetOrdenado* ds, const QList<int>& linhasVisao)
@@ -332,16 +341,28 @@ bool TdtmPrincipal::excluirRegistros(DatasetOrdenado* ds, const QList<int>& linh
     // All or none: a transaction that cannot start or commit raises its
     // error, and the rows stay.
     QSqlDatabase banco = fdConnection();
+    // The numbers deleted are one step: undoing puts them back as they were.
+    HistoricoRegistros* historico =
+        tabela == m_tbNumeros && m_historicoNumeros->preparado() ? m_historicoNumeros.get() : nullptr;
+    std::vector<HistoricoRegistros::Mudanca> apagadas;
     emTransacao(banco, [&] {
         QSqlQuery q(banco);
         q.prepare(QStringLiteral("delete from ") + tabela->tableName() + QStringLiteral(" where ") + campo +
                   QStringLiteral(" = :chave"));
         for (const QString& k : chaves) {
+            if (historico) {
+                HistoricoRegistros::Mudanca m;
+                m.antes = historico->ler(k);
+                if (!m.antes.isEmpty())
+                    apagadas.push_back(std::move(m));
+            }
             q.bindValue(0, k);
             if (!q.exec())
                 falharSql(q.lastError().text());
         }
     });
+    if (historico)
+        historico->registrar(QStringLiteral("Excluir"), std::move(apagadas));
     auto* t = qobject_cast<TabelaSql*>(tabela);
     if (t)
         t->abrir();

@@ -4,7 +4,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+
 class DatasetOrdenado;
+class HistoricoRegistros;
 class TabelaSql;
 
 // The database module: the one connection to "kestrum.bd" in the program's
@@ -70,6 +73,9 @@ public:
     static void ordenarColuna(DatasetOrdenado& dataset, int coluna);
 
     TabelaSql* tbNumeros() const { return m_tbNumeros; }
+    // The numbers' undo and redo: row edits, new rows and "Excluir".
+    // Emptied when the connection is opened again or the table is emptied.
+    HistoricoRegistros& historicoNumeros() const { return *m_historicoNumeros; }
     // The numbers dataset as the grid sees it: named orders and the filter.
     DatasetOrdenado* dsNumeros() const { return m_dsNumeros; }
 
@@ -87,6 +93,7 @@ private:
     QSqlDatabase m_banco;
     TabelaSql* m_tbNumeros = nullptr;
     DatasetOrdenado* m_dsNumeros = nullptr;
+    std::unique_ptr<HistoricoRegistros> m_historicoNumeros;
 };
 
 // The process-wide database module; throws std::logic_error before one exists.

@@ -680,9 +680,11 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
 
     // The first runs are small, so the first rows (the titles a choice of
     // sheets needs, the first progress step) come at once.
-    constexpr qsizetype kTamanhoPedaco = 2 << 20;
+    // More runs of half the size in flight keep more cores parsing for the
+    // same memory (1 MB x 12 rather than 2 MB x 6).
+    constexpr qsizetype kTamanhoPedaco = 1 << 20;
     qsizetype tamanhoPedaco = 64 << 10;
-    const size_t maxEmVoo = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 6);
+    const size_t maxEmVoo = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 12);
     struct EmVoo {
         std::future<QString> erro;
         std::unique_ptr<PedacoXml> linhas;

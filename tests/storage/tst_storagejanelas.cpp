@@ -5,6 +5,7 @@
 #include "storage/configuracao.h"
 #include "storage/dadosconfig.h"
 #include "storage/datasetordenado.h"
+#include "storage/historicoregistros.h"
 #include "storage/tabelasql.h"
 #include "storage/tdtmprincipal.h"
 #include "gui/storage/gradedados.h"
@@ -96,6 +97,13 @@ private slots:
 
     void excluirSelecionadosOuAtual();
     void excluirGuardaEdicaoDeLinhaQueFica();
+
+    void paginaDesfazerRefazer_data();
+    void paginaDesfazerRefazer();
+    void paginaNovaAlteracaoDescartaRefazer();
+    void paginaDesfazerRegistroQueSumiu_data();
+    void paginaDesfazerRegistroQueSumiu();
+    void historicoNumerosNoOrcamento();
 };
 
 void TstStorageJanelas::init() { iniciar(); }
@@ -860,3 +868,227 @@ void TstStorageJanelas::excluirGuardaEdicaoDeLinhaQueFica()
 
 QTEST_MAIN(TstStorageJanelas)
 #include "tst_storagejanelas.moc"
+
+namespace {
+
+QStringList numerosObs()
+{
+    return consultar(TdtmPrincipal::caminhoBanco(), QStringLiteral("select numero, obs from tbnumeros order by numero"));
+}
+
+void teclar(QWidget* w, const QString& tecla)
+{
+    const QKeySequence k(tecla);
+    QTest::keyClick(w, Qt::Key(k[0].key()), k[0].keyboardModifiers());
+}
+
+// One change made on the numbers page, as the user makes it.
+void alterarPagina(PaginaNumeros& pagina, const QString& operacao)
+{
+    TdtmPrincipal& dtm = dtmPrincipal();
+    DatasetOrdenado* ds = dtm.dsNumeros();
+    if (operacao == QLatin1String("excluir")) {
+        auto* sel = pagina.dbgNumeros->selectionModel();
+        sel->clearSelection();
+        for (int r : {0, 2})
+            sel->select(ds->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::mouseClick(pagina.btnExcluirNumeros, Qt::LeftButton);
+        return;
+    }
+    if (operacao == QLatin1String("novo")) {
+        TabelaSql* t = dtm.tbNumeros();
+        const int linha = t->rowCount();
+        QVERIFY(t->inserirLinha(linha));
+        QVERIFY(t->setData(t->index(linha, t->fieldIndex("numero")), "5511944444444"));
+        QVERIFY(t->setData(t->index(linha, t->fieldIndex("obs")), "novo"));
+        pagina.atualizarStatus(); // the second's tick enables "Salvar"
+        QTest::mouseClick(pagina.btnSalvarNumeros, Qt::LeftButton);
+        return;
+    }
+    const bool numero = operacao == QStringLiteral("número");
+    const QModelIndex i = ds->index(numero ? 0 : 1, ds->colunaCampo(numero ? "numero" : "obs"));
+    pagina.dbgNumeros->setCurrentIndex(i);
+    QVERIFY(ds->setData(i, numero ? "5511900000000" : "ligar depois"));
+    // A pending edit is left pending: undoing writes it first.
+    pagina.atualizarStatus();
+    if (!operacao.endsWith(QLatin1String("pendente")))
+        QTest::mouseClick(pagina.btnSalvarNumeros, Qt::LeftButton);
+}
+
+} // namespace
+
+void TstStorageJanelas::paginaDesfazerRefazer_data()
+{
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<QString>("desfazer"); // a key, or "botão"
+    QTest::addColumn<QString>("refazer");
+    QTest::addColumn<QStringList>("depois");
+    const QStringList obs{"5511911111111|", "5511922222222|ligar depois", "5511933333333|"};
+    QTest::newRow("obs, Ctrl+Z e Ctrl+Y") << "obs" << "Ctrl+Z" << "Ctrl+Y" << obs;
+    QTest::newRow("obs, botões") << "obs" << "botão" << "botão" << obs;
+    QTest::newRow("obs pendente, Ctrl+Z e Ctrl+Shift+Z") << "obs pendente" << "Ctrl+Z" << "Ctrl+Shift+Z" << obs;
+    QTest::newRow("obs pendente, botões") << "obs pendente" << "botão" << "botão" << obs;
+    QTest::newRow("número (a chave)") << "número" << "Ctrl+Z" << "Ctrl+Y"
+                                      << QStringList{"5511900000000|", "5511922222222|", "5511933333333|"};
+    QTest::newRow("excluir duas linhas") << "excluir" << "Ctrl+Z" << "Ctrl+Shift+Z" << QStringList{"5511922222222|"};
+    QTest::newRow("excluir, botões") << "excluir" << "botão" << "botão" << QStringList{"5511922222222|"};
+    QTest::newRow("número novo") << "novo" << "Ctrl+Z" << "Ctrl+Y"
+                                 << QStringList{"5511911111111|", "5511922222222|", "5511933333333|",
+                                                "5511944444444|novo"};
+}
+
+void TstStorageJanelas::paginaDesfazerRefazer()
+{
+    QFETCH(QString, operacao);
+    QFETCH(QString, desfazer);
+    QFETCH(QString, refazer);
+    QFETCH(QStringList, depois);
+    for (const char* n : {"5511911111111", "5511922222222", "5511933333333"})
+        m_dtm->numeroAdicionar(n);
+    m_dtm->tbNumerosAbrir();
+    const QStringList antes = numerosObs();
+    // Whole rows come back, the date and the validation included.
+    const QString sqlTudo = QStringLiteral("select * from tbnumeros order by numero");
+    const QStringList antesTudo = consultar(TdtmPrincipal::caminhoBanco(), sqlTudo);
+    PaginaNumeros pagina;
+    pagina.resize(1000, 600);
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    pagina.atualizarStatus();
+    QVERIFY(!pagina.btnDesfazerNumeros->isEnabled());
+    QVERIFY(!pagina.btnRefazerNumeros->isEnabled());
+
+    alterarPagina(pagina, operacao);
+    pagina.atualizarStatus();
+    QVERIFY(pagina.btnDesfazerNumeros->isEnabled());
+    QVERIFY(!pagina.btnRefazerNumeros->isEnabled());
+    auto executar = [&](const QString& como, QPushButton* botao) {
+        if (como == QStringLiteral("botão"))
+            QTest::mouseClick(botao, Qt::LeftButton);
+        else
+            teclar(pagina.dbgNumeros, como);
+    };
+
+    executar(desfazer, pagina.btnDesfazerNumeros);
+    QCOMPARE(numerosObs(), antes);
+    QCOMPARE(consultar(TdtmPrincipal::caminhoBanco(), sqlTudo), antesTudo);
+    QCOMPARE(coluna(pagina.dbgNumeros, "numero").size(), antes.size()); // the grid was re-read
+    QVERIFY(!m_dtm->tbNumeros()->editando());
+    pagina.atualizarStatus();
+    QVERIFY(!pagina.btnDesfazerNumeros->isEnabled());
+    QVERIFY(pagina.btnRefazerNumeros->isEnabled());
+    executar(desfazer, pagina.btnDesfazerNumeros); // nothing more to undo
+    QCOMPARE(numerosObs(), antes);
+
+    executar(refazer, pagina.btnRefazerNumeros);
+    QCOMPARE(numerosObs(), depois);
+    QCOMPARE(coluna(pagina.dbgNumeros, "numero").size(), depois.size());
+    pagina.atualizarStatus();
+    QVERIFY(pagina.btnDesfazerNumeros->isEnabled());
+    QVERIFY(!pagina.btnRefazerNumeros->isEnabled());
+    // And back and forth again: redoing recorded the step to undo.
+    executar(desfazer, pagina.btnDesfazerNumeros);
+    QCOMPARE(numerosObs(), antes);
+    executar(refazer, pagina.btnRefazerNumeros);
+    QCOMPARE(numerosObs(), depois);
+    QCOMPARE(m_msg->textos(2), QStringList{});
+}
+
+void TstStorageJanelas::paginaNovaAlteracaoDescartaRefazer()
+{
+    for (const char* n : {"5511911111111", "5511922222222", "5511933333333"})
+        m_dtm->numeroAdicionar(n);
+    m_dtm->tbNumerosAbrir();
+    PaginaNumeros pagina;
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    alterarPagina(pagina, "obs");
+    teclar(pagina.dbgNumeros, "Ctrl+Z");
+    QVERIFY(m_dtm->historicoNumeros().podeRefazer());
+    // A new change after the undo: the undone one cannot come back.
+    alterarPagina(pagina, "excluir");
+    QVERIFY(!m_dtm->historicoNumeros().podeRefazer());
+    pagina.atualizarStatus();
+    QVERIFY(!pagina.btnRefazerNumeros->isEnabled());
+    teclar(pagina.dbgNumeros, "Ctrl+Y");
+    QCOMPARE(numerosObs(), QStringList{"5511922222222|"});
+    teclar(pagina.dbgNumeros, "Ctrl+Z");
+    QCOMPARE(numerosObs(), (QStringList{"5511911111111|", "5511922222222|", "5511933333333|"}));
+    QCOMPARE(m_dtm->historicoNumeros().passos(), 0);
+}
+
+void TstStorageJanelas::paginaDesfazerRegistroQueSumiu_data()
+{
+    QTest::addColumn<QString>("operacao");
+    QTest::addColumn<QString>("fora"); // what another statement does meanwhile
+    QTest::newRow("editado e apagado") << "obs" << "delete from tbnumeros where numero = '5511922222222'";
+    QTest::newRow("excluído e posto de novo")
+        << "excluir" << "insert into tbnumeros (numero, obs) values ('5511933333333', 'de novo')";
+}
+
+void TstStorageJanelas::paginaDesfazerRegistroQueSumiu()
+{
+    QFETCH(QString, operacao);
+    QFETCH(QString, fora);
+    for (const char* n : {"5511911111111", "5511922222222", "5511933333333"})
+        m_dtm->numeroAdicionar(n);
+    m_dtm->tbNumerosAbrir();
+    PaginaNumeros pagina;
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    alterarPagina(pagina, operacao);
+    QCOMPARE(m_dtm->historicoNumeros().passos(), 1);
+    QSqlQuery q(m_dtm->fdConnection());
+    QVERIFY(q.exec(fora));
+    m_dtm->tbNumerosAbrir();
+    const QStringList antes = numerosObs();
+    teclar(pagina.dbgNumeros, "Ctrl+Z");
+    // All or nothing: the rows the step could take back stay as they are.
+    QCOMPARE(numerosObs(), antes);
+    QVERIFY2(m_msg->textos(2).size() == 1, qPrintable(m_msg->textos().join(" / ")));
+    QVERIFY2(m_msg->textos(2).constFirst().contains("histórico de alterações foi esvaziado"),
+             qPrintable(m_msg->textos(2).constFirst()));
+    QVERIFY(!m_dtm->historicoNumeros().podeDesfazer());
+    QVERIFY(!m_dtm->historicoNumeros().podeRefazer());
+}
+
+void TstStorageJanelas::historicoNumerosNoOrcamento()
+{
+    for (int i = 1; i <= 4; ++i)
+        m_dtm->numeroAdicionar(QString::number(5511911111110 + i));
+    m_dtm->tbNumerosAbrir();
+    HistoricoRegistros& h = m_dtm->historicoNumeros();
+    PaginaNumeros pagina;
+    pagina.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pagina));
+    DatasetOrdenado* ds = m_dtm->dsNumeros();
+    auto editar = [&](int linha, const QString& texto) {
+        QVERIFY(ds->setData(ds->index(linha, ds->colunaCampo("obs")), texto));
+        QVERIFY(m_dtm->tbNumeros()->gravarPendentes());
+    };
+    editar(0, "a");
+    const size_t umPasso = h.bytes();
+    QVERIFY(umPasso > 0);
+    // Room for two such steps: the oldest goes, the newest two stay.
+    h.definirOrcamento(2 * umPasso + umPasso / 2);
+    editar(1, "b");
+    editar(2, "c");
+    QCOMPARE(h.passos(), 2);
+    QVERIFY(h.bytes() <= h.orcamento());
+    teclar(pagina.dbgNumeros, "Ctrl+Z");
+    teclar(pagina.dbgNumeros, "Ctrl+Z");
+    teclar(pagina.dbgNumeros, "Ctrl+Z");
+    QCOMPARE(consultar(TdtmPrincipal::caminhoBanco(), "select obs from tbnumeros order by numero"),
+             (QStringList{"a", "", "", ""}));
+    // A step bigger than the whole budget is not recorded, and the older
+    // ones, which apply to the rows it changed, go with it.
+    teclar(pagina.dbgNumeros, "Ctrl+Y");
+    QCOMPARE(h.passos(), 1);
+    h.definirOrcamento(umPasso);
+    dbgSelectAll(pagina.dbgNumeros);
+    QTest::mouseClick(pagina.btnExcluirNumeros, Qt::LeftButton);
+    QVERIFY(!h.ultimoDesfazivel());
+    QVERIFY(!h.podeDesfazer());
+    QVERIFY(!h.podeRefazer());
+    QCOMPARE(numeros(), QStringList{});
+}

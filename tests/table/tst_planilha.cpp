@@ -851,14 +851,25 @@ void TstPlanilha::listaExclusaoEmPlanilha()
 void TstPlanilha::libreOfficeAbreIgual_data()
 {
     QTest::addColumn<QString>("formato");
-    QTest::newRow("xlsx") << "xlsx";
-    QTest::newRow("ods") << "ods";
-    QTest::newRow("xls") << "xls";
+    // How LibreOffice takes each column of the text in: 2 as text, 1 as it
+    // guesses (the telephones then become number cells).
+    QTest::addColumn<QString>("colunas");
+    QTest::addColumn<QStringList>("linhas");
+    const QStringList comTexto{"nome|whatsapp|cidade|obs", "Ana Luíza|5511987654321|São Paulo|x", "Bia|011 98765|Rio|y",
+                               "Caio|5511900000003|Niterói|z"};
+    const QStringList comNumeros{"nome|whatsapp|cidade|obs", "Ana Luíza|5511987654321|São Paulo|x",
+                                 "Bia|551198765|Rio|y", "Caio|55119000000031|Niterói|z", "Davi|0|Recife|w"};
+    for (const char* f : {"xlsx", "ods", "xls"}) {
+        QTest::addRow("%s, texto", f) << f << "1/2/2/2/3/2/4/2" << comTexto;
+        QTest::addRow("%s, números", f) << f << "1/2/2/1/3/2/4/2" << comNumeros;
+    }
 }
 
 void TstPlanilha::libreOfficeAbreIgual()
 {
     QFETCH(QString, formato);
+    QFETCH(QString, colunas);
+    QFETCH(QStringList, linhas);
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         QSKIP("soffice (LibreOffice) not installed");
@@ -866,13 +877,13 @@ void TstPlanilha::libreOfficeAbreIgual()
     FakeProgresso progresso;
     CLNegGrid n;
     Grade origem;
-    preencher(origem, {"nome|whatsapp|cidade|obs", "Ana Luíza|5511987654321|São Paulo|x", "Bia|011 98765|Rio|y",
-                       "Caio|5511900000003|Niterói|z"});
+    preencher(origem, linhas);
     const QString texto = caminho("lo.csv");
+    QFile::remove(caminho(QStringLiteral("lo.") + formato));
     QVERIFY(n.salvarComo(origem, texto, true));
-    // Every column read as text (format 2), ";" between fields, UTF-8.
+    // ";" between fields, UTF-8, each column as the row says.
     QProcess p;
-    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:59,34,76,1,1/2/2/2/3/2/4/2"),
+    p.start(soffice, {QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:59,34,76,1,") + colunas,
                       QStringLiteral("--convert-to"), formato, QStringLiteral("--outdir"), m_dir.path(), texto});
     QVERIFY(p.waitForFinished(120000));
     const QString planilha = caminho(QStringLiteral("lo.") + formato);

@@ -6,12 +6,14 @@
 #include "base/tratamentoexcecao.h"
 #include "platform/pastas.h"
 #include "storage/datasetordenado.h"
+#include "storage/historicoregistros.h"
 #include "storage/tabelasql.h"
 #include "storage/tdtmprincipal.h"
 #include "gui/dialogos/ocupadojanelas.h"
 #include "gui/storage/gradedados.h"
 #include "whatsapp/sessaowhatsapp.h"
 #include "whatsapp/validacao.h"
+#include "gui/table/teclasdesfazer.h"
 #include "gui/table/tfrmexport.h"
 #include "base/texto.h"
 
@@ -107,8 +109,11 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
     btnExportarNumeros = new QPushButton(QStringLiteral("Exportar"));
     btnExcluirNumeros = new QPushButton(QStringLiteral("Excluir"));
     btnZerarStatus = new QPushButton(QStringLiteral("Zerar status"));
+    btnDesfazerNumeros = new QPushButton(QStringLiteral("Desfazer"));
+    btnRefazerNumeros = new QPushButton(QStringLiteral("Refazer"));
     auto* barra = new QHBoxLayout;
-    for (QPushButton* b : {btnInserirNumeros, btnSalvarNumeros, btnExportarNumeros, btnExcluirNumeros, btnZerarStatus})
+    for (QPushButton* b : {btnInserirNumeros, btnSalvarNumeros, btnExportarNumeros, btnExcluirNumeros, btnZerarStatus,
+                           btnDesfazerNumeros, btnRefazerNumeros})
         barra->addWidget(b);
     barra->addStretch(1);
 
@@ -129,6 +134,7 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
 
     dbgNumeros = new QTableView;
     dbgNumeros->setModel(ds);
+    dbgNumeros->installEventFilter(this);
     dbgNumeros->setItemDelegate(new DelegadoNumeros(this));
     dbgNumeros->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgNumeros->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -196,6 +202,8 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
     conectarAcao(btnExcluirNumeros, &QPushButton::clicked, this,
             comErro([this] { excluirRegistros(dtmPrincipal(), dbgNumeros); }));
     conectarAcao(btnZerarStatus, &QPushButton::clicked, this, comErro([] { dtmPrincipal().zerarStatus(); }));
+    conectarAcao(btnDesfazerNumeros, &QPushButton::clicked, this, comErro([this] { desfazerNumeros(false); }));
+    conectarAcao(btnRefazerNumeros, &QPushButton::clicked, this, comErro([this] { desfazerNumeros(true); }));
     conectarAcao(btnSelecionarTudo, &QPushButton::clicked, this,
             comErro([this] { dbgSelectAll(dbgNumeros); }));
     conectarAcao(btnExibirFiltro, &QPushButton::clicked, this, comErro([this] { filtrarNumeros(); }));
@@ -226,8 +234,55 @@ void PaginaNumeros::atualizarStatus()
             dbgPos = recNo;
         }
         btnSalvarNumeros->setEnabled(dtmPrincipal().tbNumeros()->editando() || m_editoresAbertos > 0);
+        atualizarDesfazer();
     } catch (const std::exception&) {
     }
+}
+
+void PaginaNumeros::atualizarDesfazer()
+{
+    const HistoricoRegistros& h = dtmPrincipal().historicoNumeros();
+    // A pending edit is written, and so becomes a step, before undoing.
+    const bool pendente = dtmPrincipal().tbNumeros()->editando() || m_editoresAbertos > 0;
+    btnDesfazerNumeros->setEnabled(h.podeDesfazer() || pendente);
+    btnDesfazerNumeros->setToolTip(h.podeDesfazer() || pendente
+                                       ? QStringLiteral("Desfazer: %1 (Ctrl+Z)")
+                                             .arg(pendente ? QStringLiteral("Edição") : h.nomeProximo())
+                                       : QStringLiteral("Nada para desfazer (Ctrl+Z)"));
+    btnRefazerNumeros->setEnabled(h.podeRefazer() && !pendente);
+    btnRefazerNumeros->setToolTip(h.podeRefazer() && !pendente
+                                      ? QStringLiteral("Refazer: %1 (Ctrl+Y)").arg(h.nomeProximoRefazer())
+                                      : QStringLiteral("Nada para refazer (Ctrl+Y)"));
+}
+
+void PaginaNumeros::desfazerNumeros(bool refazer)
+{
+    TdtmPrincipal& dtm = dtmPrincipal();
+    TabelaSql* tabela = dtm.tbNumeros();
+    // Taking the focus from an open cell editor writes its text into the row.
+    if (m_editoresAbertos > 0)
+        dbgNumeros->setFocus();
+    // An edit still pending is written first: it is then the step undone,
+    // and after it nothing undone can come back.
+    if (tabela->editando() && !tabela->gravarPendentes())
+        return;
+    HistoricoRegistros& h = dtm.historicoNumeros();
+    const int linha = std::max(0, dbgNumeros->currentIndex().row());
+    const int coluna = std::max(0, dbgNumeros->currentIndex().column());
+    bool feito = false;
+    try {
+        feito = refazer ? h.refazer() : h.desfazer();
+    } catch (...) {
+        dtm.tbNumerosAbrir();
+        throw;
+    }
+    if (!feito)
+        return;
+    dtm.tbNumerosAbrir();
+    DatasetOrdenado* ds = dtm.dsNumeros();
+    if (ds->rowCount() > 0)
+        dbgNumeros->setCurrentIndex(ds->index(std::min(linha, ds->rowCount() - 1), coluna));
+    dbgPos = -1;
 }
 
 void PaginaNumeros::btnValidarAtualClick()
@@ -434,6 +489,18 @@ bool PaginaNumeros::eventFilter(QObject* alvo, QEvent* e)
 {
     if (e->type() == QEvent::Close && m_janelasObservadas.contains(alvo)) {
         salvarLayoutGrid();
+    } else if (alvo == dbgNumeros && e->type() == QEvent::KeyPress) {
+        // In the cell editor Ctrl+Z is the editor's own; on the grid it is
+        // the table's history.
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool refazer = teclaRefazer(k);
+        if (refazer || teclaDesfazer(k)) {
+            comoAcaoDe(this, [this, refazer] {
+                desfazerNumeros(refazer);
+                atualizarStatus();
+            })();
+            return true;
+        }
     } else if (alvo == edtFiltroNumeros && e->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(e)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {

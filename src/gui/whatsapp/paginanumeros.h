@@ -36,6 +36,10 @@ public:
     QPushButton* btnExportarNumeros = nullptr;
     QPushButton* btnExcluirNumeros = nullptr;
     QPushButton* btnZerarStatus = nullptr;
+    // Undo and redo of the numbers' edits, new rows and deletions (Ctrl+Z,
+    // Ctrl+Y or Ctrl+Shift+Z on the grid).
+    QPushButton* btnDesfazerNumeros = nullptr;
+    QPushButton* btnRefazerNumeros = nullptr;
     QLineEdit* edtFiltroNumeros = nullptr;
     QPushButton* btnExibirFiltro = nullptr;
     QPushButton* btnSelecionarTudo = nullptr;
@@ -64,6 +68,8 @@ private:
     void tituloClicado(int coluna);
     void ajustarColunasGrid();
     void irParaPrimeiro();
+    void desfazerNumeros(bool refazer);
+    void atualizarDesfazer();
 
     bool m_layoutCarregado = false;
     QList<QObject*> m_janelasObservadas;

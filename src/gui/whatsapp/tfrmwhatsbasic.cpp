@@ -9,6 +9,7 @@
 #include "platform/pastas.h"
 #include "gui/table/configggrid.h"
 #include "gui/table/gradetabela.h"
+#include "gui/table/teclasdesfazer.h"
 #include "gui/table/tfrmedit.h"
 #include "gui/whatsapp/layoutfluxo.h"
 #include "table/avancarlinha.h"
@@ -93,15 +94,6 @@ QLabel* rotulo(const QString& texto, bool negrito = false)
     if (negrito)
         l->setStyleSheet(QStringLiteral("font-weight:bold;"));
     return l;
-}
-
-// Redo answers to both of the desktops' keys, whichever the platform's is.
-bool teclaRefazer(const QKeyEvent* e)
-{
-    const bool shift = e->modifiers() & Qt::ShiftModifier;
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
-    return e->matches(QKeySequence::Redo) || (ctrl && !shift && e->key() == Qt::Key_Y)
-           || (ctrl && shift && e->key() == Qt::Key_Z);
 }
 
 } // namespace
