@@ -53,7 +53,7 @@ void preencherVariada(Grade& g, int linhas, int colunas, bool malformados)
     g.setLinhaUtf8(0, vistas.data(), int(vistas.size()));
     const char* const validos[] = {"", "nome ", "Jos\xC3\xA9 A\xC3\xA7\xC3\xA3o ", "\xF0\x9F\x98\x80 ", "", "x",
                                    "um texto bem mais longo que os outros, de observa\xC3\xA7\xC3\xA3o "};
-    const char* const ruins[] = {"\xC3", "a\xE2\x82", "\xEF\xBB\xBF" "bom ", "\xEF\xBF\xBE", "\xED\xA0\x80", "\xFF"};
+    const char* const ruins[] = {"\xC3", "a\xE2\x82", ("\xEF\xBB\xBF" "bom "), "\xEF\xBF\xBE", "\xED\xA0\x80", "\xFF"};
     std::vector<std::string> campos{size_t(colunas)};
     for (int r = 1; r <= linhas; ++r) {
         const int r0 = g.anexarLinha();
