@@ -93,7 +93,11 @@ void CLAtualizacao::depoisDoInicio(std::function<void()> pedido)
     // The network stack's first use (TLS back-end, proxy look-up) costs tens
     // of milliseconds on this thread; the requests asked for during the
     // start-up wait until the windows have painted.
-    QTimer::singleShot(msReais(kAtrasoInicioMs), this, std::move(pedido));
+    ++m_adiados;
+    QTimer::singleShot(msReais(kAtrasoInicioMs), this, [this, pedido = std::move(pedido)] {
+        pedido();
+        --m_adiados;
+    });
 }
 
 void CLAtualizacao::buildOk(std::function<void(bool)> pronto)
@@ -340,3 +344,5 @@ bool CLAtualizacao::verificarPacote(QString* erro)
 bool CLAtualizacao::abrirPacote() { return verificarPacote() && abrir(caminhoPacote()); }
 
 bool CLAtualizacao::abrir(const QString& alvo) { return m_abridor && m_abridor(alvo); }
+
+int CLAtualizacao::pedidosEmCurso() const { return m_adiados + m_cliente->pedidosEmCurso(); }

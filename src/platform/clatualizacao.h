@@ -18,6 +18,10 @@ public:
     explicit CLAtualizacao(QObject* parent = nullptr);
     ~CLAtualizacao() override;
 
+    // The server's requests still to end: waiting for the start-up to pass,
+    // or asked and their answers not handled yet.
+    int pedidosEmCurso() const;
+
     static constexpr int kBuild = 150;
     // Build files are a number; anything longer is not one.
     static constexpr qint64 kLimiteBuild = 4 * 1024;
@@ -102,6 +106,7 @@ public:
 private:
     void depoisDoInicio(std::function<void()> pedido);
     ClienteHttp* m_cliente;
+    int m_adiados = 0; // requests held back until after the start-up
     bool m_pacoteCancelado = false;
     QTimer m_tmCheck;
     std::function<bool(const QString&)> m_abridor;

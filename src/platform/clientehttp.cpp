@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 
@@ -94,8 +95,15 @@ QNetworkReply* ClienteHttp::pedir(const QUrl& url, qint64 limiteBytes, int prazo
 }
 
 void ClienteHttp::obterTexto(const QUrl& url, qint64 limiteBytes,
-                             std::function<void(bool, const QByteArray&)> pronto)
+                             std::function<void(bool, const QByteArray&)> recebido)
 {
+    ++m_emCurso;
+    // The answer's handler may end this client (the program closing).
+    auto pronto = [vivo = QPointer<ClienteHttp>(this), recebido](bool ok, const QByteArray& corpo) {
+        recebido(ok, corpo);
+        if (vivo)
+            --vivo->m_emCurso;
+    };
     if (!enderecoAceito(url)) {
         QTimer::singleShot(0, this, [pronto] { pronto(false, QByteArray()); });
         return;
@@ -117,8 +125,14 @@ void ClienteHttp::obterTexto(const QUrl& url, qint64 limiteBytes,
 }
 
 void ClienteHttp::baixarArquivo(const QUrl& url, const QString& destino, qint64 limiteBytes,
-                                std::function<void(qint64, qint64)> progresso, std::function<void(bool)> pronto)
+                                std::function<void(qint64, qint64)> progresso, std::function<void(bool)> terminou)
 {
+    ++m_emCurso;
+    auto pronto = [vivo = QPointer<ClienteHttp>(this), terminou](bool ok) {
+        terminou(ok);
+        if (vivo)
+            --vivo->m_emCurso;
+    };
     auto arquivo = std::make_shared<QSaveFile>(destino);
     if (!enderecoAceito(url) || !arquivo->open(QIODevice::WriteOnly)) {
         QTimer::singleShot(0, this, [pronto] { pronto(false); });

@@ -46,10 +46,15 @@ public:
     // runs inside this call; a download leaves its destino as it was).
     void abortarTudo();
 
+    // Requests whose pronto has not run yet. A pronto that asks for more
+    // keeps the count above zero, so zero means a chain of requests is over.
+    int pedidosEmCurso() const { return m_emCurso; }
+
     // True for an https address with a host: the only kind asked for.
     static bool enderecoAceito(const QUrl& url);
 
 private:
     QNetworkReply* pedir(const QUrl& url, qint64 limiteBytes, int prazoMs);
     QNetworkAccessManager* m_rede = nullptr;
+    int m_emCurso = 0;
 };

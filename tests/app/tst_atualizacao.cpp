@@ -256,7 +256,7 @@ void TstAtualizacao::tmCheckEncerraAbaixoDoMinimo()
         QTRY_COMPARE(encerrado, 1);
         QCOMPARE(msg.textos(2).size(), 1);
     } else {
-        QTest::qWait(300);
+        QTRY_COMPARE(atualizacao().pedidosEmCurso(), 0);
         QCOMPARE(encerrado, 0);
         QCOMPARE(msg.exibidas.size(), 0);
     }
@@ -318,7 +318,8 @@ void TstAtualizacao::notas()
                              [&](const QString& t) { recebidos << QStringLiteral("log:") + t; });
     if (servidorNoAr)
         QTRY_COMPARE(m_servidor.pedidos().size(), antes + 2);
-    QTest::qWait(300);
+    // Both answers handled, or both requests failed.
+    QTRY_COMPARE(atualizacao().pedidosEmCurso(), 0);
     qputenv("QUORVIN_SERVIDOR", m_servidor.endereco().toString().toUtf8());
     recebidos.sort();
     if (presentes && servidorNoAr)
@@ -568,7 +569,7 @@ void TstAtualizacao::obterMarcadores()
         QCOMPARE(recebidaAssinatura, assinatura.toLatin1());
     } else {
         QTRY_COMPARE(m_servidor.pedidos().count(QString::fromLatin1(arquivo)), antesArquivo + 1);
-        QTest::qWait(400);
+        QTRY_COMPARE(atualizacao().pedidosEmCurso(), 0);
         QCOMPARE(chamadas, 0);
     }
     const bool pediuAssinatura = m_servidor.pedidos().count(QString::fromLatin1(sig)) > antes;
@@ -634,11 +635,10 @@ void TstAtualizacao::marcadoresOnline()
         const qsizetype antes = m_servidor.pedidos().count(QStringLiteral("/quorvin/download/marcadores.txt.sig"));
         QList<qint64> avisos;
         atualizarMarcadoresOnline([&](qint64 v) { avisos << v; });
-        if (caso == QLatin1String("sem servidor"))
-            QTest::qWait(400);
-        else
+        if (caso != QLatin1String("sem servidor"))
             QTRY_COMPARE(m_servidor.pedidos().count(QStringLiteral("/quorvin/download/marcadores.txt.sig")), antes + 1);
-        QTest::qWait(100);
+        // The answers handled (and the file installed or refused).
+        QTRY_COMPARE(atualizacao().pedidosEmCurso(), 0);
         QCOMPARE(avisos, instalado && vez == 1 ? QList<qint64>{versao} : QList<qint64>());
     }
     qputenv("QUORVIN_SERVIDOR", m_servidor.endereco().toString().toUtf8());

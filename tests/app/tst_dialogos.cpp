@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -25,20 +24,22 @@
 
 namespace {
 
-// Fails the test if a modal dialog shows up within the current call.
-struct SemDialogo {
+// Records, and closes, any modal dialog shown while it lives: it sees the
+// dialog's show event itself, so a dialog is caught the moment it opens.
+struct SemDialogo : QObject {
     bool apareceu = false;
-    QTimer t;
-    SemDialogo()
+    SemDialogo() { qApp->installEventFilter(this); }
+    ~SemDialogo() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        t.setInterval(10);
-        QObject::connect(&t, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(o);
+            if (w->isWindow() && w->isModal()) {
                 apareceu = true;
-                w->close();
+                QMetaObject::invokeMethod(w, &QWidget::close, Qt::QueuedConnection);
             }
-        });
-        t.start();
+        }
+        return false;
     }
 };
 
@@ -181,7 +182,6 @@ private slots:
         {
             SemDialogo vigia;
             exibirDica(QStringLiteral("211805"), texto, 250);
-            QTest::qWait(50);
             QVERIFY(!vigia.apareceu);
         }
         bool outraApareceu = false;

@@ -4,7 +4,6 @@
 #include "support/fakemensagens.h"
 
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -34,8 +33,11 @@ private slots:
         QFETCH(QStringList, erros);
         FakeMensagens msgs;
         bool depois = false;
-        QTimer::singleShot(0, [mensagem] { throw std::runtime_error(mensagem.toStdString()); });
-        QTimer::singleShot(5, [&depois] { depois = true; });
+        // Posted events arrive in order: the second one runs once the
+        // first handler's exception has been dealt with.
+        QMetaObject::invokeMethod(qApp, [mensagem] { throw std::runtime_error(mensagem.toStdString()); },
+                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [&depois] { depois = true; }, Qt::QueuedConnection);
         QTRY_VERIFY(depois);
         QCOMPARE(msgs.textos(2), erros);
         QCOMPARE(msgs.exibidas.size(), erros.size());
@@ -94,8 +96,8 @@ private slots:
     {
         FakeMensagens msgs;
         bool depois = false;
-        QTimer::singleShot(0, [] { throw AbortoSilencioso(); });
-        QTimer::singleShot(5, [&depois] { depois = true; });
+        QMetaObject::invokeMethod(qApp, [] { throw AbortoSilencioso(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(qApp, [&depois] { depois = true; }, Qt::QueuedConnection);
         QTRY_VERIFY(depois);
         QVERIFY(msgs.exibidas.isEmpty());
     }
@@ -106,11 +108,14 @@ private slots:
         FakeMensagens msgs;
         QEventLoop laco;
         bool continuou = false;
-        QTimer::singleShot(0, [] { throw AbortoSilencioso(); });
-        QTimer::singleShot(10, [&] {
-            continuou = true;
-            laco.quit();
-        });
+        QMetaObject::invokeMethod(qApp, [] { throw AbortoSilencioso(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                continuou = true;
+                laco.quit();
+            },
+            Qt::QueuedConnection);
         laco.exec();
         QVERIFY(continuou);
         QVERIFY(msgs.exibidas.isEmpty());

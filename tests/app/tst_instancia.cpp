@@ -6,14 +6,15 @@
 #include "support/fakeprogresso.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -65,10 +66,14 @@ class TstInstancia : public QObject {
         segunda.start(QStringLiteral(QUORVIN_PROGRAMA), {arquivo});
         if (!segunda.waitForStarted())
             return -1;
-        // The event loop runs while it waits: this program has to answer.
-        QDeadlineTimer prazo(60000);
-        while (segunda.state() != QProcess::NotRunning && !prazo.hasExpired())
-            QTest::qWait(20);
+        // The event loop runs while it waits, this program has to answer;
+        // the wait ends when the second launch does.
+        if (segunda.state() != QProcess::NotRunning) {
+            QEventLoop laco;
+            QObject::connect(&segunda, &QProcess::finished, &laco, &QEventLoop::quit);
+            QTimer::singleShot(60000, &laco, &QEventLoop::quit);
+            laco.exec();
+        }
         if (segunda.state() != QProcess::NotRunning) {
             segunda.kill();
             segunda.waitForFinished();

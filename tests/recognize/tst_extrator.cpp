@@ -2,7 +2,6 @@
 #include "recognize/dtmextrator.h"
 
 #include <QTest>
-#include <QTimer>
 
 class TstExtrator : public QObject {
     Q_OBJECT
@@ -158,8 +157,9 @@ void TstExtrator::ignoraCancelamento()
 
 void TstExtrator::processaMensagensDuranteAVarredura()
 {
+    // Waiting before the scan starts; the scan's event passes deliver it.
     bool entregue = false;
-    QTimer::singleShot(0, this, [&] { entregue = true; });
+    QMetaObject::invokeMethod(this, [&] { entregue = true; }, Qt::QueuedConnection);
     dtmExtrator().getTelefones(QStringLiteral("Tel: 5511987654321"), false);
     QVERIFY(entregue);
 }
@@ -170,7 +170,11 @@ void TstExtrator::textoTrocadoDuranteAVarredura()
     // caller's variable a new text; the scan goes on over the one it got.
     const QString numero = QStringLiteral("Tel: 5511987654321, fim ");
     QString fonte = numero + QString(20000, u'y');
-    QTimer::singleShot(0, this, [&] { fonte = QString(numero.size(), u'x') + QString(20000, u'x'); });
+    FakeProgresso progresso;
+    progresso.aoPassar = [&](int passo) {
+        if (passo == 1)
+            fonte = QString(numero.size(), u'x') + QString(20000, u'x');
+    };
     QCOMPARE(dtmExtrator().getTelefones(fonte, false), QStringLiteral("+55 (11) 98765-4321\r\n"));
     QVERIFY(fonte.startsWith(u'x'));
 }
