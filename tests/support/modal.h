@@ -1,21 +1,33 @@
 #pragma once
 
 #include <QApplication>
-#include <QTimer>
+#include <QEvent>
 #include <QWidget>
 
 #include <functional>
 
-// Runs acao on the modal dialog as soon as it is up (the caller is about to
-// block in exec()).
+// Runs acao on the next modal dialog as soon as it is up: its show event
+// is seen as it happens, and acao runs from the dialog's own event loop
+// (the caller is about to block in exec()).
 inline void quandoAbrir(std::function<void(QWidget*)> acao)
 {
-    QTimer::singleShot(0, [acao] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            quandoAbrir(acao);
-            return;
+    struct Vigia : QObject {
+        std::function<void(QWidget*)> acao;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() != QEvent::Show || !o->isWidgetType())
+                return false;
+            auto* w = static_cast<QWidget*>(o);
+            if (!w->isWindow() || !w->isModal())
+                return false;
+            qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                w, [w, a = std::move(acao)] { a(w); }, Qt::QueuedConnection);
+            deleteLater();
+            return false;
         }
-        acao(w);
-    });
+    };
+    auto* v = new Vigia;
+    v->acao = std::move(acao);
+    qApp->installEventFilter(v);
 }
