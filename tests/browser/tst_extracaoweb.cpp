@@ -149,18 +149,33 @@ void TstExtracaoWeb::abrirPagina(const QByteArray& config)
 
 void TstExtracaoWeb::escolherNoProximoMenu(const QString& entrada)
 {
-    auto* t = new QTimer(this);
-    connect(t, &QTimer::timeout, this, [t, entrada] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        t->stop();
-        t->deleteLater();
-        for (QAction* a : menu->actions())
-            if (a->text() == entrada)
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-    });
-    t->start(50);
+    // The next pop-up menu, from its show event; the entry is clicked from
+    // the menu's own event loop.
+    struct Vigia : QObject {
+        QString entrada;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() != QEvent::Show || !o->isWidgetType())
+                return false;
+            auto* menu = qobject_cast<QMenu*>(static_cast<QWidget*>(o));
+            if (!menu)
+                return false;
+            qApp->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                menu,
+                [menu, entrada = entrada] {
+                    for (QAction* a : menu->actions())
+                        if (a->text() == entrada)
+                            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                },
+                Qt::QueuedConnection);
+            deleteLater();
+            return false;
+        }
+    };
+    auto* v = new Vigia;
+    v->entrada = entrada;
+    qApp->installEventFilter(v);
 }
 
 void TstExtracaoWeb::abrirPainelDoGrupo()
