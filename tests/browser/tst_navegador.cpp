@@ -196,8 +196,8 @@ void TstNavegador::navegarCobertoFalhaComMensagem()
     QCOMPARE(msgs.textos(2),
              QStringList{QStringLiteral("Falhou. Por favor clique antes no botão \"Abrir Whatsapp Web\"")});
     capa.hide();
-    QTest::qWait(200);
-    QVERIFY(m_frm->getNavegadorHandle() != nullptr);
+    // Found again once the cover is gone from the window system's view.
+    QTRY_VERIFY(m_frm->getNavegadorHandle() != nullptr);
 }
 
 void TstNavegador::getFonteEsticadaLeTodasAsLinhas()
@@ -296,7 +296,7 @@ void TstNavegador::cliqueSemJanelaAbortaEmSilencio()
     QVERIFY_THROWS_EXCEPTION(AbortoSilencioso, m_frm->cliqueNavegador(10, 10));
     QVERIFY(msgs.exibidas.isEmpty());
     capa.hide();
-    QTest::qWait(200);
+    QTRY_VERIFY(m_frm->getNavegadorHandle() != nullptr);
     // Uncovered, the same click finds the window again (the browser is
     // first brought near the main window's right edge).
     m_frm->cliqueNavegador(10, 10);
