@@ -281,7 +281,15 @@ QString CLScript::cmdValorSubstituir(const QString& p)
     }
     const CLDados* d = valorObter(nome);
     QString valor = d ? d->gValor : QString();
-    cobrar(valor.size());
+    // The result is sized before it is built: a long replacement for a
+    // frequent one-letter search multiplies the value far past any limit.
+    qsizetype tamanho = valor.size();
+    if (troca.size() > busca.size()) {
+        for (qsizetype de = valor.indexOf(busca, 0, Qt::CaseInsensitive); de >= 0 && tamanho <= kMaxTamanhoTexto;
+             de = valor.indexOf(busca, de + busca.size(), Qt::CaseInsensitive))
+            tamanho += troca.size() - busca.size();
+    }
+    cobrar(tamanho, tamanho);
     valor.replace(busca, troca, Qt::CaseInsensitive);
     valorDefinir(nome, valor);
     return kOk;

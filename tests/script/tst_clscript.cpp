@@ -34,6 +34,7 @@ private slots:
     void textoDeForaNaoViraComando();
     void textoQueDobraParaNoLimite_data();
     void textoQueDobraParaNoLimite();
+    void substituicaoQueMultiplicaParaNoLimite();
     void valoresForaDaTelaRecusados_data();
     void valoresForaDaTelaRecusados();
 
@@ -291,6 +292,24 @@ void TstClScript::textoQueDobraParaNoLimite()
     QVERIFY(s.valorObter(QStringLiteral("x"))->gValor.size() <= CLScript::kMaxTamanhoTexto);
     // The next command has its whole budget again.
     QCOMPARE(s.execFunction(QStringLiteral("&ValorDefinir(y;[x][x]ok;sim).")), QStringLiteral("[x][x]ok"));
+}
+
+void TstClScript::substituicaoQueMultiplicaParaNoLimite()
+{
+    // A million "a" each replaced by the whole value would be 10^12 characters.
+    CLScript s;
+    s.execFunction(QStringLiteral("&ValorDefinir(x;a)."));
+    for (int i = 0; i < 20; ++i)
+        s.execFunction(QStringLiteral("&ValorDefinir(x;[x][x])."));
+    QCOMPARE(s.valorObter(QStringLiteral("x"))->gValor.size(), qsizetype(1) << 20);
+    QVERIFY(!s.gErroFatal);
+    s.execFunction(QStringLiteral("&ValorSubstituir(x;a;[x])."));
+    QVERIFY(s.gErroFatal);
+    QCOMPARE(s.valorObter(QStringLiteral("x"))->gValor.size(), qsizetype(1) << 20);
+    // Within the limit the replacement is made.
+    s.execFunction(QStringLiteral("&ValorDefinir(y;aAa)."));
+    s.execFunction(QStringLiteral("&ValorSubstituir(y;a;bb)."));
+    QCOMPARE(s.valorObter(QStringLiteral("y"))->gValor, QStringLiteral("bbbbbb"));
 }
 
 void TstClScript::valoresForaDaTelaRecusados_data()
