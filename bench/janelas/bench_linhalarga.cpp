@@ -38,10 +38,10 @@ RegistroBench linhaLarga({"linha-larga", "CAMPOS  (abre um arquivo de uma linha 
                                   janela.abrirArquivos({arquivo});
                                   QApplication::processEvents();
                               }
-                              std::printf("%d colunas, %.1f MB; última coluna \"%s\"\n", janela.gridDados.colCount(),
+                              std::printf("%d colunas, %.1f MB; última coluna \"%s\"\n", janela.lista().gridDados.colCount(),
                                           double(linha.size()) / 1e6,
-                                          qPrintable(janela.gridDados.celula(janela.gridDados.colCount() - 1, 0)));
-                              return janela.gridDados.colCount() >= campos ? 0 : 1;
+                                          qPrintable(janela.lista().gridDados.celula(janela.lista().gridDados.colCount() - 1, 0)));
+                              return janela.lista().gridDados.colCount() >= campos ? 0 : 1;
                           }});
 
 } // namespace

@@ -169,8 +169,8 @@ TfrmWhatsBasic* criarGerenciador()
 struct Cena {
     MensagensBench mensagens;
     std::unique_ptr<TfrmWhatsBasic> janela{criarGerenciador()};
-    CLNegGrid& neg = janela->gNegGrid;
-    Grade& grade = janela->gridDados;
+    CLNegGrid& neg = janela->lista().gNegGrid;
+    Grade& grade = janela->lista().gridDados;
     GradeTabela& tabela = *janela->gradeView;
     // The empty table, shown.
     void preparar()
@@ -335,7 +335,7 @@ RegistroBench tabSalvar({"tabela-salvar", "ENTRADA  (abre a lista e a salva num 
                              const QString saida = pasta.filePath(QStringLiteral("lista.txt"));
                              cena.mensagens.arquivo = saida;
                              const int r = medir(cena, [&] { cena.janela->btnSalvarGrid->click(); });
-                             return QFileInfo::exists(saida) && !cena.janela->gEditou ? r : 1;
+                             return QFileInfo::exists(saida) && !cena.janela->lista().gEditou ? r : 1;
                          }});
 
 // Pastes the first LINHAS lines of a second file (Ctrl+V into the table).

@@ -2,14 +2,15 @@
 
 #include "base/mensagens.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "table/listacontatos.h"
 #include "whatsapp/completarcontato.h"
 #include "whatsapp/sessaowhatsapp.h"
 
 namespace {
 
-ContextoCompletar contexto(TfrmWhatsBasic& g)
+ContextoCompletar contexto(ListaContatos& l)
 {
-    return {g.gridDados, g.gNegGrid, g.gLastName, g.gLastNum};
+    return {l.gridDados, l.gNegGrid, l.gLastName, l.gLastNum};
 }
 
 } // namespace
@@ -17,22 +18,24 @@ ContextoCompletar contexto(TfrmWhatsBasic& g)
 void registrarModuloCompletar()
 {
     TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
-        g.definirAcao(QStringLiteral("btnCompletarSelecionado"), [&g] {
+        // The completion works on the list the window shows.
+        ListaContatos* const l = &g.lista();
+        g.definirAcao(QStringLiteral("btnCompletarSelecionado"), [l] {
             exigirWhatsappAberto(false);
-            g.gLastName.clear();
-            g.gLastNum.clear();
-            ContextoCompletar ctx = contexto(g);
+            l->gLastName.clear();
+            l->gLastNum.clear();
+            ContextoCompletar ctx = contexto(*l);
             whatsappCompletarContato2(ctx, true);
-            g.showStatus();
+            l->notificar();
         });
-        g.definirAcao(QStringLiteral("btnCompletarTodos"), [&g] {
+        g.definirAcao(QStringLiteral("btnCompletarTodos"), [l] {
             if (msgPergunta(QStringLiteral("A varredura irá iniciar a partir da posição do registro selecionado. "
                                            "Deseja continuar?")) != 6)
                 return;
             organizarJanelas();
-            ContextoCompletar ctx = contexto(g);
+            ContextoCompletar ctx = contexto(*l);
             whatsappCompletarTodos(ctx);
-            g.showStatus();
+            l->notificar();
         });
     });
 }

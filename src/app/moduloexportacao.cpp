@@ -7,6 +7,6 @@ void registrarModuloExportacao()
 {
     TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& gerenciador) {
         gerenciador.definirAcao(QStringLiteral("btnExportar"),
-                                [&gerenciador] { TfrmExport::exportarTabela(gerenciador.gridDados); });
+                                [l = &gerenciador.lista()] { TfrmExport::exportarLista(*l); });
     });
 }

@@ -28,9 +28,9 @@ void registrarModuloNavegador()
             if (TForm1* principal = Form1())
                 principal->btnNavegador->click();
         });
-        g.definirAcao(QStringLiteral("btnIrParaContato"), [&g] {
+        g.definirAcao(QStringLiteral("btnIrParaContato"), [l = &g.lista()] {
             exigirWhatsappAberto(false);
-            irParaContatoWhatsapp(g.gridDados, g.gNegGrid);
+            irParaContatoWhatsapp(l->gridDados, l->gNegGrid);
         });
     });
 }

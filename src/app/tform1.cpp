@@ -504,7 +504,7 @@ void TForm1::encerrarOferecendoSalvar()
         mdiArea->setActiveSubWindow(sub);
         // "Sim" until the list is saved (a cancelled or failed save asks
         // again); "Não" leaves it.
-        while (g && g->gEditou
+        while (g && g->lista().gEditou
                && msgPergunta(QStringLiteral("O Quorvin será fechado. Deseja salvar as alterações desta lista antes?"))
                       == 6)
             executarAcao([g] {
@@ -525,7 +525,7 @@ void TForm1::closeEvent(QCloseEvent* e)
         m_encerrando ? QList<QMdiSubWindow*>() : mdiArea->subWindowList(QMdiArea::CreationOrder);
     for (QMdiSubWindow* sub : filhas) {
         auto* g = qobject_cast<TfrmWhatsBasic*>(sub->widget());
-        if (!g || !g->gEditou)
+        if (!g || !g->lista().gEditou)
             continue;
         mdiArea->setActiveSubWindow(sub);
         if (!g->podeDescartarLista()) {

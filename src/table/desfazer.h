@@ -24,9 +24,9 @@
 //     Desfazer::Passo passo(desfazer, QStringLiteral("Remover repetidos"));
 //     ... change the grid through Grade / CLNegGrid as usual ...
 //
-// or, in the contact manager, through TfrmWhatsBasic::alterarTabela, which
-// also asks before a change larger than the budget, marks the list edited and
-// reports the step in the status line. Changes made outside any step (cell
+// or, for the contact list, through ListaContatos::alterar
+// (table/listacontatos.h), which also asks before a change larger than the
+// budget, marks the list edited and tells its watchers. Changes made outside any step (cell
 // edits in place, a tool that was not wrapped) are recorded all the same, one
 // step per turn of the event loop. A replacement of the whole list that is
 // not to be undone (a new list, a dropped file) runs inside a Pausa.

@@ -92,9 +92,9 @@ private slots:
         QCOMPARE(filhas.first()->widget(), static_cast<QWidget*>(frmWhatsBasic()));
         QVERIFY(filhas.first()->isMaximized());
         QVERIFY(QFileInfo(m_trabalho.filePath(QStringLiteral("dados/listas"))).isDir());
-        QTRY_COMPARE(frmWhatsBasic()->gridDados.celula(0, 1), QStringLiteral("Ana"));
-        QCOMPARE(frmWhatsBasic()->gGridFile, lista);
-        QVERIFY(!frmWhatsBasic()->gEditou);
+        QTRY_COMPARE(frmWhatsBasic()->lista().gridDados.celula(0, 1), QStringLiteral("Ana"));
+        QCOMPARE(frmWhatsBasic()->lista().gGridFile, lista);
+        QVERIFY(!frmWhatsBasic()->lista().gEditou);
         // The splash hides by itself after four seconds.
         QTRY_VERIFY_WITH_TIMEOUT(!frmSplash()->isVisible(), 6000);
     }

@@ -174,9 +174,9 @@ private slots:
         QFETCH(int, erros);
         FakeMensagens msgs;
         TfrmWhatsBasic* g = frmWhatsBasic();
-        g->gNegGrid.zerarGrid(g->gridDados);
-        g->gridDados.setCelula(0, 1, QStringLiteral("Ana"));
-        g->gEditou = editada;
+        g->lista().gNegGrid.zerarGrid(g->lista().gridDados);
+        g->lista().gridDados.setCelula(0, 1, QStringLiteral("Ana"));
+        g->lista().gEditou = editada;
         if (resposta)
             msgs.responder(resposta);
         QDir(m_trabalho.path()).mkpath(QStringLiteral("outra"));
@@ -188,11 +188,11 @@ private slots:
             QTRY_COMPARE(msgs.textos(4), QStringList{QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")});
         if (erros)
             QTRY_COMPARE(msgs.textos(2).size(), erros);
-        QTRY_COMPARE(g->gridDados.celula(0, 1), celula);
+        QTRY_COMPARE(g->lista().gridDados.celula(0, 1), celula);
         QCOMPARE(msgs.pendentes(), 0);
         QCOMPARE(msgs.exibidas.size(), (resposta ? 1 : 0) + erros);
-        QCOMPARE(g->gEditou, editada && resposta == 7);
-        g->gEditou = false;
+        QCOMPARE(g->lista().gEditou, editada && resposta == 7);
+        g->lista().gEditou = false;
     }
 
     // Whatever is not this protocol is dropped, and the program keeps
@@ -215,10 +215,10 @@ private slots:
         }
         FakeMensagens msgs;
         TfrmWhatsBasic* g = frmWhatsBasic();
-        g->gEditou = false;
+        g->lista().gEditou = false;
         escrever(m_trabalho.filePath(QStringLiteral("depois.csv")), "nome;whatsapp\r\nEva;5511900000005\r\n");
         QCOMPARE(segundaChamada(QStringLiteral("depois.csv")), 0);
-        QTRY_COMPARE(g->gridDados.celula(0, 1), QStringLiteral("Eva"));
+        QTRY_COMPARE(g->lista().gridDados.celula(0, 1), QStringLiteral("Eva"));
     }
 
     // A socket file left by a program that crashed: the next launch finds

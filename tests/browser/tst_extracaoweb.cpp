@@ -83,7 +83,7 @@ private:
     qint64 instalarDoServidor(const QByteArray& texto, const QByteArray& assinatura);
     QString coluna(const QString& nome, int linha) const
     {
-        return m_g->gNegGrid.colunaByNameGetValue(m_g->gridDados, nome, linha);
+        return m_g->lista().gNegGrid.colunaByNameGetValue(m_g->lista().gridDados, nome, linha);
     }
 
     ServidorFake* m_servidor;
@@ -137,8 +137,8 @@ void TstExtracaoWeb::init()
     QString erro;
     QVERIFY2(marcadores::restaurarPadrao(&erro), qPrintable(erro));
     relogio::definirEscala(1);
-    m_g->gNegGrid.zerarGrid(m_g->gridDados);
-    m_g->gEditou = false;
+    m_g->lista().gNegGrid.zerarGrid(m_g->lista().gridDados);
+    m_g->lista().gEditou = false;
 }
 
 void TstExtracaoWeb::abrirPagina(const QByteArray& config)
@@ -195,8 +195,8 @@ void TstExtracaoWeb::abrirPainelDoGrupo()
 
 QList<QStringList> TstExtracaoWeb::extrairPelaJanela(const QString& extracao, const QByteArray& config)
 {
-    m_g->gNegGrid.zerarGrid(m_g->gridDados);
-    m_g->gEditou = false;
+    m_g->lista().gNegGrid.zerarGrid(m_g->lista().gridDados);
+    m_g->lista().gEditou = false;
     abrirPagina(config);
     FakeProgresso prog;
     if (extracao == QLatin1String("recentes")) {
@@ -212,7 +212,7 @@ QList<QStringList> TstExtracaoWeb::extrairPelaJanela(const QString& extracao, co
         m_g->btnExtrairGrupo->click();
     }
     QList<QStringList> linhas;
-    const Grade& g = m_g->gridDados;
+    const Grade& g = m_g->lista().gridDados;
     for (int r = 0; r < g.rowCount(); ++r)
         linhas.append(g.linha(r));
     return linhas;
@@ -266,7 +266,7 @@ void TstExtracaoWeb::recentesDe3000Conversas()
     relogioReal.start();
     m_g->btnExtrairRecentes->click();
     qInfo("3000 conversas extraídas em %lld ms (leitura esticada incluída)", relogioReal.elapsed());
-    const Grade& g = m_g->gridDados;
+    const Grade& g = m_g->lista().gridDados;
     QCOMPARE(g.rowCount(), 3001);
     QCOMPARE(g.linha(0).mid(0, 3), (QStringList{"cadastro", "nome", "whatsapp"}));
     QCOMPARE(coluna("nome", 1), QStringLiteral("Contato 0000"));
@@ -275,7 +275,7 @@ void TstExtracaoWeb::recentesDe3000Conversas()
     QCOMPARE(coluna("última conversa", 2), QStringLiteral("Mensagem 1"));
     QCOMPARE(coluna("nome", 3000), QStringLiteral("Contato 2999"));
     QCOMPARE(coluna("origem", 3000), QStringLiteral("conversas"));
-    QVERIFY(m_g->gEditou);
+    QVERIFY(m_g->lista().gEditou);
     QCOMPARE(m_g->lbItens->text(), QStringLiteral("3000"));
     QCOMPARE(prog.inicios.size(), 2);
     QCOMPARE(prog.inicios[0].operacao, QStringLiteral("Obtendo contatos das conversas recentes..."));
@@ -311,7 +311,7 @@ void TstExtracaoWeb::grupoDe256()
     FakeProgresso prog;
     escolherNoProximoMenu(entrada);
     m_g->btnExtrairGrupo->click();
-    const Grade& g = m_g->gridDados;
+    const Grade& g = m_g->lista().gridDados;
     QCOMPARE(g.rowCount(), 257);
     QCOMPARE(g.linha(0), (QStringList{"cadastro", "nome", "whatsapp", "origem", "última conversa", "grupo", "tipo"}));
     QCOMPARE(g.linha(1).mid(1), (QStringList{"~Participante 0", "+55 31 98765-0000", "grupo", "Recado 0",
@@ -321,12 +321,12 @@ void TstExtracaoWeb::grupoDe256()
     QCOMPARE(prog.legendas[0], QStringLiteral("Encontrados: 256"));
     QCOMPARE(prog.legendas[1], QStringLiteral("Adicionados: 256"));
     QVERIFY(msgs.exibidas.isEmpty());
-    QVERIFY(m_g->gEditou);
+    QVERIFY(m_g->lista().gEditou);
 
     if (conta != "normal")
         return;
     // The raw numbers of the same open group: the 128 numbered participants.
-    m_g->gNegGrid.zerarGrid(m_g->gridDados);
+    m_g->lista().gNegGrid.zerarGrid(m_g->lista().gridDados);
     msgs.responder(QStringLiteral("Vendas"));
     escolherNoProximoMenu(QStringLiteral("Pegar somente os contatos de um grupo listado"));
     m_g->btnExtracaoBruta->click();
@@ -348,10 +348,10 @@ void TstExtracaoWeb::listagemDeGruposEListas()
     FakeMensagens msgs;
     FakeProgresso prog;
     m_g->btnListarGrupos->click();
-    const Grade& g = m_g->gridDados;
+    const Grade& g = m_g->lista().gridDados;
     QCOMPARE(g.coluna(0), (QStringList{"grupos", "Grupo 0003", "Grupo 0013", "Grupo 0023", "Grupo 0033"}));
     QCOMPARE(msgs.exibidas.value(0).dicaId, QStringLiteral("210125"));
-    QVERIFY(m_g->gEditou);
+    QVERIFY(m_g->lista().gEditou);
 
     // With data in the table the question comes first; "Não" keeps it all.
     msgs.limpar();
@@ -389,7 +389,7 @@ void TstExtracaoWeb::extracaoForcada()
     QVERIFY(!prog.aberto);
     // Every chat holds "00" somewhere, so the first term already lists all
     // 40; the other 99 add nothing.
-    QCOMPARE(m_g->gridDados.rowCount(), 41);
+    QCOMPARE(m_g->lista().gridDados.rowCount(), 41);
     // The run ends telling its counts (found sums every term's chats).
     QCOMPARE(msgs.textos().size(), 1);
     QVERIFY2(msgs.textos().first().startsWith(QStringLiteral("Extração forçada concluída. Encontrados: "))
@@ -415,7 +415,7 @@ void TstExtracaoWeb::listagemComFocoNoQuorvin()
     FakeMensagens msgs;
     FakeProgresso prog;
     m_g->btnListarGrupos->click();
-    QCOMPARE(m_g->gridDados.coluna(0), (QStringList{"grupos", "Grupo 0003", "Grupo 0013", "Grupo 0023", "Grupo 0033"}));
+    QCOMPARE(m_g->lista().gridDados.coluna(0), (QStringList{"grupos", "Grupo 0003", "Grupo 0013", "Grupo 0023", "Grupo 0033"}));
 }
 
 // A search-box point that opens the first chat instead: nothing is typed
@@ -449,7 +449,7 @@ void TstExtracaoWeb::forcadaComPontoErrado()
              QString());
     QCOMPARE(suporteweb::avaliar(m_frm->pagina(), QStringLiteral("window.registro.termos.join(',')")), QString());
     QVERIFY(!prog.aberto);
-    QCOMPARE(m_g->gridDados.rowCount(), 2);
+    QCOMPARE(m_g->lista().gridDados.rowCount(), 2);
 }
 
 void TstExtracaoWeb::geracao2_data()
@@ -488,7 +488,7 @@ void TstExtracaoWeb::geracao2()
 
     msgs.limpar();
     extrairPelaJanela(extracao, config + ", geracao: 2 };");
-    QVERIFY(m_g->gNegGrid.gridVazio(m_g->gridDados));
+    QVERIFY(m_g->lista().gNegGrid.gridVazio(m_g->lista().gridDados));
     QCOMPARE(msgs.textos(3), QStringList{aviso + QStringLiteral(": o layout do WhatsApp Web pode ter mudado. Tente a "
                                                                 "extração bruta (\"Extração bruta de números\") e "
                                                                 "atualize os marcadores em Configurações.")});
@@ -543,7 +543,7 @@ void TstExtracaoWeb::geracao2ArquivoAdulterado()
     QVERIFY(!QFile::exists(marcadores::caminho()));
     FakeMensagens msgs;
     extrairPelaJanela(QStringLiteral("recentes"), "window.FAKE = { chats: 40, geracao: 2 };");
-    QVERIFY(m_g->gNegGrid.gridVazio(m_g->gridDados));
+    QVERIFY(m_g->lista().gNegGrid.gridVazio(m_g->lista().gridDados));
     QCOMPARE(msgs.textos(3).size(), 1);
     QVERIFY(msgs.textos(3).value(0).startsWith(QStringLiteral("Nenhum contato foi encontrado: ")));
 }

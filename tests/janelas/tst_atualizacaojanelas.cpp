@@ -689,8 +689,8 @@ void TstAtualizacaoJanelas::abaixoDoMinimoEncerraMesmoComNao()
     m_principal->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_principal));
     TfrmWhatsBasic* g = m_principal->novaJanela();
-    g->gridDados.setCelula(0, 1, QStringLiteral("5511955554444"));
-    QVERIFY(g->gEditou);
+    g->lista().gridDados.setCelula(0, 1, QStringLiteral("5511955554444"));
+    QVERIFY(g->lista().gEditou);
     FakeMensagens msg;
     msg.responder(7);
     iniciarModuloAtualizacao();

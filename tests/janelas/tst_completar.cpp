@@ -58,28 +58,28 @@ private slots:
         FakeMensagens msgs;
         FakePasso passo;
         TfrmWhatsBasic w;
-        preencher(w.gridDados, {"nome|whatsapp", "Antigo|11987651111", "|11987652222"});
-        w.gEditou = false;
-        w.gridDados.setRow(1);
+        preencher(w.lista().gridDados, {"nome|whatsapp", "Antigo|11987651111", "|11987652222"});
+        w.lista().gEditou = false;
+        w.lista().gridDados.setRow(1);
         auto* selecionado = w.findChild<QPushButton*>(QStringLiteral("btnCompletarSelecionado"));
         auto* todos = w.findChild<QPushButton*>(QStringLiteral("btnCompletarTodos"));
         QVERIFY(selecionado && todos);
         QVERIFY(selecionado->isEnabled() && todos->isEnabled());
 
         selecionado->click();
-        QCOMPARE(w.gridDados.linha(1).mid(0, 2), (QStringList{"João", "+55 11 98765-1111"}));
-        QCOMPARE(w.gNegGrid.colunaByNameGetValue(w.gridDados, QStringLiteral("tipo"), 1), QStringLiteral("contato"));
-        QVERIFY(w.gEditou);
+        QCOMPARE(w.lista().gridDados.linha(1).mid(0, 2), (QStringList{"João", "+55 11 98765-1111"}));
+        QCOMPARE(w.lista().gNegGrid.colunaByNameGetValue(w.lista().gridDados, QStringLiteral("tipo"), 1), QStringLiteral("contato"));
+        QVERIFY(w.lista().gEditou);
         QCOMPARE(nav.navegacoes.size(), 1);
         QVERIFY(nav.navegacoes[0].url.endsWith(QLatin1String("5511987651111")));
 
         msgs.responder(7);
-        w.gridDados.setRow(2);
+        w.lista().gridDados.setRow(2);
         todos->click();
         QCOMPARE(msgs.textos(4), QStringList{QStringLiteral(
                                      "A varredura irá iniciar a partir da posição do registro selecionado. Deseja continuar?")});
         QCOMPARE(nav.navegacoes.size(), 1);
-        QCOMPARE(w.gridDados.celula(0, 2), QString());
+        QCOMPARE(w.lista().gridDados.celula(0, 2), QString());
 
         // From row 2 on: its panel gives the same contact as the last one
         // written, which the buttons forget first, so row 2 is written.
@@ -87,7 +87,7 @@ private slots:
         todos->click();
         QCOMPARE(nav.navegacoes.size(), 2);
         QVERIFY(nav.navegacoes[1].url.endsWith(QLatin1String("5511987652222")));
-        QCOMPARE(w.gridDados.celula(0, 2), QStringLiteral("João"));
+        QCOMPARE(w.lista().gridDados.celula(0, 2), QStringLiteral("João"));
         QCOMPARE(msgs.textos(2), QStringList());
         QCOMPARE(msgs.pendentes(), 0);
         QVERIFY(!passo.aberta);

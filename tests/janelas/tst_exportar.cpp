@@ -129,12 +129,12 @@ private slots:
     {
         TfrmWhatsBasic gerenciador;
         gerenciador.show();
-        preencher(gerenciador.gridDados, {{"nome", "whatsapp", "cidade"},
+        preencher(gerenciador.lista().gridDados, {{"nome", "whatsapp", "cidade"},
                                           {"Ana", "5511900000001", "Recife"},
                                           {"Bia", "5511900000002", "Natal"},
                                           {"Caio", "5511900000003", "Belém"}});
         gerenciador.showStatus();
-        const QStringList fonte = textoLinhas(gerenciador.gridDados);
+        const QStringList fonte = textoLinhas(gerenciador.lista().gridDados);
         QVERIFY(gerenciador.btnExportar->isEnabled());
 
         gerenciador.btnExportar->click();
@@ -146,7 +146,7 @@ private slots:
         capturar(tudo, QStringLiteral("exportacao"));
         QVERIFY(tudo->isWindow());
 
-        gerenciador.gridDados.setSelecao(Selecao{1, 2, 2, 3});
+        gerenciador.lista().gridDados.setSelecao(Selecao{1, 2, 2, 3});
         gerenciador.btnExportar->click();
         QCOMPARE(janelasAbertas().size(), 2);
         TfrmExport* bloco = janelasAbertas().first() == tudo ? janelasAbertas().last() : janelasAbertas().first();
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(textoLinhas(bloco->gridDados), (QStringList{"cidade", "Natal", QStringLiteral("Belém")}));
         QCOMPARE(tudo->gridDados.celula(0, 1), QStringLiteral("Caio"));
         QCOMPARE(tudo->gridDados.colCount(), 3);
-        QCOMPARE(textoLinhas(gerenciador.gridDados), fonte);
+        QCOMPARE(textoLinhas(gerenciador.lista().gridDados), fonte);
 
         // Esc closes and frees one window; the other stays usable.
         QPointer<TfrmExport> fechada = bloco;

@@ -63,8 +63,8 @@ private slots:
         m_msgs = new FakeMensagens;
         w = new TfrmWhatsBasic;
         w->show();
-        preencher(w->gridDados, {"nome|whatsapp", "ana souza|11999990001", "Bia|5511999990002", "ANA SOUZA|11999990001 "});
-        w->gEditou = false;
+        preencher(w->lista().gridDados, {"nome|whatsapp", "ana souza|11999990001", "Bia|5511999990002", "ANA SOUZA|11999990001 "});
+        w->lista().gEditou = false;
         w->showStatus();
     }
     void cleanup()
@@ -93,7 +93,7 @@ private slots:
 
     void edicaoEmMassa()
     {
-        w->gridDados.setCelulaAtual(1, 1);
+        w->lista().gridDados.setCelulaAtual(1, 1);
         botao("btnEdicaoMassa")->click();
         auto* janela = janelaAberta<TfrmEdicaoMassa>();
         QVERIFY(janela);
@@ -101,16 +101,16 @@ private slots:
         janela->edtComeco->setText(QStringLiteral("55"));
         janela->chkComeco->setChecked(true);
         janela->btnComeco->click();
-        QCOMPARE(celulasColuna(w->gridDados, 1), (QStringList{"5511999990001", "5511999990002", "5511999990001"}));
-        QVERIFY(w->gEditou);
+        QCOMPARE(celulasColuna(w->lista().gridDados, 1), (QStringList{"5511999990001", "5511999990002", "5511999990001"}));
+        QVERIFY(w->lista().gEditou);
         // One press is one undo step of the contact manager's table.
-        QCOMPARE(w->gDesfazer.nomeProximo(), QStringLiteral("Aplicar"));
+        QCOMPARE(w->lista().gDesfazer.nomeProximo(), QStringLiteral("Aplicar"));
         w->btnDesfazerClick();
-        QCOMPARE(celulasColuna(w->gridDados, 1), (QStringList{"11999990001", "5511999990002", "11999990001 "}));
+        QCOMPARE(celulasColuna(w->lista().gridDados, 1), (QStringList{"11999990001", "5511999990002", "11999990001 "}));
         janela->btnComeco->click();
         janela->cmbColuna->setCurrentIndex(0);
         janela->btnNomeProprio->click();
-        QCOMPARE(celulasColuna(w->gridDados, 0), (QStringList{"Ana Souza", "Bia", "Ana Souza"}));
+        QCOMPARE(celulasColuna(w->lista().gridDados, 0), (QStringList{"Ana Souza", "Bia", "Ana Souza"}));
         janela->cmbColuna->setCurrentIndex(-1);
         janela->btnDefinir->click();
         QCOMPARE(m_msgs->textos(2).size(), 1);
@@ -122,13 +122,13 @@ private slots:
     void eliminarRepetidosPeloLocalizador()
     {
         // The finder's "Eliminar repetidos": chooser first, then the mass edit presses its button.
-        w->gEditou = false;
+        w->lista().gEditou = false;
         m_msgs->responder(1);
-        execFuncion(*w, QStringLiteral("categoria=Utilitários\r\nfunção=Eliminar repetidos\r\n"));
+        execFuncion(w->lista(), w, QStringLiteral("categoria=Utilitários\r\nfunção=Eliminar repetidos\r\n"));
         QCOMPARE(m_msgs->ultimoPrompt, QStringLiteral("Coluna base para exclusão de repetidos:"));
-        QCOMPARE(celulasColuna(w->gridDados, 0), (QStringList{"ana souza", "Bia"}));
-        QVERIFY(w->gEditou);
-        QVERIFY(w->gridDados.visivel());
+        QCOMPARE(celulasColuna(w->lista().gridDados, 0), (QStringList{"ana souza", "Bia"}));
+        QVERIFY(w->lista().gEditou);
+        QVERIFY(w->lista().gridDados.visivel());
         janelaAberta<TfrmEdicaoMassa>()->close();
     }
 
@@ -145,10 +145,10 @@ private slots:
         janela->chkApagarOrigem->setChecked(true);
         janela->btnExecutar->click();
         QCOMPARE(m_msgs->textos(1), QStringList{QStringLiteral("A fusão foi efetuada")});
-        QCOMPARE(w->gridDados.colCount(), 1);
-        QCOMPARE(celulasColuna(w->gridDados, 0),
+        QCOMPARE(w->lista().gridDados.colCount(), 1);
+        QCOMPARE(celulasColuna(w->lista().gridDados, 0),
                  (QStringList{"ana souza 11999990001", "Bia 5511999990002", "ANA SOUZA 11999990001"}));
-        QVERIFY(w->gEditou);
+        QVERIFY(w->lista().gEditou);
         QTRY_VERIFY(!janelaAberta<TfrmFundirColunas>());
     }
 
@@ -173,8 +173,8 @@ private slots:
         QCOMPARE(m_msgs->textos(1),
                  QStringList{QStringLiteral("Resultado: \\n\\nTotal de arquivos consultados: 2\\nItens eliminados da lista: 2"
                                             "\\nArquivos não usados (só .txt e .csv legíveis são consultados): fotos.pdf")});
-        QCOMPARE(celulasColuna(w->gridDados, 1), QStringList{"5511999990002"});
-        QVERIFY(w->gEditou);
+        QCOMPARE(celulasColuna(w->lista().gridDados, 1), QStringList{"5511999990002"});
+        QVERIFY(w->lista().gEditou);
     }
 
     void filtrarAteOResultado()
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(resultado);
         QCOMPARE(resultado->gridDados.rowCount(), 2);
         QCOMPARE(resultado->gridDados.linha(1), (QStringList{"Bia", "5511999990002"}));
-        QCOMPARE(celulasColuna(w->gridDados, 1).size(), 3); // the data table is not changed
+        QCOMPARE(celulasColuna(w->lista().gridDados, 1).size(), 3); // the data table is not changed
         QVERIFY(!frmFiltro()->isVisible());
         // Its "Utilitários" is the mass edit, on the export window's own copy.
         QVERIFY(resultado->btnUtilitarios->isEnabled());
@@ -218,7 +218,7 @@ private slots:
         resultado->close();
 
         // The rules stay for the next use; a column the table lacks stops it.
-        w->gNegGrid.colunaSetName(w->gridDados, 1, QStringLiteral("telefone"));
+        w->lista().gNegGrid.colunaSetName(w->lista().gridDados, 1, QStringLiteral("telefone"));
         quandoAbrir([](QWidget* d) {
             QCOMPARE(qobject_cast<TfrmFiltro*>(d)->gridRegras.celula(2, 1), QStringLiteral("5511"));
             qobject_cast<TfrmFiltro*>(d)->btnOk->click();
@@ -264,7 +264,7 @@ private slots:
         m_msgs->responder(QString());
         janela->btnSalvarClick();
         QCOMPARE(m_msgs->ultimoPrompt, QFileInfo(salvo).absolutePath());
-        janela->gGrid = &w->gridDados;
+        janela->gGrid = &w->lista().gridDados;
         janela->rbTodas->setChecked(true);
         const ResultadoFiltro r = janela->executarFiltro();
         QCOMPARE(QList<int>(r.linhas.begin(), r.linhas.end()), QList<int>{2});
@@ -305,15 +305,15 @@ private slots:
             QCOMPARE(janela->gradeDados.row(), 7);
             janela->btnOk->click();
         });
-        w->gridDados.setCelula(1, 1, QStringLiteral("11999990001"));
+        w->lista().gridDados.setCelula(1, 1, QStringLiteral("11999990001"));
         botao("btnEncontrarFuncoes")->click();
         // "Formatar números" ran on the selected number only, left the other
         // column alone, and went to the top of the saved list.
-        QVERIFY(w->gEditou);
-        QCOMPARE(w->gridDados.colCount(), 2);
-        QCOMPARE(celulasColuna(w->gridDados, 1), (QStringList{"(11) 99999-0001", "5511999990002", "11999990001 "}));
-        QCOMPARE(celulasColuna(w->gridDados, 0), (QStringList{"ana souza", "Bia", "ANA SOUZA"}));
-        QCOMPARE(w->gridDados.linha(0), (QStringList{"nome", "whatsapp"}));
+        QVERIFY(w->lista().gEditou);
+        QCOMPARE(w->lista().gridDados.colCount(), 2);
+        QCOMPARE(celulasColuna(w->lista().gridDados, 1), (QStringList{"(11) 99999-0001", "5511999990002", "11999990001 "}));
+        QCOMPARE(celulasColuna(w->lista().gridDados, 0), (QStringList{"ana souza", "Bia", "ANA SOUZA"}));
+        QCOMPARE(w->lista().gridDados.linha(0), (QStringList{"nome", "whatsapp"}));
         Grade salva;
         QString aviso;
         carregarFuncoes(salva, &aviso);
@@ -347,7 +347,7 @@ private slots:
             QVERIFY(escolhida);
         });
         botao("btnEncontrarFuncoes")->click();
-        QCOMPARE(celulasColuna(w->gridDados, 1), (QStringList{"11999990001", "5511999990002", "11999990001 "}));
+        QCOMPARE(celulasColuna(w->lista().gridDados, 1), (QStringList{"11999990001", "5511999990002", "11999990001 "}));
         QVERIFY(!QFile::exists(arquivoFuncoes()));
     }
 
@@ -355,17 +355,17 @@ private slots:
     {
         m_msgs->responder(0);
         botao("btnDuplicarColuna")->click();
-        QCOMPARE(w->gridDados.celula(2, 0), QStringLiteral("nome (cópia)"));
-        QCOMPARE(celulasColuna(w->gridDados, 2), celulasColuna(w->gridDados, 0));
-        w->gridDados.setSelecao(Selecao{0, 1, 2, 2});
+        QCOMPARE(w->lista().gridDados.celula(2, 0), QStringLiteral("nome (cópia)"));
+        QCOMPARE(celulasColuna(w->lista().gridDados, 2), celulasColuna(w->lista().gridDados, 0));
+        w->lista().gridDados.setSelecao(Selecao{0, 1, 2, 2});
         botao("btnTrocarPosicao")->click();
         QCOMPARE(m_msgs->textos(2).size(), 1);
-        w->gridDados.setSelecao(Selecao{0, 1, 1, 1});
+        w->lista().gridDados.setSelecao(Selecao{0, 1, 1, 1});
         botao("btnTrocarPosicao")->click();
-        QCOMPARE(w->gridDados.linha(1).mid(0, 2), (QStringList{"11999990001", "ana souza"}));
+        QCOMPARE(w->lista().gridDados.linha(1).mid(0, 2), (QStringList{"11999990001", "ana souza"}));
         m_msgs->responder(2);
         botao("btnExcluirColuna")->click();
-        QCOMPARE(w->gridDados.colCount(), 2);
+        QCOMPARE(w->lista().gridDados.colCount(), 2);
         m_msgs->responder(1);
         botao("btnCopiarColuna")->click();
         QCOMPARE(QApplication::clipboard()->text(),

@@ -75,10 +75,10 @@ private slots:
         m_msgs = new FakeMensagens;
         w = new TfrmWhatsBasic;
         w->show();
-        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511900000001"}});
+        preencherCelulas(w->lista().gridDados, {{"nome", "whatsapp"}, {"Ana", "5511900000001"}});
         // As if just opened: the fixture's own writes are no user edit.
-        w->gEditou = false;
-        w->gDesfazer.limpar();
+        w->lista().gEditou = false;
+        w->lista().gDesfazer.limpar();
         w->showStatus();
     }
     void cleanup()
@@ -103,75 +103,75 @@ private slots:
         QFETCH(bool, editou);
         QFETCH(int, resposta);
         QFETCH(bool, zerada);
-        w->gEditou = editou;
-        w->gGridFile = QStringLiteral("/x/lista.txt");
+        w->lista().gEditou = editou;
+        w->lista().gGridFile = QStringLiteral("/x/lista.txt");
         if (resposta)
             m_msgs->responder(resposta);
         w->btnNova->click();
         if (resposta)
             QCOMPARE(m_msgs->textos(4), QStringList{QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")});
         if (zerada) {
-            QCOMPARE(w->gridDados.rowCount(), 2);
-            QCOMPARE(w->gridDados.colCount(), 1);
-            QCOMPARE(w->gridDados.celula(0, 0), QStringLiteral("whatsapp"));
+            QCOMPARE(w->lista().gridDados.rowCount(), 2);
+            QCOMPARE(w->lista().gridDados.colCount(), 1);
+            QCOMPARE(w->lista().gridDados.celula(0, 0), QStringLiteral("whatsapp"));
         } else {
-            QCOMPARE(w->gridDados.linha(1), (QStringList{"Ana", "5511900000001"}));
+            QCOMPARE(w->lista().gridDados.linha(1), (QStringList{"Ana", "5511900000001"}));
         }
         // A new list has nothing unsaved and no file yet: "Salvar" must not
         // propose the previous list's file for it.
-        QCOMPARE(w->gEditou, zerada ? false : editou);
-        QCOMPARE(w->gGridFile, zerada ? QString() : QStringLiteral("/x/lista.txt"));
+        QCOMPARE(w->lista().gEditou, zerada ? false : editou);
+        QCOMPARE(w->lista().gGridFile, zerada ? QString() : QStringLiteral("/x/lista.txt"));
     }
 
     void abrirUmArquivoNaTabelaEditada()
     {
         const QString arq = escreverArquivo(m_tmp.filePath(QStringLiteral("um.txt")), "Bia;5511900000002\r\nCaio;5511900000003\r\n");
-        w->gEditou = true;
+        w->lista().gEditou = true;
         m_msgs->responder(6);
         m_msgs->responder(arq);
         w->btnAbrir->click();
         QCOMPARE(m_msgs->textos(4).size(), 1);
         QVERIFY(m_msgs->textos(4).first().startsWith(QStringLiteral("Já existem dados na tabela atual.")));
-        QCOMPARE(w->gridDados.celula(0, 1), QStringLiteral("Ana"));
-        QCOMPARE(w->gridDados.celula(0, 2), QStringLiteral("Bia"));
-        QCOMPARE(w->gridDados.celula(1, 3), QStringLiteral("5511900000003"));
-        QCOMPARE(w->gGridFile, arq);
+        QCOMPARE(w->lista().gridDados.celula(0, 1), QStringLiteral("Ana"));
+        QCOMPARE(w->lista().gridDados.celula(0, 2), QStringLiteral("Bia"));
+        QCOMPARE(w->lista().gridDados.celula(1, 3), QStringLiteral("5511900000003"));
+        QCOMPARE(w->lista().gGridFile, arq);
         QCOMPARE(w->lbArquivo->text(), QStringLiteral("Arquivo: ") + arq);
         QCOMPARE(w->lbEditouGrid->text(), QStringLiteral("Sim"));
-        QCOMPARE(w->gridDados.row(), 1);
-        for (int c = 0; c < w->gridDados.colCount(); ++c)
-            QVERIFY(!w->gridDados.celula(c, 0).trimmed().isEmpty());
+        QCOMPARE(w->lista().gridDados.row(), 1);
+        for (int c = 0; c < w->lista().gridDados.colCount(); ++c)
+            QVERIFY(!w->lista().gridDados.celula(c, 0).trimmed().isEmpty());
     }
 
     void abrirRecusadoNaoMexe()
     {
-        w->gEditou = true;
+        w->lista().gEditou = true;
         m_msgs->responder(7);
         w->btnAbrir->click();
-        QCOMPARE(w->gridDados.rowCount(), 2);
-        QCOMPARE(w->gridDados.celula(0, 1), QStringLiteral("Ana"));
+        QCOMPARE(w->lista().gridDados.rowCount(), 2);
+        QCOMPARE(w->lista().gridDados.celula(0, 1), QStringLiteral("Ana"));
     }
 
     void abrirVariosArquivos()
     {
         const QString a = escreverArquivo(m_tmp.filePath(QStringLiteral("a.txt")), "Bia;1\r\n");
         const QString b = escreverArquivo(m_tmp.filePath(QStringLiteral("b.txt")), "Caio;2\r\n");
-        w->gGridFile = QStringLiteral("/x/velho.txt");
+        w->lista().gGridFile = QStringLiteral("/x/velho.txt");
         m_msgs->responder(a + QStringLiteral("\r\n") + b);
         w->btnAbrir->click();
-        QCOMPARE(w->gGridFile, QString());
-        QCOMPARE(w->gridDados.rowCount(), 4);
-        QCOMPARE(w->gridDados.celula(0, 2), QStringLiteral("Bia"));
-        QCOMPARE(w->gridDados.celula(0, 3), QStringLiteral("Caio"));
-        QVERIFY(w->gEditou);
+        QCOMPARE(w->lista().gGridFile, QString());
+        QCOMPARE(w->lista().gridDados.rowCount(), 4);
+        QCOMPARE(w->lista().gridDados.celula(0, 2), QStringLiteral("Bia"));
+        QCOMPARE(w->lista().gridDados.celula(0, 3), QStringLiteral("Caio"));
+        QVERIFY(w->lista().gEditou);
     }
 
     void abrirNadaEscolhido()
     {
         m_msgs->responder(QString());
         w->btnAbrir->click();
-        QCOMPARE(w->gridDados.rowCount(), 2);
-        QVERIFY(!w->gEditou);
+        QCOMPARE(w->lista().gridDados.rowCount(), 2);
+        QVERIFY(!w->lista().gEditou);
     }
 
     // A file with nothing to load leaves the list unedited.
@@ -181,8 +181,8 @@ private slots:
         m_msgs->responder(a);
         w->btnAbrir->click();
         QCOMPARE(m_msgs->textos(2), QStringList{QStringLiteral("O arquivo vazio.txt está vazio")});
-        QCOMPARE(w->gridDados.rowCount(), 2);
-        QVERIFY(!w->gEditou);
+        QCOMPARE(w->lista().gridDados.rowCount(), 2);
+        QVERIFY(!w->lista().gEditou);
     }
 
     // A refused file appended to an edited list changes nothing: the list
@@ -201,15 +201,15 @@ private slots:
         QFETCH(QByteArray, conteudo);
         QFETCH(QString, erro);
         const QString arq = escreverArquivo(m_tmp.filePath(QStringLiteral("planilha.xlsx")), conteudo);
-        w->gEditou = true;
-        w->gGridFile = QStringLiteral("/x/lista.txt");
+        w->lista().gEditou = true;
+        w->lista().gGridFile = QStringLiteral("/x/lista.txt");
         m_msgs->responder(6);
         m_msgs->responder(arq);
         w->btnAbrir->click();
         QCOMPARE(m_msgs->textos(2).size(), 1);
         QVERIFY2(m_msgs->textos(2).first().contains(erro), qPrintable(m_msgs->textos(2).first()));
-        QCOMPARE(w->gridDados.linha(1), (QStringList{"Ana", "5511900000001"}));
-        QCOMPARE(w->gGridFile, QStringLiteral("/x/lista.txt"));
+        QCOMPARE(w->lista().gridDados.linha(1), (QStringList{"Ana", "5511900000001"}));
+        QCOMPARE(w->lista().gGridFile, QStringLiteral("/x/lista.txt"));
         QCOMPARE(w->lbEditouGrid->text(), QStringLiteral("Sim"));
         m_msgs->responder(7);
         QVERIFY(!w->close());
@@ -233,9 +233,9 @@ private slots:
         w->btnAbrir->click();
         QCOMPARE(m_msgs->textos(3).size(), 1);
         QVERIFY(m_msgs->textos(3).first().startsWith(inicio));
-        QCOMPARE(w->gridDados.linha(1), (QStringList{"Ana", "5511900000001"}));
-        QCOMPARE(w->gridDados.rowCount(), 2);
-        QVERIFY(!w->gEditou);
+        QCOMPARE(w->lista().gridDados.linha(1), (QStringList{"Ana", "5511900000001"}));
+        QCOMPARE(w->lista().gridDados.rowCount(), 2);
+        QVERIFY(!w->lista().gEditou);
     }
 
     void salvar_data()
@@ -256,15 +256,15 @@ private slots:
         QFile::remove(destino);
         if (existe)
             escreverArquivo(destino, "antigo");
-        w->gEditou = true;
+        w->lista().gEditou = true;
         w->showStatus();
         QVERIFY(w->btnSalvarGrid->isEnabled());
         m_msgs->responder(destino);
         if (sobrepor)
             m_msgs->responder(sobrepor);
         w->btnSalvarGrid->click();
-        QCOMPARE(w->gEditou, !salvo);
-        QCOMPARE(w->gGridFile, salvo ? destino : QString());
+        QCOMPARE(w->lista().gEditou, !salvo);
+        QCOMPARE(w->lista().gGridFile, salvo ? destino : QString());
         if (salvo) {
             QVERIFY(ler(destino).contains(QStringLiteral("\"Ana\";\"5511900000001\"")));
             QCOMPARE(w->lbEditouGrid->text(), QStringLiteral("Não"));
@@ -308,37 +308,37 @@ private slots:
 
     void salvarEmPastaInexistente()
     {
-        w->gEditou = true;
+        w->lista().gEditou = true;
         w->showStatus();
         m_msgs->responder(m_tmp.filePath(QStringLiteral("nao/existe/lista.txt")));
         w->btnSalvarGrid->click();
         QCOMPARE(m_msgs->textos(2).size(), 1);
         QVERIFY(m_msgs->textos(2).first().contains(QStringLiteral("não existe")));
-        QVERIFY(w->gEditou);
+        QVERIFY(w->lista().gEditou);
     }
 
     void salvarPropoePastaDoArquivo()
     {
-        w->gEditou = true;
-        w->gGridFile = m_tmp.filePath(QStringLiteral("atual.txt"));
+        w->lista().gEditou = true;
+        w->lista().gGridFile = m_tmp.filePath(QStringLiteral("atual.txt"));
         w->showStatus();
         m_msgs->responder(QString());
         w->btnSalvarGrid->click();
         QCOMPARE(m_msgs->ultimoPrompt, m_tmp.path());
-        QVERIFY(w->gEditou);
+        QVERIFY(w->lista().gEditou);
     }
 
     void excluirMostraDica()
     {
-        w->gridDados.setSelecao({0, 1, 1, 1});
+        w->lista().gridDados.setSelecao({0, 1, 1, 1});
         w->btnExcluir->click();
         QCOMPARE(m_msgs->exibidas.size(), 1);
         QCOMPARE(m_msgs->exibidas.first().dicaId, QStringLiteral("211805"));
         QCOMPARE(m_msgs->exibidas.first().altura, 250);
         QCOMPARE(m_msgs->exibidas.first().texto,
                  QStringLiteral("Use as teclas SHIFT + DEL para remover as linhas envolvidas no conteúdo selecionado"));
-        QVERIFY(w->gEditou);
-        QVERIFY(w->gridDados.linhaEmBranco(1));
+        QVERIFY(w->lista().gEditou);
+        QVERIFY(w->lista().gridDados.linhaEmBranco(1));
     }
 
     void status()
@@ -354,10 +354,10 @@ private slots:
         QVERIFY(w->definirAcao(QStringLiteral("btnExportar"), [&exportou] { exportou = true; }));
         w->showStatus();
         QVERIFY(w->btnExportar->isEnabled());
-        w->gNegGrid.zerarGrid(w->gridDados);
+        w->lista().gNegGrid.zerarGrid(w->lista().gridDados);
         w->showStatus();
         QVERIFY(!w->btnExportar->isEnabled());
-        w->gridDados.setCelula(0, 1, QStringLiteral("5511"));
+        w->lista().gridDados.setCelula(0, 1, QStringLiteral("5511"));
         QTRY_VERIFY_WITH_TIMEOUT(w->btnExportar->isEnabled(), 3000);
         w->btnExportar->click();
         QVERIFY(exportou);
@@ -379,8 +379,8 @@ private slots:
     {
         QFETCH(QList<int>, cliques);
         QFETCH(QString, primeiroNome);
-        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "3"}, {"Caio", "9"}, {"Bia", "1"}});
-        w->gEditou = false;
+        preencherCelulas(w->lista().gridDados, {{"nome", "whatsapp"}, {"Ana", "3"}, {"Caio", "9"}, {"Bia", "1"}});
+        w->lista().gEditou = false;
         w->gradeView->sincronizar();
         QHeaderView* titulos = w->gradeView->horizontalHeader();
         for (int c : cliques) {
@@ -402,7 +402,7 @@ private slots:
             QTest::mouseRelease(titulos->viewport(), Qt::LeftButton, Qt::NoModifier, ate);
             QCOMPARE(titulos->sectionSize(col), largura + 40);
         }
-        QCOMPARE(w->gridDados.celula(0, 1), primeiroNome);
+        QCOMPARE(w->lista().gridDados.celula(0, 1), primeiroNome);
     }
 
     void teclas_data()
@@ -443,22 +443,22 @@ private slots:
         QFETCH(int, novaLinhaAtual);
         QFETCH(int, novaColuna);
         QFETCH(bool, editou);
-        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "1"}, {"Bia", "2"}});
-        w->gEditou = false;
-        w->gridDados.setCelulaAtual(1, linhaAtual);
+        preencherCelulas(w->lista().gridDados, {{"nome", "whatsapp"}, {"Ana", "1"}, {"Bia", "2"}});
+        w->lista().gEditou = false;
+        w->lista().gridDados.setCelulaAtual(1, linhaAtual);
         w->gradeView->sincronizar();
         w->gradeView->setFocus();
         QTest::keyClick(w->gradeView, Qt::Key(tecla), Qt::KeyboardModifiers(mods));
         w->gradeView->sincronizar();
-        QCOMPARE(w->gridDados.rowCount(), linhas);
-        QCOMPARE(w->gridDados.row(), novaLinhaAtual);
-        QCOMPARE(w->gridDados.col(), novaColuna);
-        QCOMPARE(w->gEditou, editou);
+        QCOMPARE(w->lista().gridDados.rowCount(), linhas);
+        QCOMPARE(w->lista().gridDados.row(), novaLinhaAtual);
+        QCOMPARE(w->lista().gridDados.col(), novaColuna);
+        QCOMPARE(w->lista().gEditou, editou);
     }
 
     void edicaoNaCelulaMarcaEditou()
     {
-        w->gridDados.setCelulaAtual(0, 1);
+        w->lista().gridDados.setCelulaAtual(0, 1);
         w->gradeView->sincronizar();
         w->gradeView->setFocus();
         QTest::keyClick(w->gradeView, Qt::Key_F2);
@@ -466,8 +466,8 @@ private slots:
         QVERIFY(editor);
         QTest::keyClicks(editor, QStringLiteral("x"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(w->gridDados.celula(0, 1), QStringLiteral("x"));
-        QVERIFY(w->gEditou);
+        QTRY_COMPARE(w->lista().gridDados.celula(0, 1), QStringLiteral("x"));
+        QVERIFY(w->lista().gEditou);
     }
 
     void ctrlNEDuploCliqueAbremOEditor()
@@ -495,21 +495,21 @@ private slots:
 
     void primeiraLinhaViraTitulos()
     {
-        preencherCelulas(w->gridDados, {{"whatsapp", "Coluna 2"}, {"nome", "telefone"}, {"Ana", "1"}});
+        preencherCelulas(w->lista().gridDados, {{"whatsapp", "Coluna 2"}, {"nome", "telefone"}, {"Ana", "1"}});
         QAction* a = w->popGrid->actions().first();
         QCOMPARE(a->text(), QStringLiteral("  A primeira linha tem o nome das colunas     "));
         a->trigger();
-        QCOMPARE(w->gridDados.celula(0, 0), QStringLiteral("nome"));
-        QCOMPARE(w->gridDados.celula(1, 0), QStringLiteral("telefone"));
-        QCOMPARE(w->gridDados.celula(0, 1), QStringLiteral("Ana"));
+        QCOMPARE(w->lista().gridDados.celula(0, 0), QStringLiteral("nome"));
+        QCOMPARE(w->lista().gridDados.celula(1, 0), QStringLiteral("telefone"));
+        QCOMPARE(w->lista().gridDados.celula(0, 1), QStringLiteral("Ana"));
     }
 
     void cliqueNoArquivoCopiaCaminho()
     {
-        w->gGridFile = m_tmp.filePath(QStringLiteral("lista.txt"));
+        w->lista().gGridFile = m_tmp.filePath(QStringLiteral("lista.txt"));
         QApplication::clipboard()->clear();
         QTest::mouseClick(w->lbArquivo, Qt::LeftButton);
-        QCOMPARE(QApplication::clipboard()->text(), w->gGridFile);
+        QCOMPARE(QApplication::clipboard()->text(), w->lista().gGridFile);
     }
 
     // "Mostrar conversas recentes" presses "Abrir Whatsapp Web" once, also
@@ -614,10 +614,10 @@ private slots:
         area.resize(1600, 1000);
         auto* g = new TfrmWhatsBasic;
         // A long list from a deep folder, as the status line shows it.
-        g->gGridFile = QStringLiteral("/home/ana/Documentos/clientes/listas de contatos/2026/dezembro/clientes.txt");
-        preencherCelulas(g->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511900000001"}});
-        g->gridDados.setRowCount(1000001);
-        g->gEditou = true;
+        g->lista().gGridFile = QStringLiteral("/home/ana/Documentos/clientes/listas de contatos/2026/dezembro/clientes.txt");
+        preencherCelulas(g->lista().gridDados, {{"nome", "whatsapp"}, {"Ana", "5511900000001"}});
+        g->lista().gridDados.setRowCount(1000001);
+        g->lista().gEditou = true;
         g->showStatus();
         // The hidden numbers page holds a wide grid and toolbar of its own.
         auto* paginaNumeros = new QWidget;
@@ -683,10 +683,10 @@ private slots:
         QMdiSubWindow* sub = area.addSubWindow(g);
         area.show();
         sub->show();
-        g->gEditou = false;
+        g->lista().gEditou = false;
         if (editar)
-            g->gridDados.setCelula(0, 1, QStringLiteral("5511999990000"));
-        QCOMPARE(g->gEditou, editar);
+            g->lista().gridDados.setCelula(0, 1, QStringLiteral("5511999990000"));
+        QCOMPARE(g->lista().gEditou, editar);
         if (resposta)
             m_msgs->responder(resposta);
         QPointer<QMdiSubWindow> vigia(sub);
@@ -697,21 +697,21 @@ private slots:
                           : QStringList{});
         QCOMPARE(vigia.isNull() || !vigia->isVisible(), fechou);
         if (!fechou)
-            QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("5511999990000"));
+            QCOMPARE(g->lista().gridDados.celula(0, 1), QStringLiteral("5511999990000"));
     }
 
     // The phone tools change the list: "Editou: Sim", "Salvar" enabled, and
     // the status line counts the cells "Formatar número" emptied.
     void ferramentaDeNumeroMarcaEditou()
     {
-        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "5511987654321"}, {"Bia", "12345"}, {"Caio", "não"}});
-        w->gEditou = false;
-        w->gDesfazer.limpar();
+        preencherCelulas(w->lista().gridDados, {{"nome", "whatsapp"}, {"Ana", "5511987654321"}, {"Bia", "12345"}, {"Caio", "não"}});
+        w->lista().gEditou = false;
+        w->lista().gDesfazer.limpar();
         w->showStatus();
-        w->gNegGrid.selecionarTudo(w->gridDados);
+        w->lista().gNegGrid.selecionarTudo(w->lista().gridDados);
         w->findChild<QPushButton*>(QStringLiteral("btnFormatarNumero"))->click();
-        QCOMPARE(w->gridDados.celula(1, 1), QStringLiteral("+55 (11) 98765-4321"));
-        QVERIFY(w->gEditou);
+        QCOMPARE(w->lista().gridDados.celula(1, 1), QStringLiteral("+55 (11) 98765-4321"));
+        QVERIFY(w->lista().gEditou);
         QTRY_COMPARE(w->lbEditouGrid->text(), QStringLiteral("Sim"));
         QVERIFY(w->btnSalvarGrid->isEnabled());
         QCOMPARE(w->lbAlteracao->text(), QStringLiteral("2 células foram esvaziadas. Ctrl+Z as traz de volta."));
@@ -725,8 +725,8 @@ private slots:
         QVERIFY(w->btnDesfazer->isEnabled());
         w->gradeView->setFocus();
         QTest::keyClick(w->gradeView, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(w->gridDados.celula(1, 2), QStringLiteral("12345"));
-        QCOMPARE(w->gridDados.celula(1, 1), QStringLiteral("5511987654321"));
+        QCOMPARE(w->lista().gridDados.celula(1, 2), QStringLiteral("12345"));
+        QCOMPARE(w->lista().gridDados.celula(1, 1), QStringLiteral("5511987654321"));
         QVERIFY(!w->btnDesfazer->isEnabled());
     }
 
@@ -751,20 +751,20 @@ private slots:
         QFETCH(QString, mudanca);
         QFETCH(bool, botao);
         QFETCH(QString, refazerCom);
-        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "(11) 3"}, {"Caio", "9"}, {"Bia", "1"}});
-        w->gEditou = false;
-        w->gDesfazer.limpar();
-        w->gridDados.setCelulaAtual(1, 2);
+        preencherCelulas(w->lista().gridDados, {{"nome", "whatsapp"}, {"Ana", "(11) 3"}, {"Caio", "9"}, {"Bia", "1"}});
+        w->lista().gEditou = false;
+        w->lista().gDesfazer.limpar();
+        w->lista().gridDados.setCelulaAtual(1, 2);
         w->gradeView->sincronizar();
         w->gradeView->setFocus();
         auto conteudo = [this] {
             QStringList l;
-            for (int r = 0; r < w->gridDados.rowCount(); ++r)
-                l << w->gridDados.linha(r).join(QLatin1Char('|'));
+            for (int r = 0; r < w->lista().gridDados.rowCount(); ++r)
+                l << w->lista().gridDados.linha(r).join(QLatin1Char('|'));
             return l;
         };
         const QStringList antes = conteudo();
-        Grade& g = w->gridDados;
+        Grade& g = w->lista().gridDados;
         if (mudanca == "edição na célula") {
             QTest::keyClick(w->gradeView, Qt::Key_F2);
             QWidget* editor = w->gradeView->editorAberto();
@@ -789,7 +789,7 @@ private slots:
             m_msgs->limpar();
             w->btnExcluir->click();
         } else if (mudanca == "deixar só números") {
-            w->gNegGrid.selecionarTudo(g);
+            w->lista().gNegGrid.selecionarTudo(g);
             w->findChild<QPushButton*>(QStringLiteral("btnDeixarSoNumeros"))->click();
         } else if (mudanca == "primeira linha") {
             w->popGrid->actions().first()->trigger();
@@ -812,7 +812,7 @@ private slots:
             QTest::keyClick(w->gradeView, Qt::Key_Down);
         }
         QTRY_VERIFY(conteudo() != antes);
-        QVERIFY(w->gEditou);
+        QVERIFY(w->lista().gEditou);
         QTRY_VERIFY(w->btnDesfazer->isEnabled());
         const QStringList depois = conteudo();
         QVERIFY(!w->btnRefazer->isEnabled());
@@ -824,7 +824,7 @@ private slots:
         }
         QCOMPARE(conteudo(), antes);
         QVERIFY(w->btnRefazer->isEnabled());
-        w->gEditou = false;
+        w->lista().gEditou = false;
         if (refazerCom == u"botão") {
             w->btnRefazer->click();
         } else {
@@ -834,7 +834,7 @@ private slots:
                             y ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
         }
         QCOMPARE(conteudo(), depois);
-        QVERIFY(w->gEditou);
+        QVERIFY(w->lista().gEditou);
         QVERIFY(!w->btnRefazer->isEnabled());
         QVERIFY(w->btnDesfazer->isEnabled());
         m_msgs->limpar();
@@ -844,25 +844,25 @@ private slots:
     // and Ctrl+Y changes nothing.
     void mudancaDepoisDeDesfazerDescartaRefazer()
     {
-        preencherCelulas(w->gridDados, {{"nome", "whatsapp"}, {"Ana", "1"}, {"Bia", "2"}});
-        w->gDesfazer.limpar();
-        w->gridDados.setCelulaAtual(1, 1);
+        preencherCelulas(w->lista().gridDados, {{"nome", "whatsapp"}, {"Ana", "1"}, {"Bia", "2"}});
+        w->lista().gDesfazer.limpar();
+        w->lista().gridDados.setCelulaAtual(1, 1);
         w->gradeView->sincronizar();
         w->gradeView->setFocus();
         QTest::keyClick(w->gradeView, Qt::Key_Delete);
-        QTRY_COMPARE(w->gridDados.celula(1, 1), QString());
+        QTRY_COMPARE(w->lista().gridDados.celula(1, 1), QString());
         QTRY_VERIFY(w->btnDesfazer->isEnabled());
         w->btnDesfazer->click();
-        QCOMPARE(w->gridDados.celula(1, 1), QStringLiteral("1"));
+        QCOMPARE(w->lista().gridDados.celula(1, 1), QStringLiteral("1"));
         QVERIFY(w->btnRefazer->isEnabled());
-        w->gridDados.setCelulaAtual(1, 2);
+        w->lista().gridDados.setCelulaAtual(1, 2);
         w->gradeView->sincronizar();
         QTest::keyClick(w->gradeView, Qt::Key_Delete);
-        QTRY_COMPARE(w->gridDados.celula(1, 2), QString());
+        QTRY_COMPARE(w->lista().gridDados.celula(1, 2), QString());
         QTRY_VERIFY(!w->btnRefazer->isEnabled());
         QTest::keyClick(w->gradeView, Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(w->gridDados.celula(1, 1), QStringLiteral("1"));
-        QCOMPARE(w->gridDados.celula(1, 2), QString());
+        QCOMPARE(w->lista().gridDados.celula(1, 1), QStringLiteral("1"));
+        QCOMPARE(w->lista().gridDados.celula(1, 2), QString());
     }
 };
 

@@ -196,9 +196,9 @@ private slots:
         m_g = new TfrmWhatsBasic;
         m_sub = m_principal->mdiArea->addSubWindow(m_g);
         m_sub->show();
-        preencherCelulas(m_g->gridDados, tabela(false));
-        m_g->gEditou = false;
-        m_g->gDesfazer.limpar();
+        preencherCelulas(m_g->lista().gridDados, tabela(false));
+        m_g->lista().gEditou = false;
+        m_g->lista().gDesfazer.limpar();
     }
     void cleanup()
     {
@@ -333,7 +333,7 @@ private slots:
             break;
         }
         case Operacao::MinusculasGerenciador: {
-            edicaoEmMassa(*m_g);
+            edicaoEmMassa(m_g->lista(), m_g);
             m_massa = massaDe(m_g);
             QVERIFY(m_massa);
             m_massa->cmbColuna->setCurrentIndex(0);
@@ -347,7 +347,7 @@ private slots:
             break;
         }
         case Operacao::FormatarGerenciador: {
-            m_g->gridDados.setSelecao(Selecao{1, 1, 1, kLinhas});
+            m_g->lista().gridDados.setSelecao(Selecao{1, 1, 1, kLinhas});
             botao = m_g->findChild<QPushButton*>(QStringLiteral("btnFormatarNumero"));
             QVERIFY(botao);
             // Refused, it asks nothing: a file prompt nobody scripted fails.
@@ -358,7 +358,7 @@ private slots:
             break;
         }
         case Operacao::FundirGerenciador: {
-            fundirColunas(*m_g);
+            fundirColunas(m_g->lista(), m_g);
             fundir = m_g->findChild<TfrmFundirColunas*>();
             QVERIFY(fundir);
             fundir->cmbOrigem->setCurrentIndex(0);
@@ -392,7 +392,7 @@ private slots:
         }
         case Operacao::TrocarPosicao: {
             montarFerramentasGerenciador(*m_g);
-            m_g->gridDados.setSelecao(Selecao{0, 1, 1, kLinhas});
+            m_g->lista().gridDados.setSelecao(Selecao{0, 1, 1, kLinhas});
             botao = m_g->findChild<QPushButton*>(QStringLiteral("btnTrocarPosicao"));
             QVERIFY(botao);
             outra = m_g->btnAbrir;
@@ -406,8 +406,8 @@ private slots:
             QList<QStringList> linhas{{QStringLiteral("nome"), QStringLiteral("whatsapp")}};
             for (int i = 1; i <= 1000; ++i)
                 linhas.append({QStringLiteral("Nome %1").arg(i), QString::number(5511900000000LL + i)});
-            preencherCelulas(m_g->gridDados, linhas);
-            m_g->gEditou = true;
+            preencherCelulas(m_g->lista().gridDados, linhas);
+            m_g->lista().gEditou = true;
             m_g->showStatus();
             m_msgs->responder(m_pasta->filePath(QStringLiteral("salva.txt")));
             botao = m_g->btnSalvarGrid;
@@ -423,7 +423,7 @@ private slots:
             for (int i = 1; i <= 100; ++i)
                 texto += QStringLiteral("Colado %1\t55319%2\n").arg(i).arg(10000000 + i);
             QApplication::clipboard()->setText(texto);
-            m_g->gridDados.setCelulaAtual(0, kLinhas);
+            m_g->lista().gridDados.setCelulaAtual(0, kLinhas);
             // Its panel twin shows the window's buttons off.
             botao = m_g->findChild<QPushButton*>(QStringLiteral("btnColar"));
             QVERIFY(botao);
@@ -436,11 +436,11 @@ private slots:
         }
         case Operacao::CompletarTodos: {
             configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
-            preencherCelulas(m_g->gridDados, {{"nome", "whatsapp", "tipo", "origem"},
+            preencherCelulas(m_g->lista().gridDados, {{"nome", "whatsapp", "tipo", "origem"},
                                               {"", "5511987650001", "", ""},
                                               {"", "5511987650002", "", ""}});
-            m_g->gridDados.setRow(1);
-            m_g->gEditou = false;
+            m_g->lista().gridDados.setRow(1);
+            m_g->lista().gEditou = false;
             m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
             // The chats open, their info panels never do.
             m_nav->texto = QStringLiteral("Conversa aberta");
@@ -595,11 +595,11 @@ private slots:
         }
         case Operacao::CompletarSelecionado: {
             configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
-            preencherCelulas(m_g->gridDados, {{"nome", "whatsapp", "tipo", "origem"},
+            preencherCelulas(m_g->lista().gridDados, {{"nome", "whatsapp", "tipo", "origem"},
                                               {"", "5511987650001", "", ""},
                                               {"", "5511987650002", "", ""}});
-            m_g->gridDados.setRow(2);
-            m_g->gEditou = false;
+            m_g->lista().gridDados.setRow(2);
+            m_g->lista().gEditou = false;
             m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
             m_nav->texto = QStringLiteral("Dados do contato\nFulano Dois\n+55 11 98765-0002");
             botao = m_g->btnCompletarSelecionado;
@@ -750,7 +750,7 @@ private slots:
             eventos();
         };
 
-        const QStringList antesG = textoLinhas(m_g->gridDados);
+        const QStringList antesG = textoLinhas(m_g->lista().gridDados);
         iniciar ? iniciar() : botao->click();
         QVERIFY2(fez, qPrintable(m_msgs->textos().join(u'|')));
         const int perguntasDurante = int(m_msgs->textos(4).count(kPergunta));
@@ -793,8 +793,8 @@ private slots:
                                     "WhatsApp Web.")
                          .arg(cortada ? 1 : 2));
             if (m_g) {
-                QVERIFY(!m_g->gEditou);
-                QCOMPARE(celulasColuna(m_g->gridDados, 0), QStringList(2, QString()));
+                QVERIFY(!m_g->lista().gEditou);
+                QCOMPARE(celulasColuna(m_g->lista().gridDados, 0), QStringList(2, QString()));
             }
             break;
         }
@@ -846,7 +846,7 @@ private slots:
 
         // The table: as the run left it at the cancel point, or finished.
         if (operacao == Operacao::MinusculasGerenciador && m_g) {
-            const Grade& t = m_g->gridDados;
+            const Grade& t = m_g->lista().gridDados;
             QCOMPARE(t.rowCount(), kLinhas + 1);
             int feitas = 0;
             while (feitas < kLinhas && t.celula(0, feitas + 1) == antes[feitas + 1][0].toLower())
@@ -855,15 +855,15 @@ private slots:
                 QCOMPARE(t.celula(0, r), antes[r][0]);
             if (!pergunta || gesto == Gesto::FecharNao)
                 QCOMPARE(feitas, kLinhas);
-            QCOMPARE(m_g->gEditou, feitas > 0);
+            QCOMPARE(m_g->lista().gEditou, feitas > 0);
         }
         if ((operacao == Operacao::FormatarGerenciador || operacao == Operacao::FundirGerenciador
              || operacao == Operacao::ExtrairRecentes || operacao == Operacao::TrocarPosicao
              || operacao == Operacao::ExtracaoForcada || operacao == Operacao::ExtracaoBruta
              || operacao == Operacao::ExtrairGrupo)
             && m_g) {
-            const QStringList depois = textoLinhas(m_g->gridDados);
-            QCOMPARE(m_g->gEditou, depois != antesG);
+            const QStringList depois = textoLinhas(m_g->lista().gridDados);
+            QCOMPARE(m_g->lista().gEditou, depois != antesG);
             if (operacao == Operacao::ExtrairRecentes || operacao == Operacao::ExtracaoForcada
                 || operacao == Operacao::ExtracaoBruta || operacao == Operacao::ExtrairGrupo) {
                 // The rows before stay (its columns may move); the contacts
@@ -879,11 +879,11 @@ private slots:
         }
         if (operacao == Operacao::ListaExclusao && m_g) {
             // It cannot be cut: it always ends, the five rows gone.
-            const QStringList numeros = celulasColuna(m_g->gridDados, 1);
+            const QStringList numeros = celulasColuna(m_g->lista().gridDados, 1);
             QCOMPARE(numeros.size(), kLinhas - 5);
             QVERIFY(!numeros.contains(QStringLiteral("5511900000001")));
             QVERIFY(numeros.contains(QStringLiteral("5511900000006")));
-            QVERIFY(m_g->gEditou);
+            QVERIFY(m_g->lista().gEditou);
         }
         if (operacao == Operacao::Filtrar) {
             // The data table is not changed; the rows taken go to a result
@@ -898,27 +898,27 @@ private slots:
             if (resultado)
                 QCOMPARE(resultado->gridDados.rowCount(), kLinhas + 1);
             if (m_g) {
-                QCOMPARE(textoLinhas(m_g->gridDados), antesG);
-                QVERIFY(!m_g->gEditou);
+                QCOMPARE(textoLinhas(m_g->lista().gridDados), antesG);
+                QVERIFY(!m_g->lista().gEditou);
             }
         }
         if (operacao == Operacao::ListarGrupos && m_g) {
             // The listing has no cut: it replaces the table once, at its end.
-            const QStringList depois = textoLinhas(m_g->gridDados);
+            const QStringList depois = textoLinhas(m_g->lista().gridDados);
             QVERIFY(depois != antesG);
-            QCOMPARE(m_g->gridDados.celula(0, 0), QStringLiteral("grupos"));
-            QVERIFY(m_g->gEditou);
+            QCOMPARE(m_g->lista().gridDados.celula(0, 0), QStringLiteral("grupos"));
+            QVERIFY(m_g->lista().gEditou);
         }
         if (operacao == Operacao::CompletarSelecionado && m_g) {
             // The panel was read before the cut: the row is written whole
             // or not at all, and only the selected one.
-            const QStringList nomes = celulasColuna(m_g->gridDados, 0);
+            const QStringList nomes = celulasColuna(m_g->lista().gridDados, 0);
             QCOMPARE(nomes.value(0), QString());
             QVERIFY2(nomes.value(1).isEmpty() || nomes.value(1) == QLatin1String("Fulano Dois"),
                      qPrintable(nomes.join(u',')));
             if (!pergunta || gesto == Gesto::FecharNao)
                 QCOMPARE(nomes.value(1), QStringLiteral("Fulano Dois"));
-            QCOMPARE(m_g->gEditou, !nomes.value(1).isEmpty());
+            QCOMPARE(m_g->lista().gEditou, !nomes.value(1).isEmpty());
         }
         if (operacao == Operacao::TextoExportacao || operacao == Operacao::HtmlExportacao) {
             // Cut while the rows are built: nothing written; otherwise all.
@@ -941,20 +941,20 @@ private slots:
             if (!pergunta || gesto == Gesto::FecharNao)
                 QVERIFY(existe);
             if (m_g)
-                QCOMPARE(m_g->gEditou, !existe);
+                QCOMPARE(m_g->lista().gEditou, !existe);
         }
         if (operacao == Operacao::ColarTeclado && m_g) {
             // Pasted below the last row: what came before stays, and the
             // lines read up to the cut follow.
-            const QStringList depois = textoLinhas(m_g->gridDados);
+            const QStringList depois = textoLinhas(m_g->lista().gridDados);
             QCOMPARE(depois.mid(0, antesG.size()), antesG);
             QVERIFY2(depois.size() <= antesG.size() + 100, qPrintable(QString::number(depois.size())));
             if (!pergunta || gesto == Gesto::FecharNao)
                 QCOMPARE(depois.size(), antesG.size() + 100);
-            QCOMPARE(m_g->gEditou, depois != antesG);
+            QCOMPARE(m_g->lista().gEditou, depois != antesG);
         }
         if (operacao == Operacao::AbrirGerenciador && m_g) {
-            const int linhas = m_g->gridDados.rowCount();
+            const int linhas = m_g->lista().gridDados.rowCount();
             QVERIFY(linhas >= kLinhas + 1);
             if (!pergunta || gesto == Gesto::FecharNao)
                 QVERIFY2(linhas >= kLinhas + 6000, qPrintable(QString::number(linhas)));
@@ -993,7 +993,7 @@ private slots:
         QFETCH(QString, janela);
         QPointer<QWidget> w;
         if (janela == QLatin1String("fundir")) {
-            fundirColunas(*m_g);
+            fundirColunas(m_g->lista(), m_g);
             auto* f = m_g->findChild<TfrmFundirColunas*>();
             QVERIFY(f);
             f->cmbOrigem->setCurrentIndex(0);
@@ -1004,7 +1004,7 @@ private slots:
             QCOMPARE(m_msgs->textos(1), QStringList{QStringLiteral("A fusão foi efetuada")});
         } else {
             auto* e = new TfrmEdit;
-            e->gGrid = &m_g->gridDados;
+            e->gGrid = &m_g->lista().gridDados;
             e->gLinha = 1;
             e->exibirRegistro();
             e->show();

@@ -159,7 +159,7 @@ private slots:
         QVERIFY(msgs.textos(2).first().contains(QStringLiteral("planilha")));
         QVERIFY(msgs.textos(2).first().contains(QStringLiteral("corrompida")));
         QVERIFY(!msgs.textos(2).first().contains(QStringLiteral("Editar")));
-        const Grade& g = frmWhatsBasic()->gridDados;
+        const Grade& g = frmWhatsBasic()->lista().gridDados;
         QCOMPARE(g.celula(0, 1), QStringLiteral("Ana"));
         QCOMPARE(g.rowCount(), 2);
         // Fitted to the number, as after "Abrir", not cut at the default width.
@@ -177,7 +177,7 @@ private slots:
         const QString arquivo = m_trabalho.filePath(QStringLiteral("planilha.txt"));
         QVERIFY(CLNegOffice().exportGridToExcel(origem, arquivo, progresso).ok);
         f->abrirArquivosArrastados({arquivo});
-        const Grade& g = frmWhatsBasic()->gridDados;
+        const Grade& g = frmWhatsBasic()->lista().gridDados;
         QCOMPARE(textoLinhas(g), textoLinhas(origem));
         QVERIFY(msgs.exibidas.isEmpty());
         QVERIFY(!progresso.aberto);
@@ -189,7 +189,7 @@ private slots:
         const QString a = escrever(m_trabalho.filePath(QStringLiteral("a.txt")), "Ana;1\r\nBia;2\r\n");
         const QString c = escrever(m_trabalho.filePath(QStringLiteral("c.txt")), "Caio;3\r\n");
         f->abrirArquivosArrastados({a, QStringLiteral("  ") + c + QStringLiteral(" ")});
-        const Grade& g = frmWhatsBasic()->gridDados;
+        const Grade& g = frmWhatsBasic()->lista().gridDados;
         QCOMPARE(g.rowCount(), 2);
         QCOMPARE(g.celula(0, 1), QStringLiteral("Caio"));
         QVERIFY(msgs.exibidas.isEmpty());
@@ -199,12 +199,12 @@ private slots:
     {
         FakeMensagens msgs;
         TfrmWhatsBasic* g = frmWhatsBasic();
-        g->gNegGrid.zerarGrid(g->gridDados);
-        g->gEditou = false;
+        g->lista().gNegGrid.zerarGrid(g->lista().gridDados);
+        g->lista().gEditou = false;
         g->pgcMain->setCurrentIndex(1);
         f->abrirArquivosArrastados({escrever(m_trabalho.filePath(QStringLiteral("a.txt")), "Ana;1\r\n")});
         g->pgcMain->setCurrentIndex(0);
-        QVERIFY(g->gridDados.linhaEmBranco(1));
+        QVERIFY(g->lista().gridDados.linhaEmBranco(1));
         QVERIFY(msgs.exibidas.isEmpty());
     }
 
@@ -220,13 +220,13 @@ private slots:
         QFETCH(QString, caminho);
         FakeMensagens msgs;
         TfrmWhatsBasic* g = frmWhatsBasic();
-        g->gNegGrid.zerarGrid(g->gridDados);
-        g->gEditou = false;
+        g->lista().gNegGrid.zerarGrid(g->lista().gridDados);
+        g->lista().gEditou = false;
         const QString depois = escrever(m_trabalho.filePath(QStringLiteral("depois.txt")), "Davi;4\r\n");
         f->abrirArquivosArrastados({m_trabalho.filePath(caminho), depois});
         QCOMPARE(msgs.textos(3).size(), 1);
         QCOMPARE(msgs.exibidas.size(), 1);
-        QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("Davi"));
+        QCOMPARE(g->lista().gridDados.celula(0, 1), QStringLiteral("Davi"));
     }
 
     void dicasVaoParaAFaixa()
@@ -272,27 +272,27 @@ private slots:
         QFETCH(int, resposta);
         FakeMensagens msgs;
         TfrmWhatsBasic* g = frmWhatsBasic();
-        g->gNegGrid.zerarGrid(g->gridDados);
-        g->gGridFile = m_trabalho.filePath(QStringLiteral("antiga.txt"));
-        g->gEditou = false;
-        g->gridDados.setCelula(0, 1, QStringLiteral("5511977776666"));
-        QVERIFY(g->gEditou);
+        g->lista().gNegGrid.zerarGrid(g->lista().gridDados);
+        g->lista().gGridFile = m_trabalho.filePath(QStringLiteral("antiga.txt"));
+        g->lista().gEditou = false;
+        g->lista().gridDados.setCelula(0, 1, QStringLiteral("5511977776666"));
+        QVERIFY(g->lista().gEditou);
         const QString novo = escrever(m_trabalho.filePath(QStringLiteral("nova.txt")), "Ana;5511900000001\r\n");
         msgs.responder(resposta);
         f->abrirArquivosArrastados({novo});
         QCOMPARE(msgs.textos(4), QStringList{QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")});
         g->showStatus();
         if (resposta == 6) {
-            QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("Ana"));
-            QCOMPARE(g->gGridFile, novo);
+            QCOMPARE(g->lista().gridDados.celula(0, 1), QStringLiteral("Ana"));
+            QCOMPARE(g->lista().gGridFile, novo);
             QCOMPARE(g->lbArquivo->text(), QStringLiteral("Arquivo: ") + novo);
-            QVERIFY(!g->gEditou);
+            QVERIFY(!g->lista().gEditou);
         } else {
-            QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("5511977776666"));
-            QCOMPARE(g->gGridFile, m_trabalho.filePath(QStringLiteral("antiga.txt")));
-            QVERIFY(g->gEditou);
+            QCOMPARE(g->lista().gridDados.celula(0, 1), QStringLiteral("5511977776666"));
+            QCOMPARE(g->lista().gGridFile, m_trabalho.filePath(QStringLiteral("antiga.txt")));
+            QVERIFY(g->lista().gEditou);
         }
-        g->gEditou = false;
+        g->lista().gEditou = false;
     }
 
     // "Sair" with an edited list asks about that list after "Fechar o
@@ -303,8 +303,8 @@ private slots:
         int consultas = 0;
         f->definirConsultaFechamento([&consultas] { ++consultas; });
         TfrmWhatsBasic* g = frmWhatsBasic();
-        g->gridDados.setCelula(0, 1, QStringLiteral("5511955554444"));
-        QVERIFY(g->gEditou);
+        g->lista().gridDados.setCelula(0, 1, QStringLiteral("5511955554444"));
+        QVERIFY(g->lista().gEditou);
         msgs.responder(6);
         msgs.responder(7);
         f->SpeedButton3->click();
@@ -312,8 +312,8 @@ private slots:
                                               QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")}));
         QVERIFY(f->isVisible());
         QCOMPARE(consultas, 0);
-        QCOMPARE(g->gridDados.celula(0, 1), QStringLiteral("5511955554444"));
-        g->gEditou = false;
+        QCOMPARE(g->lista().gridDados.celula(0, 1), QStringLiteral("5511955554444"));
+        g->lista().gEditou = false;
     }
 
     // The stop of a build below the minimum: an edited list is offered a
@@ -342,8 +342,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&janela));
         janela.novaJanela();
         TfrmWhatsBasic* editada = janela.novaJanela();
-        editada->gridDados.setCelula(0, 1, QStringLiteral("5511944443333"));
-        QVERIFY(editada->gEditou);
+        editada->lista().gridDados.setCelula(0, 1, QStringLiteral("5511944443333"));
+        QVERIFY(editada->lista().gEditou);
         for (const QVariant& r : respostas)
             msgs.responder(r);
         janela.encerrarOferecendoSalvar();
@@ -355,7 +355,7 @@ private slots:
         QVERIFY(!janela.isVisible());
         QCOMPARE(QFile::exists(arquivo), salva);
         if (salva)
-            QVERIFY(!editada->gEditou);
+            QVERIFY(!editada->lista().gEditou);
     }
 
     void sairPerguntaEFecha()

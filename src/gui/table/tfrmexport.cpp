@@ -5,6 +5,7 @@
 #include "base/acao.h"
 #include "base/mensagens.h"
 #include "base/progresso.h"
+#include "table/listacontatos.h"
 #include "base/texto.h"
 #include "gui/dialogos/tfrminput.h"
 #include "gui/table/gradetabela.h"
@@ -150,6 +151,8 @@ TfrmExport* TfrmExport::exportarTabela(const Grade& tabela)
     janela->show();
     return janela;
 }
+
+TfrmExport* TfrmExport::exportarLista(const ListaContatos& lista) { return exportarTabela(lista.gridDados); }
 
 TfrmExport* TfrmExport::exportarDataset(QAbstractItemView* grade)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class GradeTabela;
+class ListaContatos;
 class QAbstractItemView;
 class QAction;
 class QCheckBox;
@@ -36,6 +37,8 @@ public:
     // "Exportar" of a data table: a new window with the table, or with the
     // selection block when it covers more than one cell; shown.
     static TfrmExport* exportarTabela(const Grade& tabela);
+    // The same for a contact list's table.
+    static TfrmExport* exportarLista(const ListaContatos& lista);
     // "Exportar" of a data-aware grid: a new window with its rows; shown.
     static TfrmExport* exportarDataset(QAbstractItemView* grade);
 

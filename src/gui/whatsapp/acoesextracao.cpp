@@ -3,6 +3,7 @@
 #include "base/mensagens.h"
 #include "browser/navegador.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "table/listacontatos.h"
 #include "whatsapp/extracoes.h"
 #include "whatsapp/sessaowhatsapp.h"
 
@@ -20,9 +21,9 @@ int escolherNoMenu(QWidget* dono, const QStringList& entradas)
 
 namespace {
 
-AlvoExtracao alvo(TfrmWhatsBasic& g)
+AlvoExtracao alvo(ListaContatos& l)
 {
-    return AlvoExtracao{g.gridDados, g.gNegGrid, g.gEditou, [&g] { g.showStatus(); }};
+    return AlvoExtracao{l.gridDados, l.gNegGrid, l.gEditou, [p = &l] { p->notificar(); }};
 }
 
 // A page with content but not one row the markers recognise: instead of
@@ -38,68 +39,72 @@ void avisarSeMarcadoresNaoConferem(const ResultadoExtracao& r, const QString& na
 
 const QString kNenhumContato = QStringLiteral("Nenhum contato foi encontrado");
 
-void listar(TfrmWhatsBasic& g, bool listaTransmissao)
+void listar(ListaContatos& l, bool listaTransmissao)
 {
     organizarJanelas();
     travarJanelaWhatsapp();
-    AlvoExtracao a = alvo(g);
+    AlvoExtracao a = alvo(l);
     if (const auto r = listarGruposWhatsapp(listaTransmissao, a)) {
-        g.gNegGrid.colunaSetName(g.gridDados, 0,
+        l.gNegGrid.colunaSetName(l.gridDados, 0,
                                  listaTransmissao ? QStringLiteral("listas de transmissão") : QStringLiteral("grupos"));
-        g.gNegGrid.AutoSizeGrid(g.gridDados);
-        g.showStatus();
+        l.gNegGrid.AutoSizeGrid(l.gridDados);
+        l.notificar();
         avisarSeMarcadoresNaoConferem(*r, listaTransmissao ? QStringLiteral("Nenhuma lista de transmissão foi encontrada")
                                                            : QStringLiteral("Nenhum grupo foi encontrado"));
         return;
     }
-    g.showStatus();
+    l.notificar();
 }
 
 } // namespace
 
 void ligarAcoesExtracao(TfrmWhatsBasic& g)
 {
-    g.definirAcao(QStringLiteral("btnExtrairRecentes"), [&g] {
+    // The workflows work on the list; the window only lends its buttons and
+    // is the menus' parent.
+    ListaContatos* const l = &g.lista();
+    QWidget* const dono = &g;
+    g.definirAcao(QStringLiteral("btnExtrairRecentes"), [l] {
         navegador()->exibir();
         exigirWhatsappAberto(false);
-        AlvoExtracao a = alvo(g);
+        AlvoExtracao a = alvo(*l);
         const ResultadoExtracao r = extraiDadosRecentes(false, a);
-        g.showStatus();
+        l->notificar();
         avisarSeMarcadoresNaoConferem(r, kNenhumContato);
     });
-    g.definirAcao(QStringLiteral("btnExtracaoForcada"), [&g] {
-        AlvoExtracao a = alvo(g);
+    g.definirAcao(QStringLiteral("btnExtracaoForcada"), [l] {
+        AlvoExtracao a = alvo(*l);
         const ResultadoExtracao r = extracaoForcada(a);
-        g.showStatus();
+        l->notificar();
         avisarSeMarcadoresNaoConferem(r, kNenhumContato);
     });
-    g.definirAcao(QStringLiteral("btnExtrairGrupo"), [&g] {
+    g.definirAcao(QStringLiteral("btnExtrairGrupo"), [l, dono] {
         const int escolha =
-            escolherNoMenu(&g, {QStringLiteral("Whatsapp Business"), QStringLiteral("Whatsapp normal")});
+            escolherNoMenu(dono, {QStringLiteral("Whatsapp Business"), QStringLiteral("Whatsapp normal")});
         if (escolha < 0)
             return;
         exigirWhatsappAberto(false);
-        AlvoExtracao a = alvo(g);
+        AlvoExtracao a = alvo(*l);
         const ResultadoExtracao r = escolha == 0 ? extraiDadosGrupoContaBusiness(a) : extraiDadosGrupo2(a);
-        g.showStatus();
+        l->notificar();
         avisarSeMarcadoresNaoConferem(r, kNenhumContato);
     });
-    g.definirAcao(QStringLiteral("btnExtracaoBruta"), [&g] {
+    g.definirAcao(QStringLiteral("btnExtracaoBruta"), [l, dono] {
         exibirDica(QStringLiteral("2109011445"),
                    QStringLiteral("Esta função não pega os nomes dos contatos. Pega apenas os números disponíveis. Só "
                                   "deve ser usada se o extrator de contatos recentes ou extrator de grupos não estiver "
                                   "funcionando adequadamente. Neste caso, aproveite e nos avise para verificarmos a "
                                   "viabilidade de correções"),
                    250);
-        const int escolha = escolherNoMenu(&g, {QStringLiteral("Pegar todos os números do código-fonte"),
+        const int escolha = escolherNoMenu(dono, {QStringLiteral("Pegar todos os números do código-fonte"),
                                                 QStringLiteral("Pegar somente os contatos de um grupo listado")});
         if (escolha < 0)
             return;
         exigirWhatsappAberto(false);
-        AlvoExtracao a = alvo(g);
+        AlvoExtracao a = alvo(*l);
         extracaoBrutaTelefones(escolha == 1, a);
-        g.showStatus();
+        l->notificar();
     });
-    g.definirAcao(QStringLiteral("btnListarGrupos"), [&g] { listar(g, false); });
-    g.definirAcao(QStringLiteral("btnListasTransmissao"), [&g] { listar(g, true); });
+    g.definirAcao(QStringLiteral("btnListarGrupos"), [l] { listar(*l, false); });
+    g.definirAcao(QStringLiteral("btnListasTransmissao"), [l] { listar(*l, true); });
 }

@@ -11,6 +11,7 @@
 #include "gui/table/tfrmlistaexclusao.h"
 #include "gui/table/tfrmlocate.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "table/listacontatos.h"
 #include "table/utilcolunas.h"
 #include "whatsapp/funcoesutil.h"
 #include "whatsapp/telefones.h"
@@ -28,10 +29,10 @@
 
 namespace {
 
-void marcarEditou(TfrmWhatsBasic& g)
+void marcarEditou(ListaContatos& l)
 {
-    g.gEditou = true;
-    g.showStatus();
+    l.gEditou = true;
+    l.notificar();
 }
 
 struct AcaoPendente {
@@ -53,8 +54,7 @@ QLabel* secao(const QString& texto)
 
 // The button only: its action is lent through definirAcao once it is in
 // the panel, so every press is one undo step of the table.
-QPushButton* botao(TfrmWhatsBasic& g, const char* nome, const QString& texto, const QString& dica,
-                   void (*acao)(TfrmWhatsBasic&))
+QPushButton* botao(const char* nome, const QString& texto, const QString& dica, std::function<void()> acao)
 {
     auto* b = new QPushButton(texto);
     b->setObjectName(QLatin1String(nome));
@@ -62,7 +62,7 @@ QPushButton* botao(TfrmWhatsBasic& g, const char* nome, const QString& texto, co
         b->setToolTip(dica);
         b->setStatusTip(dica);
     }
-    pendentes().push_back({QLatin1String(nome), [&g, acao] { acao(g); }});
+    pendentes().push_back({QLatin1String(nome), std::move(acao)});
     return b;
 }
 
@@ -71,45 +71,53 @@ QPushButton* botao(TfrmWhatsBasic& g, const char* nome, const QString& texto, co
 void montarFerramentasGerenciador(TfrmWhatsBasic& g)
 {
     QVBoxLayout* painel = g.layoutFerramentas();
+    // The tools work on the list; the window only lends the panel and its
+    // buttons, and is the parent of the tools' own windows.
+    ListaContatos* const l = &g.lista();
+    QWidget* const dono = &g;
+    auto so = [l](void (*f)(ListaContatos&)) { return [l, f] { f(*l); }; };
+    auto comJanela = [l, dono](void (*f)(ListaContatos&, QWidget*)) { return [l, dono, f] { f(*l, dono); }; };
     // Above the number tools: the finder and the general functions.
     int topo = 0;
-    painel->insertWidget(topo++, botao(g, "btnEncontrarFuncoes", QStringLiteral("&Encontrar funções"),
+    painel->insertWidget(topo++, botao("btnEncontrarFuncoes", QStringLiteral("&Encontrar funções"),
                                        QStringLiteral("Acesse funções e utilitários extras usando esta opção"),
-                                       encontrarFuncoes));
+                                       comJanela(encontrarFuncoes)));
     painel->insertWidget(topo++, secao(QStringLiteral("Funções gerais")));
-    painel->insertWidget(topo++, botao(g, "btnSelecionarTudo", QStringLiteral("Selecionar tudo"), QString(),
-                                       [](TfrmWhatsBasic& w) { w.gNegGrid.selecionarTudo(w.gridDados); }));
-    painel->insertWidget(topo++, botao(g, "btnColar", QStringLiteral("Colar (CTRL + V)"), QString(), [](TfrmWhatsBasic& w) {
-        w.gNegGrid.executarColar(w.gridDados, QApplication::clipboard()->text());
-        marcarEditou(w);
+    painel->insertWidget(topo++, botao("btnSelecionarTudo", QStringLiteral("Selecionar tudo"), QString(),
+                                       [l] { l->gNegGrid.selecionarTudo(l->gridDados); }));
+    painel->insertWidget(topo++, botao("btnColar", QStringLiteral("Colar (CTRL + V)"), QString(), [l] {
+        l->gNegGrid.executarColar(l->gridDados, QApplication::clipboard()->text());
+        marcarEditou(*l);
     }));
-    painel->insertWidget(topo++, botao(g, "btnExcluirColuna", QStringLiteral("Excluir coluna"), QString(), excluirColuna));
-    painel->insertWidget(topo++, botao(g, "btnCopiarColuna", QStringLiteral("Copiar coluna"),
-                                       QStringLiteral("Copia para a memória os dados de uma coluna"), copiarColuna));
-    painel->insertWidget(topo++, botao(g, "btnAjustarLargura", QStringLiteral("Ajustar largura"),
+    painel->insertWidget(topo++,
+                         botao("btnExcluirColuna", QStringLiteral("Excluir coluna"), QString(), so(excluirColuna)));
+    painel->insertWidget(topo++, botao("btnCopiarColuna", QStringLiteral("Copiar coluna"),
+                                       QStringLiteral("Copia para a memória os dados de uma coluna"), so(copiarColuna)));
+    painel->insertWidget(topo++, botao("btnAjustarLargura", QStringLiteral("Ajustar largura"),
                                        QStringLiteral("Ajusta automaticamente a largura de todas as colunas"),
-                                       [](TfrmWhatsBasic& w) { w.gNegGrid.AutoSizeGrid(w.gridDados); }));
+                                       [l] { l->gNegGrid.AutoSizeGrid(l->gridDados); }));
     // Below them, before the closing stretch: the utilities.
     int fim = painel->count() - 1;
     painel->insertWidget(fim++, secao(QStringLiteral("Utilitários")));
-    painel->insertWidget(fim++, botao(g, "btnEdicaoMassa", QStringLiteral("Edição em massa..."), QString(), edicaoEmMassa));
-    painel->insertWidget(fim++, botao(g, "btnFundirColunas", QStringLiteral("Fundir colunas..."),
+    painel->insertWidget(fim++, botao("btnEdicaoMassa", QStringLiteral("Edição em massa..."), QString(),
+                                      comJanela(edicaoEmMassa)));
+    painel->insertWidget(fim++, botao("btnFundirColunas", QStringLiteral("Fundir colunas..."),
                                       QStringLiteral("Pega o conteúdo de uma coluna e copia para uma outra coluna selecionada"),
-                                      fundirColunas));
-    painel->insertWidget(fim++, botao(g, "btnListaExclusao", QStringLiteral("Definir lista de exclusão..."),
+                                      comJanela(fundirColunas)));
+    painel->insertWidget(fim++, botao("btnListaExclusao", QStringLiteral("Definir lista de exclusão..."),
                                       QStringLiteral("Elimine desta lista atual os números de Whatsapp que estiverem "
                                                      "dentro de um ou mais arquivos que você selecionar"),
-                                      listaExclusao));
-    painel->insertWidget(fim++, botao(g, "btnTrocarPosicao", QStringLiteral("Trocar posição"),
+                                      comJanela(listaExclusao)));
+    painel->insertWidget(fim++, botao("btnTrocarPosicao", QStringLiteral("Trocar posição"),
                                       QStringLiteral("Selecione dados em duas colunas vizinhas. Esse utilitário vai "
                                                      "trocar a posição dos dados selecionados de uma coluna pelos da outra"),
-                                      trocarPosicao));
-    painel->insertWidget(fim++, botao(g, "btnDuplicarColuna", QStringLiteral("Duplicar uma coluna..."),
-                                      QStringLiteral("Selecione uma coluna para criar uma cópia dela"), duplicarColuna));
+                                      so(trocarPosicao)));
+    painel->insertWidget(fim++, botao("btnDuplicarColuna", QStringLiteral("Duplicar uma coluna..."),
+                                      QStringLiteral("Selecione uma coluna para criar uma cópia dela"), so(duplicarColuna)));
     for (const AcaoPendente& p : pendentes())
         g.definirAcao(p.nome, p.acao);
     pendentes().clear();
-    g.definirAcao(QStringLiteral("btnFiltrar"), [&g] { filtrar(g); });
+    g.definirAcao(QStringLiteral("btnFiltrar"), [l] { filtrar(*l); });
 }
 
 void registrarUtilitariosExportacao()
@@ -125,9 +133,9 @@ void registrarUtilitariosExportacao()
     });
 }
 
-void encontrarFuncoes(TfrmWhatsBasic& g)
+void encontrarFuncoes(ListaContatos& l, QWidget* dono)
 {
-    TfrmLocate janela(&g);
+    TfrmLocate janela(dono);
     QString aviso;
     carregarFuncoes(janela.gradeDados, &aviso);
     if (!aviso.isEmpty())
@@ -151,16 +159,16 @@ void encontrarFuncoes(TfrmWhatsBasic& g)
         neg.salvarComo(janela.gradeDados, arquivoFuncoes(), true);
         dados = neg.linhaGetValues(janela.gradeDados, 1);
     }
-    execFuncion(g, dados);
+    execFuncion(l, dono, dados);
 }
 
-void execFuncion(TfrmWhatsBasic& g, const QString& dadosFuncao)
+void execFuncion(ListaContatos& l, QWidget* dono, const QString& dadosFuncao)
 {
-    Grade& grid = g.gridDados;
-    CLNegGrid& neg = g.gNegGrid;
+    Grade& grid = l.gridDados;
+    CLNegGrid& neg = l.gNegGrid;
     auto numeros = [&](void (*ferramenta)(Grade&, CLNegGrid&)) {
         ferramenta(grid, neg);
-        marcarEditou(g);
+        marcarEditou(l);
     };
     switch (funcaoDosDados(dadosFuncao)) {
     case FuncaoUtil::SelecionarTudo:
@@ -168,13 +176,13 @@ void execFuncion(TfrmWhatsBasic& g, const QString& dadosFuncao)
         break;
     case FuncaoUtil::Colar:
         neg.executarColar(grid, QApplication::clipboard()->text());
-        marcarEditou(g);
+        marcarEditou(l);
         break;
     case FuncaoUtil::ExcluirColuna:
-        excluirColuna(g);
+        excluirColuna(l);
         break;
     case FuncaoUtil::CopiarColuna:
-        copiarColuna(g);
+        copiarColuna(l);
         break;
     case FuncaoUtil::AjustarLargura:
         neg.AutoSizeGrid(grid);
@@ -198,109 +206,109 @@ void execFuncion(TfrmWhatsBasic& g, const QString& dadosFuncao)
         numeros(adicionarDigito9);
         break;
     case FuncaoUtil::EdicaoEmMassa:
-        edicaoEmMassa(g);
+        edicaoEmMassa(l, dono);
         break;
     case FuncaoUtil::FundirColunas:
-        fundirColunas(g);
+        fundirColunas(l, dono);
         break;
     case FuncaoUtil::ListaExclusao:
-        listaExclusao(g);
+        listaExclusao(l, dono);
         break;
     case FuncaoUtil::TrocarPosicao:
-        trocarPosicao(g);
+        trocarPosicao(l);
         break;
     case FuncaoUtil::EliminarRepetidos:
-        edicaoMassaEliminarRepetidos(g);
+        edicaoMassaEliminarRepetidos(l, dono);
         break;
     case FuncaoUtil::DuplicarColuna:
-        duplicarColuna(g);
+        duplicarColuna(l);
         break;
     case FuncaoUtil::Nenhuma:
         break;
     }
 }
 
-void excluirColuna(TfrmWhatsBasic& g)
+void excluirColuna(ListaContatos& l)
 {
-    const int c = g.gNegGrid.colunaSelecionar(g.gridDados, QStringLiteral("Coluna a ser excluída:"), g.gridDados.col());
+    const int c = l.gNegGrid.colunaSelecionar(l.gridDados, QStringLiteral("Coluna a ser excluída:"), l.gridDados.col());
     if (c >= 0)
-        g.gNegGrid.colunaExcluir(g.gridDados, c);
-    marcarEditou(g);
+        l.gNegGrid.colunaExcluir(l.gridDados, c);
+    marcarEditou(l);
 }
 
-void copiarColuna(TfrmWhatsBasic& g)
+void copiarColuna(ListaContatos& l)
 {
-    const int c = g.gNegGrid.colunaSelecionar(g.gridDados, QStringLiteral("Copiar coluna:"), g.gridDados.col());
+    const int c = l.gNegGrid.colunaSelecionar(l.gridDados, QStringLiteral("Copiar coluna:"), l.gridDados.col());
     if (c < 0)
         return;
-    QApplication::clipboard()->setText(g.gridDados.textoColuna(c));
+    QApplication::clipboard()->setText(l.gridDados.textoColuna(c));
     msgInfo(QStringLiteral("Os dados da coluna foram copiados para a área de transferência. Use CTRL + V para colar "
                            "em qualquer editor de texto"));
 }
 
-void duplicarColuna(TfrmWhatsBasic& g)
+void duplicarColuna(ListaContatos& l)
 {
-    const int c = g.gNegGrid.colunaSelecionar(g.gridDados, QStringLiteral("Coluna a ser duplicada:"), g.gridDados.col());
+    const int c = l.gNegGrid.colunaSelecionar(l.gridDados, QStringLiteral("Coluna a ser duplicada:"), l.gridDados.col());
     if (c >= 0)
-        ::duplicarColuna(g.gridDados, c, frmProgress());
-    marcarEditou(g);
+        ::duplicarColuna(l.gridDados, c, frmProgress());
+    marcarEditou(l);
 }
 
 namespace {
 
-TfrmEdicaoMassa* abrirEdicaoMassa(TfrmWhatsBasic& g)
+TfrmEdicaoMassa* abrirEdicaoMassa(ListaContatos& l, QWidget* dono)
 {
-    auto* janela = new TfrmEdicaoMassa(&g);
-    janela->gGrid = &g.gridDados;
-    janela->gExecutar = [&g](const QString& nome, const std::function<void()>& acao) { g.alterarTabela(nome, acao); };
+    auto* janela = new TfrmEdicaoMassa(dono);
+    janela->gGrid = &l.gridDados;
+    janela->gExecutar = [&l](const QString& nome, const std::function<void()>& acao) { l.alterar(nome, acao); };
     janela->povoaColunas();
-    QObject::connect(janela, &TfrmEdicaoMassa::alterou, &g, [&g] { marcarEditou(g); });
+    QObject::connect(janela, &TfrmEdicaoMassa::alterou, &l, [&l] { marcarEditou(l); });
     janela->show();
     return janela;
 }
 
 } // namespace
 
-void edicaoEmMassa(TfrmWhatsBasic& g) { abrirEdicaoMassa(g); }
+void edicaoEmMassa(ListaContatos& l, QWidget* dono) { abrirEdicaoMassa(l, dono); }
 
-void edicaoMassaEliminarRepetidos(TfrmWhatsBasic& g)
+void edicaoMassaEliminarRepetidos(ListaContatos& l, QWidget* dono)
 {
-    g.gridDados.setVisivel(false);
+    l.gridDados.setVisivel(false);
     QApplication::processEvents();
-    const int c = g.gNegGrid.colunaSelecionar(g.gridDados, QStringLiteral("Coluna base para exclusão de repetidos:"),
-                                              g.gridDados.col());
+    const int c = l.gNegGrid.colunaSelecionar(l.gridDados, QStringLiteral("Coluna base para exclusão de repetidos:"),
+                                              l.gridDados.col());
     if (c >= 0) {
-        TfrmEdicaoMassa* janela = abrirEdicaoMassa(g);
+        TfrmEdicaoMassa* janela = abrirEdicaoMassa(l, dono);
         QApplication::processEvents();
         janela->cmbColuna->setCurrentIndex(c);
         janela->eliminarRepetidos();
     }
-    g.gridDados.setVisivel(true);
+    l.gridDados.setVisivel(true);
 }
 
-void fundirColunas(TfrmWhatsBasic& g)
+void fundirColunas(ListaContatos& l, QWidget* dono)
 {
-    auto* janela = new TfrmFundirColunas(&g);
-    janela->gGrid = &g.gridDados;
-    janela->gExecutar = [&g](const QString& nome, const std::function<void()>& acao) { g.alterarTabela(nome, acao); };
+    auto* janela = new TfrmFundirColunas(dono);
+    janela->gGrid = &l.gridDados;
+    janela->gExecutar = [&l](const QString& nome, const std::function<void()>& acao) { l.alterar(nome, acao); };
     janela->povoaColunas();
-    QObject::connect(janela, &TfrmFundirColunas::alterou, &g, [&g] { marcarEditou(g); });
+    QObject::connect(janela, &TfrmFundirColunas::alterou, &l, [&l] { marcarEditou(l); });
     janela->show();
 }
 
-void listaExclusao(TfrmWhatsBasic& g)
+void listaExclusao(ListaContatos& l, QWidget* dono)
 {
-    TfrmListaExclusao janela(&g);
-    janela.gGrid = &g.gridDados;
+    TfrmListaExclusao janela(dono);
+    janela.gGrid = &l.gridDados;
     janela.povoaColunas();
     janela.exec();
     if (janela.alterou())
-        marcarEditou(g);
+        marcarEditou(l);
 }
 
-void trocarPosicao(TfrmWhatsBasic& g)
+void trocarPosicao(ListaContatos& l)
 {
-    switch (::trocarPosicao(g.gridDados, frmProgress())) {
+    switch (::trocarPosicao(l.gridDados, frmProgress())) {
     case ResultadoTroca::SelecaoInvalida:
         msgErro(QStringLiteral("É necessário selecionar dados de apenas duas colunas (que precisam estar uma do lado da "
                                "outra). Se for preciso, mova as colunas inteiras para posicionar corretamente os dados "
@@ -312,18 +320,18 @@ void trocarPosicao(TfrmWhatsBasic& g)
     case ResultadoTroca::Concluido:
         break;
     }
-    marcarEditou(g);
+    marcarEditou(l);
 }
 
-void filtrar(TfrmWhatsBasic& g)
+void filtrar(ListaContatos& l)
 {
     TfrmFiltro* janela = frmFiltro();
-    janela->gGrid = &g.gridDados;
+    janela->gGrid = &l.gridDados;
     janela->povoaColunas();
     if (janela->exec() == QDialog::Accepted) {
         const ResultadoFiltro r = janela->executarFiltro();
         if (r.situacao == ResultadoFiltro::Situacao::Concluido)
-            exibirResultadoFiltro(g.gridDados, r.linhas);
+            exibirResultadoFiltro(l.gridDados, r.linhas);
     }
     janela->hide();
     janela->gGrid = nullptr;

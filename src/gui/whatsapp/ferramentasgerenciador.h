@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class ListaContatos;
+class QWidget;
 class TfrmWhatsBasic;
 
 // The contact manager's table tools: the side panel's function finder,
@@ -10,15 +12,16 @@ void montarFerramentasGerenciador(TfrmWhatsBasic& g);
 // Lends the mass edit window to the export window's "Utilitários".
 void registrarUtilitariosExportacao();
 
-// The side panel's actions, on the window's data table.
-void encontrarFuncoes(TfrmWhatsBasic& g);
-void execFuncion(TfrmWhatsBasic& g, const QString& dadosFuncao);
-void excluirColuna(TfrmWhatsBasic& g);
-void copiarColuna(TfrmWhatsBasic& g);
-void duplicarColuna(TfrmWhatsBasic& g);
-void edicaoEmMassa(TfrmWhatsBasic& g);
-void edicaoMassaEliminarRepetidos(TfrmWhatsBasic& g);
-void fundirColunas(TfrmWhatsBasic& g);
-void listaExclusao(TfrmWhatsBasic& g);
-void trocarPosicao(TfrmWhatsBasic& g);
-void filtrar(TfrmWhatsBasic& g);
+// The side panel's actions, on a contact list. dono is the parent of the
+// windows a tool opens (the contact manager that shows the list).
+void encontrarFuncoes(ListaContatos& l, QWidget* dono);
+void execFuncion(ListaContatos& l, QWidget* dono, const QString& dadosFuncao);
+void excluirColuna(ListaContatos& l);
+void copiarColuna(ListaContatos& l);
+void duplicarColuna(ListaContatos& l);
+void edicaoEmMassa(ListaContatos& l, QWidget* dono);
+void edicaoMassaEliminarRepetidos(ListaContatos& l, QWidget* dono);
+void fundirColunas(ListaContatos& l, QWidget* dono);
+void listaExclusao(ListaContatos& l, QWidget* dono);
+void trocarPosicao(ListaContatos& l);
+void filtrar(ListaContatos& l);

@@ -200,12 +200,18 @@ TfrmWhatsBasic::TfrmWhatsBasic(QWidget* parent) : QWidget(parent)
     conectarAcao(tmStatus, &QTimer::timeout, this, &TfrmWhatsBasic::showStatus);
     tmStatus->start();
 
-    {
-        Desfazer::Pausa pausa(gDesfazer);
-        gNegGrid.zerarGrid(gridDados);
-    }
-    // Whatever changes the table, wrapped in a step or not, marks the list.
-    gDesfazer.aoAlterar = [this] { marcarEditada(); };
+    // The status line follows the list; every action of this window also
+    // holds the list busy, and a busy list keeps this window in use.
+    connect(&m_lista, &ListaContatos::mudou, this, &TfrmWhatsBasic::showStatus);
+    connect(&m_lista, &ListaContatos::alteracaoConcluida, this, [this] {
+        if (!m_lista.ultimaSemDesfazer()) {
+            relatarAlteracao();
+            return;
+        }
+        lbAlteracao->setText(QStringLiteral("A última alteração não pode ser desfeita."));
+        showStatus();
+    });
+    Ocupacao::instancia().ocuparTambem(this, &m_lista);
     g_frmWhatsBasic = this;
     for (const auto& m : montagens())
         m(*this);
@@ -227,12 +233,12 @@ public:
         }
         return consumiu;
     }
-    void celulaEditada(GradeTabela&, int, int) override { m_janela.gEditou = true; }
+    void celulaEditada(GradeTabela&, int, int) override { m_janela.m_lista.gEditou = true; }
 
 private:
     bool tecla(GradeTabela& tabela, QKeyEvent* e, bool editor)
     {
-        Grade& g = m_janela.gridDados;
+        Grade& g = m_janela.m_lista.gridDados;
         const int k = e->key();
         const bool shift = e->modifiers() & Qt::ShiftModifier;
         const bool ctrl = e->modifiers() & Qt::ControlModifier;
@@ -242,7 +248,7 @@ private:
             return true;
         }
         if (enter && !editor) {
-            avancarLinha(g, m_janela.gNegGrid);
+            avancarLinha(g, m_janela.m_lista.gNegGrid);
             tabela.sincronizar();
             return true;
         }
@@ -265,7 +271,7 @@ private:
         // (Delete, Enter, paste) are marked by the change they make.
         const bool daTabela = k == Qt::Key_Delete || enter || (ctrl && k == Qt::Key_V);
         if (!daTabela && !naoAltera(e))
-            m_janela.gEditou = true;
+            m_janela.m_lista.gEditou = true;
         return false;
     }
     static bool naoAltera(const QKeyEvent* e)
@@ -486,10 +492,11 @@ void TfrmWhatsBasic::montarPagina0()
         m_layoutFerramentas->addWidget(b);
         conectarAcao(b, &QPushButton::clicked, this, [this, f = a.ferramenta, nome = a.texto] {
             // The tools rewrite the phone column of the selected rows.
-            const Selecao s = gridDados.selecao();
-            const int coluna = gNegGrid.colunabyNameGetIndice(gridDados, QStringLiteral("whatsapp"));
-            const size_t custo = coluna < 0 ? 0 : gDesfazer.custoCelulas(Selecao{coluna, s.top, coluna, s.bottom});
-            alterarTabela(nome, [&] { f(gridDados, gNegGrid); }, custo);
+            ListaContatos& l = m_lista;
+            const Selecao s = l.gridDados.selecao();
+            const int coluna = l.gNegGrid.colunabyNameGetIndice(l.gridDados, QStringLiteral("whatsapp"));
+            const size_t custo = coluna < 0 ? 0 : l.gDesfazer.custoCelulas(Selecao{coluna, s.top, coluna, s.bottom});
+            l.alterar(nome, [&] { f(l.gridDados, l.gNegGrid); }, custo);
         });
     }
     m_layoutFerramentas->addStretch();
@@ -579,56 +586,15 @@ bool TfrmWhatsBasic::definirAcao(const QString& nome, std::function<void()> acao
     }
     b->setProperty("semAcao", false);
     b->setEnabled(true);
-    conectarAcao(b, &QAbstractButton::clicked, this, [this, b, acao] { alterarTabela(b->text(), acao); });
-    return true;
-}
-
-void TfrmWhatsBasic::marcarEditada()
-{
-    if (gEditou)
-        return;
-    gEditou = true;
-    // Later: the change itself may still be running.
-    QTimer::singleShot(0, this, &TfrmWhatsBasic::showStatus);
-}
-
-bool TfrmWhatsBasic::alterarTabela(const QString& nome, const std::function<void()>& acao, size_t custo)
-{
-    if (custo > 0 && !gDesfazer.cabe(custo)) {
-        if (msgPergunta(QStringLiteral("Esta alteração é grande demais para ser desfeita depois: o Ctrl+Z não poderá "
-                                       "trazer a lista de volta. Deseja continuar?"))
-            != 6)
-            return false;
-        struct Fim {
-            TfrmWhatsBasic* w;
-            ~Fim()
-            {
-                w->lbAlteracao->setText(QStringLiteral("A última alteração não pode ser desfeita."));
-                w->showStatus();
-            }
-        } fim{this};
-        Desfazer::Pausa pausa(gDesfazer);
-        acao();
-        // Unrecorded, the change may still have changed the list.
-        gEditou = true;
-        return true;
-    }
-    // However the action ends (a silent abort included), the step it ran is
-    // kept and reported.
-    struct Fim {
-        TfrmWhatsBasic* w;
-        ~Fim() { w->relatarAlteracao(); }
-    } fim{this};
-    Desfazer::Passo passo(gDesfazer, nome);
-    acao();
+    conectarAcao(b, &QAbstractButton::clicked, this, [this, b, acao] { m_lista.alterar(b->text(), acao); });
     return true;
 }
 
 void TfrmWhatsBasic::relatarAlteracao()
 {
-    if (gDesfazer.passoAberto())
+    if (m_lista.gDesfazer.passoAberto())
         return;
-    const Desfazer::Resultado& r = gDesfazer.ultimo();
+    const Desfazer::Resultado& r = m_lista.gDesfazer.ultimo();
     if (!r.alterou)
         return;
     if (!r.desfazivel)
@@ -648,8 +614,7 @@ void TfrmWhatsBasic::btnDesfazerClick()
 {
     if (gradeView && gradeView->editorAberto())
         gradeView->fecharEditorAberto();
-    if (gDesfazer.desfazer()) {
-        gEditou = true;
+    if (m_lista.desfazer()) {
         lbAlteracao->clear();
         if (gradeView)
             gradeView->sincronizar();
@@ -661,8 +626,7 @@ void TfrmWhatsBasic::btnRefazerClick()
 {
     if (gradeView && gradeView->editorAberto())
         gradeView->fecharEditorAberto();
-    if (gDesfazer.refazer()) {
-        gEditou = true;
+    if (m_lista.refazer()) {
         lbAlteracao->clear();
         if (gradeView)
             gradeView->sincronizar();
@@ -672,27 +636,27 @@ void TfrmWhatsBasic::btnRefazerClick()
 
 bool TfrmWhatsBasic::podeDescartarLista()
 {
-    return !gEditou
+    return !m_lista.gEditou
            || msgPergunta(QStringLiteral("As alterações feitas na lista serão perdidas. Deseja continuar?")) == 6;
 }
 
 void TfrmWhatsBasic::showStatus()
 {
-    lbItens->setText(QString::number(gridDados.rowCount() - 1));
-    lbPosicao->setText(QString::number(gridDados.row()));
-    lbEditouGrid->setText(gEditou ? QStringLiteral("Sim") : QStringLiteral("Não"));
-    btnSalvarGrid->setEnabled(gEditou);
+    lbItens->setText(QString::number(m_lista.gridDados.rowCount() - 1));
+    lbPosicao->setText(QString::number(m_lista.gridDados.row()));
+    lbEditouGrid->setText(m_lista.gEditou ? QStringLiteral("Sim") : QStringLiteral("Não"));
+    btnSalvarGrid->setEnabled(m_lista.gEditou);
     if (!btnExportar->property("semAcao").toBool())
-        btnExportar->setEnabled(gridDados.rowCount() > 2 || !gridDados.celulaVazia(0, 1));
-    btnEditar->setEnabled(gridDados.row() > 0);
-    lbArquivo->setText(QStringLiteral("Arquivo: ") + gGridFile);
-    btnDesfazer->setEnabled(gDesfazer.podeDesfazer() && !gDesfazer.passoAberto());
-    btnDesfazer->setToolTip(gDesfazer.podeDesfazer()
-                                ? QStringLiteral("Desfazer: %1 (Ctrl+Z)").arg(gDesfazer.nomeProximo())
+        btnExportar->setEnabled(m_lista.gridDados.rowCount() > 2 || !m_lista.gridDados.celulaVazia(0, 1));
+    btnEditar->setEnabled(m_lista.gridDados.row() > 0);
+    lbArquivo->setText(QStringLiteral("Arquivo: ") + m_lista.gGridFile);
+    btnDesfazer->setEnabled(m_lista.gDesfazer.podeDesfazer() && !m_lista.gDesfazer.passoAberto());
+    btnDesfazer->setToolTip(m_lista.gDesfazer.podeDesfazer()
+                                ? QStringLiteral("Desfazer: %1 (Ctrl+Z)").arg(m_lista.gDesfazer.nomeProximo())
                                 : QStringLiteral("Nada para desfazer (Ctrl+Z)"));
-    btnRefazer->setEnabled(gDesfazer.podeRefazer() && !gDesfazer.passoAberto());
-    btnRefazer->setToolTip(gDesfazer.podeRefazer()
-                               ? QStringLiteral("Refazer: %1 (Ctrl+Y)").arg(gDesfazer.nomeProximoRefazer())
+    btnRefazer->setEnabled(m_lista.gDesfazer.podeRefazer() && !m_lista.gDesfazer.passoAberto());
+    btnRefazer->setToolTip(m_lista.gDesfazer.podeRefazer()
+                               ? QStringLiteral("Refazer: %1 (Ctrl+Y)").arg(m_lista.gDesfazer.nomeProximoRefazer())
                                : QStringLiteral("Nada para refazer (Ctrl+Y)"));
     if (principal().navegadorHabilitado)
         btnMostrarConversas->setEnabled(principal().navegadorHabilitado());
@@ -710,14 +674,7 @@ void TfrmWhatsBasic::btnNovaClick()
 {
     if (!podeDescartarLista())
         return;
-    {
-        Desfazer::Pausa pausa(gDesfazer);
-        gNegGrid.zerarGrid(gridDados);
-    }
-    // A new list has nothing to save yet, and no file: "Salvar" must not
-    // propose writing it over the previous list's file.
-    gEditou = false;
-    gGridFile.clear();
+    m_lista.nova();
     lbAlteracao->clear();
     showStatus();
 }
@@ -743,11 +700,11 @@ bool TfrmWhatsBasic::verificarArquivoLegivel(const QString& caminho)
 
 void TfrmWhatsBasic::btnAbrirClick()
 {
-    if (gEditou
+    if (m_lista.gEditou
         && msgPergunta(QStringLiteral("Já existem dados na tabela atual. Abrindo outro arquivo, os dados dele serão inseridos no final. Deseja continuar?"))
                != 6)
         return;
-    const QString escolha = gNegGrid.getFileSelect(caminhoPrograma(QStringLiteral("dados/listas")),
+    const QString escolha = m_lista.gNegGrid.getFileSelect(caminhoPrograma(QStringLiteral("dados/listas")),
                                                    QStringLiteral("*.*"), QString(), true);
     QStringList arquivos;
     for (const QString& linha : escolha.split(QLatin1Char('\n'))) {
@@ -771,76 +728,20 @@ void TfrmWhatsBasic::abrirArquivos(const QStringList& escolhidos)
     // A file refused or unreadable leaves the list as it was, its file name
     // and its unsaved mark included: only a load that brought rows names
     // the file.
-    const int colunasAntes = gridDados.colCount();
-    const QString arquivoAntes = gGridFile;
-    const bool editouAntes = gEditou;
-    bool carregou = false;
-    auto nomear = [&] {
-        if (carregou) {
-            gGridFile = arquivos.size() == 1 ? arquivos.first() : QString();
-            gEditou = true;
-        } else {
-            gGridFile = arquivoAntes;
-            gEditou = editouAntes;
-        }
-    };
-    // The files appended are one step: Ctrl+Z takes them out again.
-    struct Fim {
-        TfrmWhatsBasic* w;
-        ~Fim() { w->relatarAlteracao(); }
-    } fim{this};
-    Desfazer::Passo passo(gDesfazer, QStringLiteral("Abrir"));
-    for (const QString& a : arquivos) {
-        if (gNegGrid.abrirCSVTurbo(gridDados, a, QString()))
-            carregou = true;
-        nomear();
-        QApplication::processEvents();
-        if (frmProgress().cancelou()) {
-            msgInfo(QStringLiteral("Processamento cancelado"));
-            showStatus();
-            return;
-        }
-    }
-    if (!carregou) {
-        showStatus();
-        return;
-    }
-    gridDados.setCelulaAtual(0, 1);
-    gNegGrid.AutoSizeGrid(gridDados);
-    showStatus();
-    while (gridDados.rowCount() > 2 && gridDados.linhaEmBranco(1))
-        gridDados.excluirLinha(1);
-    if (gridDados.rowCount() < 2)
-        gridDados.setRowCount(2);
-    // The width the load only padded to is no column of the file: named
-    // "Coluna 4" it would be written into the file on the next save.
-    gNegGrid.eliminarColunasEnchimento(gridDados, colunasAntes);
-    if (gridDados.colCount() == 1 && aparar(gridDados.celula(0, 0)).isEmpty())
-        gridDados.setCelula(0, 0, QStringLiteral("números"));
-    gNegGrid.NomearColunasVazias(gridDados);
-    gridDados.setRow(1);
+    if (m_lista.abrir(arquivos).cancelado)
+        msgInfo(QStringLiteral("Processamento cancelado"));
     showStatus();
 }
 
 bool TfrmWhatsBasic::carregarArquivoArrastado(const QString& caminho)
 {
     // Not over an operation that still works on the table.
-    if (Ocupacao::instancia().ocupado(this) || !verificarArquivoLegivel(caminho) || !podeDescartarLista())
+    if (m_lista.ocupada() || !verificarArquivoLegivel(caminho) || !podeDescartarLista())
         return false;
-    GuardaOcupado guarda(Ocupacao::instancia().alvosDe(this));
     {
-        Desfazer::Pausa pausa(gDesfazer);
-        gNegGrid.zerarGrid(gridDados);
-        gNegGrid.abrirCSVTurbo(gridDados, caminho, QString());
-        gNegGrid.eliminarColunasEnchimento(gridDados, 1);
-        // As after "Abrir": a dropped list (or one given on the command
-        // line) shows its cells whole, not cut at the default width.
-        gNegGrid.AutoSizeGrid(gridDados);
+        GuardaOcupado guarda(Ocupacao::instancia().alvosDe(this));
+        m_lista.carregar(caminho);
     }
-    // The table now holds that file: "Salvar" proposes it, and nothing is
-    // unsaved yet.
-    gGridFile = caminho;
-    gEditou = false;
     lbAlteracao->clear();
     showStatus();
     return true;
@@ -848,36 +749,24 @@ bool TfrmWhatsBasic::carregarArquivoArrastado(const QString& caminho)
 
 void TfrmWhatsBasic::btnSalvarGridClick()
 {
-    const QString pasta = gGridFile.isEmpty() ? caminhoPrograma(QStringLiteral("dados/listas"))
-                                              : QFileInfo(gGridFile).absolutePath();
-    const QString arquivo = gNegGrid.getFileSave(pasta, gGridFile, QStringLiteral(".txt"));
+    const QString pasta = m_lista.gGridFile.isEmpty() ? caminhoPrograma(QStringLiteral("dados/listas"))
+                                              : QFileInfo(m_lista.gGridFile).absolutePath();
+    const QString arquivo = m_lista.gNegGrid.getFileSave(pasta, m_lista.gGridFile, QStringLiteral(".txt"));
     if (arquivo.isEmpty())
         return;
-    const QFileInfo destino(arquivo);
-    const QFileInfo pastaDestino(destino.absolutePath());
-    if (!pastaDestino.isDir()) {
-        msgErro(QStringLiteral("A pasta \"%1\" não existe.").arg(destino.absolutePath()));
-        return;
-    }
-    if (!pastaDestino.isWritable() || (destino.exists() && !destino.isWritable())) {
-        msgErro(QStringLiteral("Sem permissão para gravar em \"%1\".").arg(arquivo));
-        return;
-    }
-    if (gNegGrid.salvarComo(gridDados, arquivo, false)) {
-        gGridFile = arquivo;
-        gEditou = false;
-        showStatus();
-    }
+    const DesfechoLista d = m_lista.salvarComo(arquivo);
+    if (!d.erro.isEmpty())
+        msgErro(d.erro);
 }
 
 void TfrmWhatsBasic::btnNovaLinhaClick()
 {
     // Owned by this window: it never outlives the table it writes into.
     auto* editor = new TfrmEdit(this);
-    editor->gGrid = &gridDados;
+    editor->gGrid = &m_lista.gridDados;
     editor->gNovo = true;
     connect(editor, &TfrmEdit::salvou, this, [this] {
-        gEditou = true;
+        m_lista.gEditou = true;
         showStatus();
     });
     editor->exibirRegistro();
@@ -886,14 +775,14 @@ void TfrmWhatsBasic::btnNovaLinhaClick()
 
 void TfrmWhatsBasic::btnEditarClick()
 {
-    if (gridDados.row() < 1)
+    if (m_lista.gridDados.row() < 1)
         return;
     // Owned by this window: it never outlives the table it writes into.
     auto* editor = new TfrmEdit(this);
-    editor->gGrid = &gridDados;
-    editor->gLinha = gridDados.row();
+    editor->gGrid = &m_lista.gridDados;
+    editor->gLinha = m_lista.gridDados.row();
     connect(editor, &TfrmEdit::salvou, this, [this] {
-        gEditou = true;
+        m_lista.gEditou = true;
         showStatus();
     });
     editor->exibirRegistro();
@@ -904,11 +793,13 @@ void TfrmWhatsBasic::btnExcluirClick()
 {
     exibirDica(QStringLiteral("211805"),
                QStringLiteral("Use as teclas SHIFT + DEL para remover as linhas envolvidas no conteúdo selecionado"), 250);
-    const Selecao s = gridDados.selecao();
-    const bool linhasInteiras = s.left == 0 && s.right == gridDados.colCount() - 1;
-    const size_t custo = linhasInteiras ? gDesfazer.custoLinhas(s.top, s.bottom - s.top + 1) : gDesfazer.custoCelulas(s);
-    alterarTabela(QStringLiteral("Excluir"), [this] { gNegGrid.deletarConteudoSelecionado(gridDados); }, custo);
-    gEditou = true;
+    const Selecao s = m_lista.gridDados.selecao();
+    const bool linhasInteiras = s.left == 0 && s.right == m_lista.gridDados.colCount() - 1;
+    const Desfazer& d = m_lista.gDesfazer;
+    const size_t custo = linhasInteiras ? d.custoLinhas(s.top, s.bottom - s.top + 1) : d.custoCelulas(s);
+    m_lista.alterar(
+        QStringLiteral("Excluir"), [this] { m_lista.gNegGrid.deletarConteudoSelecionado(m_lista.gridDados); }, custo);
+    m_lista.gEditou = true;
     showStatus();
 }
 
@@ -931,7 +822,7 @@ void TfrmWhatsBasic::closeEvent(QCloseEvent* e)
 {
     // The frame closes this window for its close box and Ctrl+F4; a "no"
     // keeps it open, and so does a change still running.
-    if (gDesfazer.passoAberto() || !podeDescartarLista()) {
+    if (m_lista.gDesfazer.passoAberto() || !podeDescartarLista()) {
         e->ignore();
         return;
     }
@@ -964,8 +855,8 @@ bool TfrmWhatsBasic::eventFilter(QObject* o, QEvent* e)
 {
     if (o == lbArquivo && e->type() == QEvent::MouseButtonPress) {
         // The label promises to copy the list's path; it does.
-        if (!gGridFile.isEmpty())
-            QApplication::clipboard()->setText(gGridFile);
+        if (!m_lista.gGridFile.isEmpty())
+            QApplication::clipboard()->setText(m_lista.gGridFile);
         return true;
     }
     if (gradeView && o == gradeView->viewport() && e->type() == QEvent::MouseButtonDblClick) {
@@ -985,7 +876,7 @@ bool TfrmWhatsBasic::eventFilter(QObject* o, QEvent* e)
 
 void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
 {
-    gradeView = new GradeTabela(&gridDados);
+    gradeView = new GradeTabela(&m_lista.gridDados);
     gradeView->setObjectName(QStringLiteral("gridDados"));
     gradeView->setContextMenuPolicy(Qt::CustomContextMenu);
     gradeView->viewport()->installEventFilter(this);
@@ -997,7 +888,7 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     // The table's standard keys and mouse (delete, paste, copy, growing at
     // the edges, renaming and sorting by the titles) come from CLNegGrid;
     // this window adds its own rules after them.
-    configGGrid(gNegGrid, gridDados);
+    configGGrid(m_lista.gNegGrid, m_lista.gridDados);
     m_manipulador = std::make_unique<ManipuladorGerenciador>(*this);
     gradeView->adicionarManipulador(m_manipulador.get());
     // What one key or click does to the table (a paste, a delete, a sort,
@@ -1010,7 +901,7 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
             trabalho();
             return;
         }
-        alterarTabela(nomeDaEntrada(e), trabalho);
+        m_lista.alterar(nomeDaEntrada(e), trabalho);
     });
     conectarAcao(gradeView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { popGrid->popup(gradeView->viewport()->mapToGlobal(p)); });
@@ -1021,9 +912,9 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     popGrid->setFont(fonteMenu);
     QAction* primeira = popGrid->addAction(QStringLiteral("  A primeira linha tem o nome das colunas     "));
     conectarAcao(primeira, &QAction::triggered, this, [this] {
-        alterarTabela(QStringLiteral("A primeira linha tem o nome das colunas"),
-                      [this] { gNegGrid.setColunaPrimeiraLinha(gridDados); });
-        gEditou = true;
+        m_lista.alterar(QStringLiteral("A primeira linha tem o nome das colunas"),
+                        [this] { m_lista.gNegGrid.setColunaPrimeiraLinha(m_lista.gridDados); });
+        m_lista.gEditou = true;
         showStatus();
     });
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "table/clneggrid.h"
-#include "table/desfazer.h"
-#include "table/grade.h"
+#include "table/listacontatos.h"
 
 #include <QWidget>
 
@@ -29,19 +27,14 @@ public:
     explicit TfrmWhatsBasic(QWidget* parent = nullptr);
     ~TfrmWhatsBasic() override;
 
-    // The table's mouse and sort state (gMouseX, gMouseDownRow,
-    // gMouseDownCol, gDesc, gSortedColumn) lives in gNegGrid, which runs
-    // the standard table handlers.
-    CLNegGrid gNegGrid;
-    QString gGridFile;
-    bool gEditou = false;
-    QString gLastName;
-    QString gLastNum;
+    // The list this window shows: its table (gridDados), table operations
+    // (gNegGrid, with the view's mouse and sort state), undo history
+    // (gDesfazer), file (gGridFile), edited flag (gEditou) and the last
+    // completion's gLastName and gLastNum.
+    ListaContatos& lista() { return m_lista; }
+    const ListaContatos& lista() const { return m_lista; }
     int dbgPos = 0;
 
-    Grade gridDados;
-    // The table's undo history ("Desfazer", Ctrl+Z).
-    Desfazer gDesfazer{gridDados};
     GradeTabela* gradeView = nullptr;
 
     QStackedWidget* pgcMain = nullptr;
@@ -98,16 +91,9 @@ public:
     // ("btnExtrairRecentes", "btnExportar", ...). Without an action a
     // button stays disabled. An unknown name is a fault
     // (acaoSemDestino: fatal in debug builds and tests) and returns false.
-    // Each press runs through alterarTabela, so what it does to the table
-    // is one undo step.
+    // Each press runs through the list's alterar, so what it does to the
+    // table is one undo step, reported in the status line.
     bool definirAcao(const QString& nome, std::function<void()> acao);
-    // Runs one change of the table as one undo step (table/desfazer.h): a
-    // change whose estimated record (custo, from gDesfazer.custoCelulas or
-    // custoLinhas; 0 = unknown) cannot fit the undo budget is announced
-    // first and runs only on "Sim". Marks the list edited when the table
-    // changed and reports the step in the status line. Every tool that
-    // changes gridDados from a button or menu joins undo through here.
-    bool alterarTabela(const QString& nome, const std::function<void()>& acao, size_t custo = 0);
     void btnDesfazerClick();
     // Redoes the newest undone step (Ctrl+Y, Ctrl+Shift+Z).
     void btnRefazerClick();
@@ -158,7 +144,7 @@ private:
     bool verificarArquivoLegivel(const QString& caminho);
     void relatarAlteracao();
     static QString nomeDaEntrada(QEvent* e);
-    void marcarEditada();
+    ListaContatos m_lista{this};
     QVBoxLayout* m_layoutFerramentas = nullptr;
     QVBoxLayout* m_layoutValidador = nullptr;
     QWidget* m_destaqueFuncoes = nullptr;
