@@ -1,3 +1,4 @@
+#include "base/ocupado.h"
 #include "support/arquivoteste.h"
 #include "support/gradeteste.h"
 #include "support/fakemensagens.h"
@@ -87,6 +88,58 @@ private slots:
         QCOMPARE(m_msgs->pendentes(), 0);
         delete m_msgs;
         delete m_prog;
+    }
+
+    // Whoever holds the list busy (an action of another window working on
+    // it) holds its manager too: a close asks to cancel first, and neither
+    // "Nova" nor a dropped file replaces the table meanwhile.
+    void listaOcupadaSeguraOGerenciador_data()
+    {
+        QTest::addColumn<QString>("gesto");
+        QTest::newRow("fechar") << QStringLiteral("fechar");
+        QTest::newRow("nova") << QStringLiteral("nova");
+        QTest::newRow("arrastar") << QStringLiteral("arrastar");
+    }
+    void listaOcupadaSeguraOGerenciador()
+    {
+        QFETCH(QString, gesto);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("outra.txt"));
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("nome\twhatsapp\nBia\t5511900000002\n");
+        }
+        const QStringList antes = textoLinhas(w->lista().gridDados);
+        {
+            GuardaOcupado guarda({&w->lista()});
+            QVERIFY(w->lista().ocupada());
+            if (gesto == QLatin1String("fechar")) {
+                m_msgs->responder(7);
+                w->close();
+                QVERIFY(w->isVisible());
+                QCOMPARE(m_msgs->textos(4), QStringList{QStringLiteral("Deseja cancelar esse processamento?")});
+            } else if (gesto == QLatin1String("nova")) {
+                w->btnNova->click();
+            } else {
+                QVERIFY(!w->carregarArquivoArrastado(arquivo));
+            }
+            QCOMPARE(textoLinhas(w->lista().gridDados), antes);
+            QVERIFY(w->lista().gGridFile.isEmpty());
+        }
+        // Free again, the same gesture goes through.
+        if (gesto == QLatin1String("fechar")) {
+            w->close();
+            QVERIFY(!w->isVisible());
+        } else if (gesto == QLatin1String("nova")) {
+            w->btnNova->click();
+            QCOMPARE(w->lista().gridDados.rowCount(), 2);
+            QVERIFY(w->lista().gridDados.celulaVazia(0, 1));
+        } else {
+            QVERIFY(w->carregarArquivoArrastado(arquivo));
+            QCOMPARE(w->lista().gGridFile, arquivo);
+        }
+        QCOMPARE(m_msgs->textos(4).size(), gesto == QLatin1String("fechar") ? 1 : 0);
     }
 
     void nova_data()
