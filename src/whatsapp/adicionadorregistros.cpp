@@ -143,7 +143,7 @@ bool AdicionadorRegistros::adicionar(const Pares& pares, const QString& colunaPk
     return !pares.isEmpty();
 }
 
-bool AdicionadorRegistros::adicionarContato(const ContatoExtraido& contato)
+AdicionadorRegistros::Pares AdicionadorRegistros::linhaDe(const ContatoExtraido& contato)
 {
     Pares linha;
     linha.reserve(4 + contato.extras.size());
@@ -152,6 +152,17 @@ bool AdicionadorRegistros::adicionarContato(const ContatoExtraido& contato)
     linha.append({QStringLiteral("cadastro"), contato.cadastro});
     linha.append({QStringLiteral("origem"), contato.origem});
     linha.append(contato.extras);
+    return linha;
+}
+
+bool AdicionadorRegistros::adicionarContato(const ContatoExtraido& contato, const QString& colunaPk)
+{
+    return adicionar(linhaDe(contato), colunaPk);
+}
+
+bool AdicionadorRegistros::adicionarContato(const ContatoExtraido& contato)
+{
+    const Pares linha = linhaDe(contato);
     if (!aparar(QStringView(contato.nome)).isEmpty() && adicionar(linha, QStringLiteral("nome")))
         return true;
     return !aparar(QStringView(contato.whatsapp)).isEmpty() && adicionar(linha, QStringLiteral("whatsapp"));

@@ -38,6 +38,9 @@ public:
     // is listed already) by its number; neither blank: nothing is added.
     // True when a row was added.
     bool adicionarContato(const ContatoExtraido& contato);
+    // The same row keyed by colunaPk alone (the raw extraction keys every
+    // row by its number).
+    bool adicionarContato(const ContatoExtraido& contato, const QString& colunaPk);
 
 private:
     struct Indice {
@@ -47,6 +50,7 @@ private:
         QString titulo; // lower-cased title of the key column
         QSet<QString> valores; // lower-cased cells of the data rows
     };
+    static Pares linhaDe(const ContatoExtraido& contato);
     bool duplicado(const QString& chave, const QString& colunaPk);
     Indice& indice(const QString& colunaPk);
     bool valido(const Indice& i, const QString& colunaPk) const;

@@ -80,14 +80,9 @@ ResultadoExtracao extrairNumerosBrutos(const QString& fonte, bool somenteGrupos,
         }
         ++r.encontrados;
         const bool numero = ehNumero(linha);
-        const AdicionadorRegistros::Pares registro{
-            {QStringLiteral("nome"), numero ? QString() : linha},
-            {QStringLiteral("whatsapp"), numero ? linha : QString()},
-            {QStringLiteral("cadastro"), cadastro},
-            {QStringLiteral("origem"), origem},
-            {QStringLiteral("tipo"), QStringLiteral("contato")},
-        };
-        if (adicionador.adicionar(registro, QStringLiteral("whatsapp")))
+        if (adicionador.adicionarContato({numero ? QString() : linha, numero ? linha : QString(), cadastro, origem,
+                                          {{QStringLiteral("tipo"), QStringLiteral("contato")}}},
+                                         QStringLiteral("whatsapp")))
             ++r.adicionados;
         progresso.stepProgress(QString(), QStringLiteral("Encontrados: ") + formatarContagem(r.encontrados),
                                QStringLiteral("Adicionados: ") + formatarContagem(r.adicionados));
