@@ -167,20 +167,14 @@ DesfechoLista ListaContatos::salvarComo(const QString& arquivo)
     return d;
 }
 
-bool ListaContatos::desfazer()
+bool ListaContatos::voltarPasso(bool (Desfazer::*passo)())
 {
-    if (!gDesfazer.desfazer())
+    if (!(gDesfazer.*passo)())
         return false;
     gEditou = true;
     emit mudou();
     return true;
 }
 
-bool ListaContatos::refazer()
-{
-    if (!gDesfazer.refazer())
-        return false;
-    gEditou = true;
-    emit mudou();
-    return true;
-}
+bool ListaContatos::desfazer() { return voltarPasso(&Desfazer::desfazer); }
+bool ListaContatos::refazer() { return voltarPasso(&Desfazer::refazer); }

@@ -93,5 +93,7 @@ signals:
     void ocupacaoMudou(bool ocupada);
 
 private:
+    // Undo or redo, either a change of the list.
+    bool voltarPasso(bool (Desfazer::*passo)());
     bool m_ultimaSemDesfazer = false;
 };
