@@ -99,6 +99,7 @@ private slots:
         QTest::newRow("fechar") << QStringLiteral("fechar");
         QTest::newRow("nova") << QStringLiteral("nova");
         QTest::newRow("arrastar") << QStringLiteral("arrastar");
+        QTest::newRow("tecla") << QStringLiteral("tecla");
     }
     void listaOcupadaSeguraOGerenciador()
     {
@@ -111,6 +112,13 @@ private slots:
             f.write("nome\twhatsapp\nBia\t5511900000002\n");
         }
         const QStringList antes = textoLinhas(w->lista().gridDados);
+        auto apagarCelulaAtual = [this] {
+            w->lista().gridDados.setCelulaAtual(0, 1);
+            w->gradeView->sincronizar();
+            w->gradeView->setFocus();
+            QTest::keyClick(w->gradeView, Qt::Key_Delete);
+            QCoreApplication::processEvents();
+        };
         {
             GuardaOcupado guarda({&w->lista()});
             QVERIFY(w->lista().ocupada());
@@ -121,8 +129,10 @@ private slots:
                 QCOMPARE(m_msgs->textos(4), QStringList{QStringLiteral("Deseja cancelar esse processamento?")});
             } else if (gesto == QLatin1String("nova")) {
                 w->btnNova->click();
-            } else {
+            } else if (gesto == QLatin1String("arrastar")) {
                 QVERIFY(!w->carregarArquivoArrastado(arquivo));
+            } else {
+                apagarCelulaAtual();
             }
             QCOMPARE(textoLinhas(w->lista().gridDados), antes);
             QVERIFY(w->lista().gGridFile.isEmpty());
@@ -135,9 +145,12 @@ private slots:
             w->btnNova->click();
             QCOMPARE(w->lista().gridDados.rowCount(), 2);
             QVERIFY(w->lista().gridDados.celulaVazia(0, 1));
-        } else {
+        } else if (gesto == QLatin1String("arrastar")) {
             QVERIFY(w->carregarArquivoArrastado(arquivo));
             QCOMPARE(w->lista().gGridFile, arquivo);
+        } else {
+            apagarCelulaAtual();
+            QTRY_VERIFY(w->lista().gridDados.celulaVazia(0, 1));
         }
         QCOMPARE(m_msgs->textos(4).size(), gesto == QLatin1String("fechar") ? 1 : 0);
     }

@@ -224,6 +224,19 @@ private:
         return obj->isWidgetType() ? static_cast<QWidget*>(obj) : nullptr;
     }
 
+    // The window is busy, or a document it owns and shows (a contact list)
+    // is, held by whoever works on it.
+    static bool emTrabalho(const QObject* janela)
+    {
+        const Ocupacao& o = Ocupacao::instancia();
+        if (o.ocupado(janela))
+            return true;
+        for (const QObject* a : o.ocupados())
+            if (!a->isWidgetType() && a->parent() && dentroDe(a->parent(), janela))
+                return true;
+        return false;
+    }
+
     static bool entradaEmTabelaOcupada(QObject* obj, QEvent* e)
     {
         QWidget* w = comoWidget(obj);
@@ -231,7 +244,7 @@ private:
             return false;
         const bool tabela = qobject_cast<QAbstractItemView*>(w)
                             || (w->parentWidget() && qobject_cast<QAbstractItemView*>(w->parentWidget()));
-        if (!tabela || !Ocupacao::instancia().ocupado(janelaDe(w)))
+        if (!tabela || !emTrabalho(janelaDe(w)))
             return false;
         e->ignore();
         return true;

@@ -11,9 +11,10 @@ class QWidget;
 //   busy asks "Deseja cancelar esse processamento?"; "Sim" raises the
 //   progress window's and the step strip's cancel flags and the window
 //   closes by itself once the operation has unwound, anything else keeps
-//   both going. Keys and clicks on a busy window's tables are ignored, and
-//   once its run waits, the window's action buttons look off and its menu
-//   items are disabled.
+//   both going. Keys and clicks on the tables of a busy window, or of one
+//   whose document (its contact list, a child object) is busy, are ignored,
+//   and once its run waits, the window's action buttons look off and its
+//   menu items are disabled.
 // Every window that runs actions calls it; calling again does nothing.
 void instalarOcupadoJanelas();
 
