@@ -8,6 +8,7 @@
 #include "platform/relogio.h"
 #include "script/clscript.h"
 #include "table/clneggrid.h"
+#include "table/listacontatos.h"
 #include "table/grade.h"
 #include "whatsapp/extracaobruta.h"
 #include "whatsapp/extracaogrupo.h"
@@ -29,19 +30,19 @@ constexpr int kAlcanceGrupo = 200000;
 constexpr int kAlcanceBruta = 150000;
 constexpr int kAlcanceListagem = 10000;
 
-DestinoExtracao destino(AlvoExtracao& alvo)
+DestinoExtracao destino(ListaContatos& alvo)
 {
-    return DestinoExtracao{alvo.grid, alvo.neg, frmProgress(), QDate::currentDate()};
+    return DestinoExtracao{alvo.gridDados, alvo.gNegGrid, frmProgress(), QDate::currentDate()};
 }
 
-const ResultadoExtracao& registrarResultado(AlvoExtracao& alvo, const ResultadoExtracao& r)
+const ResultadoExtracao& registrarResultado(ListaContatos& alvo, const ResultadoExtracao& r)
 {
     if (r.adicionados > 0)
-        alvo.editou = true;
+        alvo.gEditou = true;
     return r;
 }
 
-ResultadoExtracao extrairGrupo(ContaWhatsapp conta, AlvoExtracao& alvo)
+ResultadoExtracao extrairGrupo(ContaWhatsapp conta, ListaContatos& alvo)
 {
     FecharProgressoSeErro seErro(frmProgress());
     const QString fonte = navegador()->getFonte(kAlcanceGrupo, 0);
@@ -52,7 +53,7 @@ ResultadoExtracao extrairGrupo(ContaWhatsapp conta, AlvoExtracao& alvo)
 
 } // namespace
 
-ResultadoExtracao extraiDadosRecentes(bool silent, AlvoExtracao& alvo)
+ResultadoExtracao extraiDadosRecentes(bool silent, ListaContatos& alvo)
 {
     Progresso& progresso = frmProgress();
     // Silent runs leave the caller's progress window to the caller.
@@ -71,7 +72,7 @@ ResultadoExtracao extraiDadosRecentes(bool silent, AlvoExtracao& alvo)
     return registrarResultado(alvo, extrairConversasRecentes(fonte, d, silent));
 }
 
-ResultadoExtracao extracaoForcada(AlvoExtracao& alvo)
+ResultadoExtracao extracaoForcada(ListaContatos& alvo)
 {
     ResultadoExtracao total;
     bool algumaSemMarcador = false;
@@ -108,8 +109,7 @@ ResultadoExtracao extracaoForcada(AlvoExtracao& alvo)
         total.adicionados += r.adicionados;
         total.cancelado = total.cancelado || r.cancelado;
         algumaSemMarcador = algumaSemMarcador || r.marcadoresNaoConferem;
-        if (alvo.mostrarStatus)
-            alvo.mostrarStatus();
+        alvo.notificar();
     }
     // A term that matches no chat leaves a page without rows; only a run in
     // which no page had one says the markers failed.
@@ -123,16 +123,16 @@ ResultadoExtracao extracaoForcada(AlvoExtracao& alvo)
     return total;
 }
 
-ResultadoExtracao extraiDadosGrupo2(AlvoExtracao& alvo) { return extrairGrupo(ContaWhatsapp::Normal, alvo); }
+ResultadoExtracao extraiDadosGrupo2(ListaContatos& alvo) { return extrairGrupo(ContaWhatsapp::Normal, alvo); }
 
-ResultadoExtracao extraiDadosGrupoContaBusiness(AlvoExtracao& alvo)
+ResultadoExtracao extraiDadosGrupoContaBusiness(ListaContatos& alvo)
 {
     return extrairGrupo(ContaWhatsapp::Business, alvo);
 }
 
-std::optional<ResultadoExtracao> listarGruposWhatsapp(bool listaTransmissao, AlvoExtracao& alvo)
+std::optional<ResultadoExtracao> listarGruposWhatsapp(bool listaTransmissao, ListaContatos& alvo)
 {
-    if (!alvo.neg.gridVazio(alvo.grid)
+    if (!alvo.gNegGrid.gridVazio(alvo.gridDados)
         && msgPergunta(QStringLiteral("Esta função irá descartar os dados carregados na tabela atual. Deseja mesmo "
                                       "continuar?"))
                != 6)
@@ -153,14 +153,14 @@ std::optional<ResultadoExtracao> listarGruposWhatsapp(bool listaTransmissao, Alv
     clicarPontoWhatsapp(listaTransmissao ? PaginaWhatsapp::kMenuListas : PaginaWhatsapp::kMenuGrupos);
     pausarSegundos(1);
     const QString fonte = navegador()->getFonte(kAlcanceListagem, 0);
-    const bool tinhaDados = !alvo.neg.gridVazio(alvo.grid);
-    const ResultadoExtracao r = preencherListagemGrupos(fonte, alvo.grid, alvo.neg);
-    if (tinhaDados || !alvo.neg.gridVazio(alvo.grid))
-        alvo.editou = true;
+    const bool tinhaDados = !alvo.gNegGrid.gridVazio(alvo.gridDados);
+    const ResultadoExtracao r = preencherListagemGrupos(fonte, alvo.gridDados, alvo.gNegGrid);
+    if (tinhaDados || !alvo.gNegGrid.gridVazio(alvo.gridDados))
+        alvo.gEditou = true;
     return r;
 }
 
-void extracaoBrutaTelefones(bool somenteGrupos, AlvoExtracao& alvo)
+void extracaoBrutaTelefones(bool somenteGrupos, ListaContatos& alvo)
 {
     const QString nome = obterValor(
         QStringLiteral("Informe um nome de identificação para essa extração, exemplo: \"nome do grupo\""), QString());

@@ -10,6 +10,7 @@
 #include "support/fakeprogresso.h"
 #include "table/clneggrid.h"
 #include "table/grade.h"
+#include "table/listacontatos.h"
 #include "whatsapp/extracoes.h"
 
 #include <QLocale>
@@ -25,14 +26,15 @@ struct Cenario {
     FakeNavegador nav;
     FakeMensagens msgs;
     FakeProgresso prog;
-    Grade grid;
-    CLNegGrid neg;
-    bool editou = false;
-    int status = 0;
-    AlvoExtracao alvo{grid, neg, editou, [this] { ++status; }};
+    ListaContatos alvo;
+    Grade& grid = alvo.gridDados;
+    CLNegGrid& neg = alvo.gNegGrid;
+    bool& editou = alvo.gEditou;
     Cenario()
     {
-        neg.zerarGrid(grid);
+        // What the runs themselves mark, not the undo history's record of
+        // every write (the fixture's own included).
+        alvo.gDesfazer.aoAlterar = nullptr;
         nav.enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
     }
 };

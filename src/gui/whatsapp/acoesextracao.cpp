@@ -21,11 +21,6 @@ int escolherNoMenu(QWidget* dono, const QStringList& entradas)
 
 namespace {
 
-AlvoExtracao alvo(ListaContatos& l)
-{
-    return AlvoExtracao{l.gridDados, l.gNegGrid, l.gEditou, [p = &l] { p->notificar(); }};
-}
-
 // A page with content but not one row the markers recognise: instead of
 // ending with nothing, point the user at what still works and what repairs it.
 void avisarSeMarcadoresNaoConferem(const ResultadoExtracao& r, const QString& nadaEncontrado)
@@ -43,8 +38,7 @@ void listar(ListaContatos& l, bool listaTransmissao)
 {
     organizarJanelas();
     travarJanelaWhatsapp();
-    AlvoExtracao a = alvo(l);
-    if (const auto r = listarGruposWhatsapp(listaTransmissao, a)) {
+    if (const auto r = listarGruposWhatsapp(listaTransmissao, l)) {
         l.gNegGrid.colunaSetName(l.gridDados, 0,
                                  listaTransmissao ? QStringLiteral("listas de transmissão") : QStringLiteral("grupos"));
         l.gNegGrid.AutoSizeGrid(l.gridDados);
@@ -67,14 +61,12 @@ void ligarAcoesExtracao(TfrmWhatsBasic& g)
     g.definirAcao(QStringLiteral("btnExtrairRecentes"), [l] {
         navegador()->exibir();
         exigirWhatsappAberto(false);
-        AlvoExtracao a = alvo(*l);
-        const ResultadoExtracao r = extraiDadosRecentes(false, a);
+        const ResultadoExtracao r = extraiDadosRecentes(false, *l);
         l->notificar();
         avisarSeMarcadoresNaoConferem(r, kNenhumContato);
     });
     g.definirAcao(QStringLiteral("btnExtracaoForcada"), [l] {
-        AlvoExtracao a = alvo(*l);
-        const ResultadoExtracao r = extracaoForcada(a);
+        const ResultadoExtracao r = extracaoForcada(*l);
         l->notificar();
         avisarSeMarcadoresNaoConferem(r, kNenhumContato);
     });
@@ -84,8 +76,7 @@ void ligarAcoesExtracao(TfrmWhatsBasic& g)
         if (escolha < 0)
             return;
         exigirWhatsappAberto(false);
-        AlvoExtracao a = alvo(*l);
-        const ResultadoExtracao r = escolha == 0 ? extraiDadosGrupoContaBusiness(a) : extraiDadosGrupo2(a);
+        const ResultadoExtracao r = escolha == 0 ? extraiDadosGrupoContaBusiness(*l) : extraiDadosGrupo2(*l);
         l->notificar();
         avisarSeMarcadoresNaoConferem(r, kNenhumContato);
     });
@@ -101,8 +92,7 @@ void ligarAcoesExtracao(TfrmWhatsBasic& g)
         if (escolha < 0)
             return;
         exigirWhatsappAberto(false);
-        AlvoExtracao a = alvo(*l);
-        extracaoBrutaTelefones(escolha == 1, a);
+        extracaoBrutaTelefones(escolha == 1, *l);
         l->notificar();
     });
     g.definirAcao(QStringLiteral("btnListarGrupos"), [l] { listar(*l, false); });
