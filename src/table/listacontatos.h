@@ -27,7 +27,8 @@ struct DesfechoLista {
 // watchers hear of it through the signals.
 //
 // It is also what the busy mark (base/ocupado.h) is put on while an action
-// works on it: a window that shows the list is "in use" while the list is.
+// works on it: the window that owns it (its QObject parent) is "in use"
+// while the list is, and refuses a second run and a close meanwhile.
 class ListaContatos : public QObject {
     Q_OBJECT
 public:
