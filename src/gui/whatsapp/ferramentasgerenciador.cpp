@@ -256,13 +256,23 @@ void duplicarColuna(ListaContatos& l)
 
 namespace {
 
+// A tool window on the list: its table, each of its changes one step of
+// the list, and what it reports changed marking the list.
+template <typename Janela>
+void ligarALista(Janela* janela, ListaContatos& l)
+{
+    janela->gGrid = &l.gridDados;
+    janela->gExecutar = [lista = &l](const QString& nome, const std::function<void()>& acao) {
+        lista->alterar(nome, acao);
+    };
+    janela->povoaColunas();
+    QObject::connect(janela, &Janela::alterou, &l, [lista = &l] { marcarEditou(*lista); });
+}
+
 TfrmEdicaoMassa* abrirEdicaoMassa(ListaContatos& l, QWidget* dono)
 {
     auto* janela = new TfrmEdicaoMassa(dono);
-    janela->gGrid = &l.gridDados;
-    janela->gExecutar = [&l](const QString& nome, const std::function<void()>& acao) { l.alterar(nome, acao); };
-    janela->povoaColunas();
-    QObject::connect(janela, &TfrmEdicaoMassa::alterou, &l, [&l] { marcarEditou(l); });
+    ligarALista(janela, l);
     janela->show();
     return janela;
 }
@@ -289,10 +299,7 @@ void edicaoMassaEliminarRepetidos(ListaContatos& l, QWidget* dono)
 void fundirColunas(ListaContatos& l, QWidget* dono)
 {
     auto* janela = new TfrmFundirColunas(dono);
-    janela->gGrid = &l.gridDados;
-    janela->gExecutar = [&l](const QString& nome, const std::function<void()>& acao) { l.alterar(nome, acao); };
-    janela->povoaColunas();
-    QObject::connect(janela, &TfrmFundirColunas::alterou, &l, [&l] { marcarEditou(l); });
+    ligarALista(janela, l);
     janela->show();
 }
 
