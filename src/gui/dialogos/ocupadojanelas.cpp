@@ -229,6 +229,8 @@ private:
     static bool emTrabalho(const QObject* janela)
     {
         const Ocupacao& o = Ocupacao::instancia();
+        if (!o.algumOcupado())
+            return false;
         if (o.ocupado(janela))
             return true;
         for (const QObject* a : o.ocupados())
