@@ -101,7 +101,7 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
         }
         itens << QStringLiteral("Todas (%1 linhas)").arg(formatarContagem(todas));
         progresso.fechar();
-        const int escolha = mensagens().selecionarColuna(
+        const int escolha = mensagens().selecionarFolha(
             QStringLiteral("A planilha %1 tem %2 folhas com dados. Qual delas abrir?").arg(nome).arg(folhas.size()), itens,
             0);
         if (escolha < 0 || escolha >= int(itens.size()))

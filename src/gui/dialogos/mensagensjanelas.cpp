@@ -72,6 +72,11 @@ int MensagensJanelas::selecionarColuna(const QString& titulo, const QStringList&
     return exibirSeletorColuna(titulo, itens, indiceDefault);
 }
 
+int MensagensJanelas::selecionarFolha(const QString& titulo, const QStringList& itens, int indiceDefault)
+{
+    return exibirSeletorColuna(titulo, itens, indiceDefault, QStringLiteral("Selecionar uma folha"));
+}
+
 QString MensagensJanelas::getFileSelect(const QString& pasta, const QString& extensao, const QString& filtro,
                                         bool multiselect)
 {

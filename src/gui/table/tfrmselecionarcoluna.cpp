@@ -49,8 +49,9 @@ int TfrmSelecionarColuna::exibir(const QString& titulo, const QStringList& itens
     return cmbColunas->currentIndex();
 }
 
-int exibirSeletorColuna(const QString& titulo, const QStringList& itens, int indiceDefault)
+int exibirSeletorColuna(const QString& titulo, const QStringList& itens, int indiceDefault, const QString& tituloJanela)
 {
     TfrmSelecionarColuna janela(QApplication::activeWindow());
+    janela.setWindowTitle(tituloJanela);
     return janela.exibir(titulo, itens, indiceDefault);
 }
