@@ -234,16 +234,15 @@ void juntarLentas(const Grade& grid, int col, const std::vector<int>& lentas, st
         return QString::fromUtf8(v.data(), qsizetype(v.size()));
     };
     std::vector<QString> textos(lentas.size());
-    std::vector<QCollatorSortKey> chaves;
-    chaves.reserve(lentas.size());
-    for (size_t k = 0; k < lentas.size(); ++k) {
+    std::vector<std::string> chaves(lentas.size());
+    paraleloPorItem(lentas.size(), 256, [&](size_t k) {
         textos[k] = texto(lentas[k]);
-        chaves.push_back(colador.sortKey(textos[k]));
-    }
+        ChavesOrdenacao::chaveColador(grid.celulaUtf8(col, lentas[k] + 1), chaves[k]);
+    });
     // lentas come in row order, which equal keys keep.
     std::vector<int> pos(lentas.size());
     std::iota(pos.begin(), pos.end(), 0);
-    std::stable_sort(pos.begin(), pos.end(), [&](int a, int b) { return chaves[size_t(a)].compare(chaves[size_t(b)]) < 0; });
+    std::stable_sort(pos.begin(), pos.end(), [&](int a, int b) { return chaves[size_t(a)] < chaves[size_t(b)]; });
     struct Grupo {
         size_t ini, fim; // in pos
         size_t de, ate;  // the equal rows of ordem
@@ -251,7 +250,7 @@ void juntarLentas(const Grade& grid, int col, const std::vector<int>& lentas, st
     std::vector<Grupo> grupos;
     for (size_t a = 0; a < pos.size();) {
         size_t b = a + 1;
-        while (b < pos.size() && chaves[size_t(pos[a])].compare(chaves[size_t(pos[b])]) == 0)
+        while (b < pos.size() && chaves[size_t(pos[a])] == chaves[size_t(pos[b])])
             ++b;
         grupos.push_back({a, b, 0, 0});
         a = b;
