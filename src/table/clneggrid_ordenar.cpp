@@ -59,13 +59,15 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
     // and kept for the group. Buffers are reused from group to group.
     thread_local std::vector<std::string_view> campos, celulas;
     // Per cell: offset and length of its key in arena; kPorFazer until
-    // built, kSemChave when the collator must compare it.
+    // built, kSemChave when it has no byte key. Where either cell of a pair
+    // has none, both are compared on the collator's keys, kept in chavesColador.
     constexpr quint32 kPorFazer = ~0u, kSemChave = ~0u - 1;
-    thread_local std::vector<std::pair<quint32, quint32>> chaves;
+    thread_local std::vector<std::pair<quint32, quint32>> chaves, chavesColador;
     thread_local std::string arena;
     thread_local std::vector<int> pos, linhas;
     celulas.assign(n * largura, std::string_view());
     chaves.assign(n * largura, {kPorFazer, 0});
+    chavesColador.assign(n * largura, {kPorFazer, 0});
     arena.clear();
     for (size_t k = 0; k < n; ++k) {
         grid.camposUtf8(ini[k] + 1, campos);
@@ -83,6 +85,15 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
         }
         return ch;
     };
+    auto chaveColador = [&](size_t i) {
+        auto& ch = chavesColador[i];
+        if (ch.first == kPorFazer) {
+            const size_t antes = arena.size();
+            ChavesOrdenacao::chaveColador(celulas[i], arena);
+            ch = {quint32(antes), quint32(arena.size() - antes)};
+        }
+        return ch;
+    };
     auto comparar = [&](int a, int b) {
         for (size_t c = 0; c < largura; ++c) {
             const size_t ia = size_t(a) * largura + c, ib = size_t(b) * largura + c;
@@ -94,9 +105,12 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
             if (ka.first != kSemChave && kb.first != kSemChave)
                 r = std::string_view(arena.data() + ka.first, ka.second)
                         .compare(std::string_view(arena.data() + kb.first, kb.second));
-            else
-                r = compararIgnorandoCaixa(QString::fromUtf8(va.data(), qsizetype(va.size())),
-                                           QString::fromUtf8(vb.data(), qsizetype(vb.size())));
+            else {
+                // Both built before either is read: building grows the arena.
+                const auto ca = chaveColador(ia), cb = chaveColador(ib);
+                r = std::string_view(arena.data() + ca.first, ca.second)
+                        .compare(std::string_view(arena.data() + cb.first, cb.second));
+            }
             if (r != 0)
                 return r < 0;
         }
