@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -407,14 +408,16 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
 
 void ChavesOrdenacao::montar(const std::vector<std::string_view>& valores, bool paralelo)
 {
-    m_valores = &valores;
     const size_t n = valores.size();
     const size_t faixas = paralelo ? faixasParalelas(n, 50000) : 1;
     m_arenas.assign(faixas, std::string());
     m_chaves.assign(n, std::string_view());
-    m_lenta.assign(n, 0);
-    auto montarFaixa = [&](size_t ini, size_t fim, size_t f) {
+    std::atomic<bool> semChaveRapida{false};
+    // Byte keys first; when some text has none, every text gets the
+    // collator's key instead, so that any two keys compare byte by byte.
+    auto montarFaixa = [&](size_t ini, size_t fim, size_t f, bool peloColador) {
         std::string& arena = m_arenas[f];
+        arena.clear();
         size_t bytes = 0;
         for (size_t i = ini; i < fim; ++i)
             bytes += valores[i].size();
@@ -424,28 +427,29 @@ void ChavesOrdenacao::montar(const std::vector<std::string_view>& valores, bool 
         inicio.reserve(fim - ini + 1);
         for (size_t i = ini; i < fim; ++i) {
             inicio.push_back(quint32(arena.size()));
-            if (!chaveRapida(valores[i], arena)) {
-                m_lenta[i] = 1;
+            if (peloColador) {
                 chaveColador(valores[i], arena);
+            } else if (semChaveRapida.load(std::memory_order_relaxed) || !chaveRapida(valores[i], arena)) {
+                semChaveRapida = true;
+                return;
             }
         }
         inicio.push_back(quint32(arena.size()));
         for (size_t i = ini; i < fim; ++i)
             m_chaves[i] = std::string_view(arena.data() + inicio[i - ini], inicio[i - ini + 1] - inicio[i - ini]);
     };
-    if (faixas > 1)
-        paraleloEmFaixas(n, n / faixas, montarFaixa);
-    else
-        montarFaixa(0, n, 0);
+    for (const bool peloColador : {false, true}) {
+        if (faixas > 1)
+            paraleloEmFaixas(n, n / faixas, [&](size_t ini, size_t fim, size_t f) { montarFaixa(ini, fim, f, peloColador); });
+        else
+            montarFaixa(0, n, 0, peloColador);
+        if (!semChaveRapida)
+            return;
+    }
 }
 
 int ChavesOrdenacao::comparar(int a, int b) const
 {
-    if (m_lenta[size_t(a)] != m_lenta[size_t(b)]) {
-        const std::string_view va = (*m_valores)[size_t(a)], vb = (*m_valores)[size_t(b)];
-        return colacao().compare(QString::fromUtf8(va.data(), qsizetype(va.size())),
-                                 QString::fromUtf8(vb.data(), qsizetype(vb.size())));
-    }
     const std::string_view ka = m_chaves[size_t(a)], kb = m_chaves[size_t(b)];
     const size_t comum = std::min(ka.size(), kb.size());
     const int r = comum ? memcmp(ka.data(), kb.data(), comum) : 0;

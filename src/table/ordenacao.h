@@ -14,12 +14,12 @@
 // when some letter has an accent, a zero and one weight per character for
 // its accent. Comparing two such keys byte
 // by byte gives exactly the collator's answer. Any other text (emoji, curly
-// quotes) gets the collator's own key (chaveColador): two such keys compare
-// byte by byte, one against a byte key through the collator.
+// quotes, other scripts) has the collator's own key (chaveColador); when one
+// text of a column needs it, every text of the column gets it.
 class ChavesOrdenacao {
 public:
-    // The cells, in UTF-8, of the rows to sort; they must outlive this.
-    // Paralelo spreads the work over the cores (for a whole column).
+    // The cells, in UTF-8, of the rows to sort. Paralelo spreads the work
+    // over the cores (for a whole column).
     void montar(const std::vector<std::string_view>& valores, bool paralelo = false);
     // <0, 0, >0 like QCollator::compare on the original texts.
     int comparar(int a, int b) const;
@@ -36,8 +36,6 @@ public:
     static void chaveColador(std::string_view texto, std::string& out);
 
 private:
-    const std::vector<std::string_view>* m_valores = nullptr;
     std::vector<std::string> m_arenas;     // one per piece built in parallel
     std::vector<std::string_view> m_chaves; // key of each text, in m_arenas
-    std::vector<char> m_lenta;              // the key is chaveColador's
 };
