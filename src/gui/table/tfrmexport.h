@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+class Progresso;
+struct ArquivoExportacao;
+
 class GradeTabela;
 class QAbstractItemView;
 class QAction;
@@ -125,6 +128,12 @@ private:
     QString pastaArquivos() const;
     bool confirmarSobreposicao(const QString& arquivo) const;
     void abrirGravado(const QString& arquivo, const QString& tipo);
+    // Builds the text or HTML export, asks for a file when arquivo is empty
+    // and writes it: the file written, or empty when cancelled or failed
+    // (the user was told).
+    using MontarExportacao = std::function<bool(const Grade&, Progresso&, ArquivoExportacao*)>;
+    QString gravarExportacao(const QString& arquivo, bool silent, const QString& extensao,
+                             const MontarExportacao& montar, bool fecharAntesDeEscolher);
     void atualizarBotoes();
 
     std::unique_ptr<Manipulador> m_manipulador;
