@@ -157,6 +157,34 @@ class TstGestos : public QObject {
                       QString::number(5511900000000LL + i)});
         return t;
     }
+    // The title row and n rows "Nome i" with distinct numbers.
+    static QList<QStringList> nomesENumeros(int n)
+    {
+        QList<QStringList> t{{QStringLiteral("nome"), QStringLiteral("whatsapp")}};
+        for (int i = 1; i <= n; ++i)
+            t.append({QStringLiteral("Nome %1").arg(i), QString::number(5511900000000LL + i)});
+        return t;
+    }
+    // A chat list page with n chats titled "nome i".
+    static QString listaConversas(const QString& nome, int n)
+    {
+        const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
+        QString fonte = QStringLiteral("<html>");
+        for (int i = 1; i <= n; ++i)
+            fonte += chat.arg(QStringLiteral("%1 %2").arg(nome).arg(i));
+        return fonte;
+    }
+    // Two contacts without names, the one of row linha current, on WhatsApp Web.
+    void prepararCompletar(int linha)
+    {
+        configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
+        preencherCelulas(m_g->gridDados, {{"nome", "whatsapp", "tipo", "origem"},
+                                          {"", "5511987650001", "", ""},
+                                          {"", "5511987650002", "", ""}});
+        m_g->gridDados.setRow(linha);
+        m_g->gEditou = false;
+        m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+    }
     // Picks entrada of the next pop-up menu as soon as it is up (the caller
     // is about to block in its exec()), by the keys a person would use.
     static void escolherNoMenuAberto(const QString& entrada)
@@ -312,6 +340,14 @@ private slots:
         AbridorFalso abridor;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abrir");
         const auto semAbridor = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+        // An operation of the manager itself: it runs in and works for the
+        // manager's window, and Esc goes there.
+        auto noGerenciador = [&](QAbstractButton* outraAcao) {
+            outra = outraAcao;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+        };
 
         switch (operacao) {
         case Operacao::ValidarTodos:
@@ -326,10 +362,7 @@ private slots:
             m_g->pgcMain->setCurrentIndex(1);
             m_pagina->dbgNumeros->setCurrentIndex(m_dtm->dsNumeros()->index(1, 0));
             botao = operacao == Operacao::ValidarTodos ? m_pagina->btnValidarTodos : m_pagina->btnValidarAtual;
-            outra = m_pagina->btnInserirNumeros;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_pagina->btnInserirNumeros);
             break;
         }
         case Operacao::MinusculasGerenciador: {
@@ -351,10 +384,7 @@ private slots:
             botao = m_g->findChild<QPushButton*>(QStringLiteral("btnFormatarNumero"));
             QVERIFY(botao);
             // Refused, it asks nothing: a file prompt nobody scripted fails.
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::FundirGerenciador: {
@@ -384,10 +414,7 @@ private slots:
             m_msgs->responder(arquivo);
             botao = m_g->btnAbrir;
             // Would empty the table under the load.
-            outra = m_g->btnNova;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnNova);
             break;
         }
         case Operacao::TrocarPosicao: {
@@ -395,26 +422,17 @@ private slots:
             m_g->gridDados.setSelecao(Selecao{0, 1, 1, kLinhas});
             botao = m_g->findChild<QPushButton*>(QStringLiteral("btnTrocarPosicao"));
             QVERIFY(botao);
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::SalvarGerenciador: {
             // Enough rows for a few steps of the save.
-            QList<QStringList> linhas{{QStringLiteral("nome"), QStringLiteral("whatsapp")}};
-            for (int i = 1; i <= 1000; ++i)
-                linhas.append({QStringLiteral("Nome %1").arg(i), QString::number(5511900000000LL + i)});
-            preencherCelulas(m_g->gridDados, linhas);
+            preencherCelulas(m_g->gridDados, nomesENumeros(1000));
             m_g->gEditou = true;
             m_g->showStatus();
             m_msgs->responder(m_pasta->filePath(QStringLiteral("salva.txt")));
             botao = m_g->btnSalvarGrid;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::ColarTeclado: {
@@ -428,43 +446,24 @@ private slots:
             botao = m_g->findChild<QPushButton*>(QStringLiteral("btnColar"));
             QVERIFY(botao);
             iniciar = [this] { QTest::keyClick(m_g->gradeView, Qt::Key_V, Qt::ControlModifier); };
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::CompletarTodos: {
-            configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
-            preencherCelulas(m_g->gridDados, {{"nome", "whatsapp", "tipo", "origem"},
-                                              {"", "5511987650001", "", ""},
-                                              {"", "5511987650002", "", ""}});
-            m_g->gridDados.setRow(1);
-            m_g->gEditou = false;
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            prepararCompletar(1);
             // The chats open, their info panels never do.
             m_nav->texto = QStringLiteral("Conversa aberta");
             m_msgs->responder(6); // "A varredura irá iniciar a partir da posição..."
             botao = m_g->btnCompletarTodos;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::ExtrairRecentes: {
             ligarAcoesExtracao(*m_g);
             m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
-            const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
-            QString fonte = QStringLiteral("<html>");
-            for (int i = 1; i <= 12; ++i)
-                fonte += chat.arg(QStringLiteral("Contato %1").arg(i));
-            m_nav->fonte = fonte;
+            m_nav->fonte = listaConversas(QStringLiteral("Contato"), 12);
             botao = m_g->btnExtrairRecentes;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::ExtracaoForcada: {
@@ -472,16 +471,9 @@ private slots:
             configurar(QStringLiteral("botão pesquisa limpar"), QStringLiteral("400,30"));
             ligarAcoesExtracao(*m_g);
             m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
-            const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
-            QString fonte = QStringLiteral("<html>");
-            for (int i = 1; i <= 12; ++i)
-                fonte += chat.arg(QStringLiteral("Contato %1").arg(i));
-            m_nav->fonte = fonte;
+            m_nav->fonte = listaConversas(QStringLiteral("Contato"), 12);
             botao = m_g->btnExtracaoForcada;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::ExtrairGrupo: {
@@ -502,10 +494,7 @@ private slots:
                 m_g->btnExtrairGrupo->click();
             };
             botao = m_g->btnExtrairGrupo;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::ExtracaoBruta: {
@@ -521,10 +510,7 @@ private slots:
                 m_g->btnExtracaoBruta->click();
             };
             botao = m_g->btnExtracaoBruta;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::ListaExclusao: {
@@ -548,10 +534,7 @@ private slots:
             });
             botao = m_g->findChild<QPushButton*>(QStringLiteral("btnListaExclusao"));
             QVERIFY(botao);
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::Filtrar: {
@@ -567,10 +550,7 @@ private slots:
                 f->btnOk->click();
             });
             botao = m_g->btnFiltrar;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::ListarGrupos: {
@@ -579,44 +559,25 @@ private slots:
             configurar(QStringLiteral("menu grupos"), QStringLiteral("300,120"));
             ligarAcoesExtracao(*m_g);
             m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
-            const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
-            QString fonte = QStringLiteral("<html>");
-            for (int i = 1; i <= 4; ++i)
-                fonte += chat.arg(QStringLiteral("Grupo %1").arg(i));
-            m_nav->fonte = fonte;
+            m_nav->fonte = listaConversas(QStringLiteral("Grupo"), 4);
             // "Esta função irá descartar os dados carregados na tabela atual..."
             m_msgs->responder(6);
             botao = m_g->btnListarGrupos;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::CompletarSelecionado: {
-            configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
-            preencherCelulas(m_g->gridDados, {{"nome", "whatsapp", "tipo", "origem"},
-                                              {"", "5511987650001", "", ""},
-                                              {"", "5511987650002", "", ""}});
-            m_g->gridDados.setRow(2);
-            m_g->gEditou = false;
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            prepararCompletar(2);
             m_nav->texto = QStringLiteral("Dados do contato\nFulano Dois\n+55 11 98765-0002");
             botao = m_g->btnCompletarSelecionado;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::TextoExportacao:
         case Operacao::HtmlExportacao: {
             const bool html = operacao == Operacao::HtmlExportacao;
             Grade origem;
-            QList<QStringList> linhas{{QStringLiteral("nome"), QStringLiteral("whatsapp")}};
-            for (int i = 1; i <= kLinhasExportacao; ++i)
-                linhas.append({QStringLiteral("Nome %1").arg(i), QString::number(5511900000000LL + i)});
-            preencherCelulas(origem, linhas);
+            preencherCelulas(origem, nomesENumeros(kLinhasExportacao));
             origem.setSelecao(Selecao{0, 0, 0, 0});
             m_exportacao = TfrmExport::exportarTabela(origem);
             botao = html ? m_exportacao->btnCampos : m_exportacao->btnEditForm;
