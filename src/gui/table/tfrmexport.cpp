@@ -48,8 +48,6 @@ TfrmExport::Utilitarios& utilitarios()
     return u;
 }
 
-int g_linhasPorPlanilha = CLNegOffice::kLinhasPlanilha;
-
 QFrame* separador()
 {
     auto* f = new QFrame;
@@ -309,7 +307,7 @@ void TfrmExport::ligar(QAction* acao, std::function<void()> fazer)
 void TfrmExport::registrarUtilitarios(Utilitarios abrir) { utilitarios() = std::move(abrir); }
 void TfrmExport::definirLinhasPorPlanilha(int linhas)
 {
-    g_linhasPorPlanilha = linhas > 1 ? linhas : CLNegOffice::kLinhasPlanilha;
+    m_linhasPorPlanilha = linhas > 1 ? linhas : 0;
 }
 
 void TfrmExport::atualizarBotoes()
@@ -484,7 +482,8 @@ bool TfrmExport::exportarExcel()
     Progresso& progresso = frmProgress();
     gridDados.setVisivel(false);
     CLNegOffice office;
-    const CLNegOffice::Resultado r = office.exportGridToExcel(gridDados, destino, progresso, g_linhasPorPlanilha);
+    const int porPlanilha = m_linhasPorPlanilha > 1 ? m_linhasPorPlanilha : CLNegOffice::kLinhasPlanilha;
+    const CLNegOffice::Resultado r = office.exportGridToExcel(gridDados, destino, progresso, porPlanilha);
     progresso.fechar();
     gridDados.setVisivel(true);
     if (r.cancelado) {

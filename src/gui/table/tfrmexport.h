@@ -109,8 +109,9 @@ public:
     // button and the menu entry stay disabled.
     using Utilitarios = std::function<void(TfrmExport& janela, int coluna)>;
     static void registrarUtilitarios(Utilitarios abrir);
-    // For tests: the worksheet size the spreadsheet export uses.
-    static void definirLinhasPorPlanilha(int linhas);
+    // For tests: the worksheet size this window's spreadsheet export uses
+    // (0 restores the real one).
+    void definirLinhasPorPlanilha(int linhas);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -138,4 +139,5 @@ private:
 
     std::unique_ptr<Manipulador> m_manipulador;
     int m_ocupada = 0;
+    int m_linhasPorPlanilha = 0; // 0: the real worksheet size
 };
