@@ -357,7 +357,7 @@ private slots:
                 QVERIFY(m_dtm->numeroAdicionar(QStringLiteral("1198765000%1").arg(i)));
             m_dtm->tbNumerosAbrir();
             m_nav->fonte = QStringLiteral("<div>Digite uma mensagem</div>");
-            m_pagina = new PaginaNumeros;
+            m_pagina = new PaginaNumeros(*m_dtm);
             m_g->layoutValidador()->addWidget(m_pagina);
             m_g->pgcMain->setCurrentIndex(1);
             m_pagina->dbgNumeros->setCurrentIndex(m_dtm->dsNumeros()->index(1, 0));
@@ -1014,7 +1014,7 @@ private slots:
         for (int i = 1; i <= respostas.size(); ++i)
             QVERIFY(m_dtm->numeroAdicionar(QStringLiteral("1198765000%1").arg(i)));
         m_dtm->tbNumerosAbrir();
-        m_pagina = new PaginaNumeros;
+        m_pagina = new PaginaNumeros(*m_dtm);
         m_g->layoutValidador()->addWidget(m_pagina);
         // Each number's page answers as its row says.
         m_passo->aoMostrar = [&](const QString& nota) {
