@@ -348,6 +348,20 @@ private slots:
             dono = m_sub;
             olhada = m_g;
         };
+        // An extraction of the manager, on WhatsApp Web with this page
+        // source; entrada, when given, is picked in the menu the button opens.
+        auto extracao = [&](QAbstractButton* b, const QString& fonte, const QString& entrada = QString()) {
+            ligarAcoesExtracao(*m_g);
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            m_nav->fonte = fonte;
+            if (!entrada.isEmpty())
+                iniciar = [b, entrada] {
+                    escolherNoMenuAberto(entrada);
+                    b->click();
+                };
+            botao = b;
+            noGerenciador(m_g->btnAbrir);
+        };
 
         switch (operacao) {
         case Operacao::ValidarTodos:
@@ -459,26 +473,16 @@ private slots:
             break;
         }
         case Operacao::ExtrairRecentes: {
-            ligarAcoesExtracao(*m_g);
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
-            m_nav->fonte = listaConversas(QStringLiteral("Contato"), 12);
-            botao = m_g->btnExtrairRecentes;
-            noGerenciador(m_g->btnAbrir);
+            extracao(m_g->btnExtrairRecentes, listaConversas(QStringLiteral("Contato"), 12));
             break;
         }
         case Operacao::ExtracaoForcada: {
             configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
             configurar(QStringLiteral("botão pesquisa limpar"), QStringLiteral("400,30"));
-            ligarAcoesExtracao(*m_g);
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
-            m_nav->fonte = listaConversas(QStringLiteral("Contato"), 12);
-            botao = m_g->btnExtracaoForcada;
-            noGerenciador(m_g->btnAbrir);
+            extracao(m_g->btnExtracaoForcada, listaConversas(QStringLiteral("Contato"), 12));
             break;
         }
         case Operacao::ExtrairGrupo: {
-            ligarAcoesExtracao(*m_g);
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
             // The group's data panel, open, with 12 participants.
             QString linhas;
             for (int i = 1; i <= 12; ++i)
@@ -486,31 +490,19 @@ private slots:
                                          "<span dir=\"auto\" title=\"+55 11 98765-%1\">+55 11 98765-%1</span></div>"
                                          "<div class=\"_1qB8f\"><span dir=\"auto\" title=\"Oi\">Oi</span></div></div></div>")
                               .arg(4300 + i);
-            m_nav->fonte = QStringLiteral("<html><body><div class=\"l\">lista</div><div class=\"x\" dir=\"ltr\" "
-                                          "style=\"margin: 0px;\">Vendas</div><h1>12 participantes</h1><div>")
-                           + linhas + QStringLiteral("</div><div>Sair do grupo</div></body></html>");
-            iniciar = [this] {
-                escolherNoMenuAberto(QStringLiteral("Whatsapp normal"));
-                m_g->btnExtrairGrupo->click();
-            };
-            botao = m_g->btnExtrairGrupo;
-            noGerenciador(m_g->btnAbrir);
+            extracao(m_g->btnExtrairGrupo,
+                     QStringLiteral("<html><body><div class=\"l\">lista</div><div class=\"x\" dir=\"ltr\" "
+                                    "style=\"margin: 0px;\">Vendas</div><h1>12 participantes</h1><div>")
+                         + linhas + QStringLiteral("</div><div>Sair do grupo</div></body></html>"),
+                     QStringLiteral("Whatsapp normal"));
             break;
         }
         case Operacao::ExtracaoBruta: {
-            ligarAcoesExtracao(*m_g);
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
             QString fonte = QStringLiteral("<html>");
             for (int i = 1; i <= 12; ++i)
                 fonte += QStringLiteral("<span>+55 31 98765-%1</span>").arg(1000 + i);
-            m_nav->fonte = fonte;
             m_msgs->responder(QStringLiteral("Lista")); // the extraction's name
-            iniciar = [this] {
-                escolherNoMenuAberto(QStringLiteral("Pegar todos os números do código-fonte"));
-                m_g->btnExtracaoBruta->click();
-            };
-            botao = m_g->btnExtracaoBruta;
-            noGerenciador(m_g->btnAbrir);
+            extracao(m_g->btnExtracaoBruta, fonte, QStringLiteral("Pegar todos os números do código-fonte"));
             break;
         }
         case Operacao::ListaExclusao: {
@@ -557,13 +549,9 @@ private slots:
             configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
             configurar(QStringLiteral("filtros de pesquisa"), QStringLiteral("300,30"));
             configurar(QStringLiteral("menu grupos"), QStringLiteral("300,120"));
-            ligarAcoesExtracao(*m_g);
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
-            m_nav->fonte = listaConversas(QStringLiteral("Grupo"), 4);
             // "Esta função irá descartar os dados carregados na tabela atual..."
             m_msgs->responder(6);
-            botao = m_g->btnListarGrupos;
-            noGerenciador(m_g->btnAbrir);
+            extracao(m_g->btnListarGrupos, listaConversas(QStringLiteral("Grupo"), 4));
             break;
         }
         case Operacao::CompletarSelecionado: {
