@@ -174,6 +174,14 @@ class TstGestos : public QObject {
             fonte += chat.arg(QStringLiteral("%1 %2").arg(nome).arg(i));
         return fonte;
     }
+    // The export window on a table of these rows.
+    void abrirExportacao(const QList<QStringList>& linhas)
+    {
+        Grade origem;
+        preencherCelulas(origem, linhas);
+        origem.setSelecao(Selecao{0, 0, 0, 0});
+        m_exportacao = TfrmExport::exportarTabela(origem);
+    }
     // Two contacts without names, the one of row linha current, on WhatsApp Web.
     void prepararCompletar(int linha)
     {
@@ -564,10 +572,7 @@ private slots:
         case Operacao::TextoExportacao:
         case Operacao::HtmlExportacao: {
             const bool html = operacao == Operacao::HtmlExportacao;
-            Grade origem;
-            preencherCelulas(origem, nomesENumeros(kLinhasExportacao));
-            origem.setSelecao(Selecao{0, 0, 0, 0});
-            m_exportacao = TfrmExport::exportarTabela(origem);
+            abrirExportacao(nomesENumeros(kLinhasExportacao));
             botao = html ? m_exportacao->btnCampos : m_exportacao->btnEditForm;
             // Refused, it asks nothing: a file prompt nobody scripted fails.
             outra = m_exportacao->btnAbrir;
@@ -583,10 +588,7 @@ private slots:
         case Operacao::MinusculasExportacao:
         case Operacao::RepetidosExportacao: {
             const bool repetidos = operacao == Operacao::RepetidosExportacao;
-            Grade origem;
-            preencherCelulas(origem, tabela(repetidos));
-            origem.setSelecao(Selecao{0, 0, 0, 0});
-            m_exportacao = TfrmExport::exportarTabela(origem);
+            abrirExportacao(tabela(repetidos));
             m_exportacao->gridDados.setCelulaAtual(0, 1);
             m_exportacao->btnUtilitarios->click();
             m_massa = massaDe(m_exportacao);
