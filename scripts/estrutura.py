@@ -148,22 +148,26 @@ def cabecalho(caminho, acessores, costuras):
             costuras.append((caminho, i, ln.strip()))
 
 
+def fontes(raiz):
+    """Every .h and .cpp below raiz, as paths relative to it, in order."""
+    for d, _, fs in sorted(os.walk(raiz)):
+        for f in sorted(fs):
+            if f.endswith(('.h', '.cpp')):
+                yield os.path.relpath(os.path.join(d, f), raiz)
+
+
 def modulos(raiz):
     mods = {}
-    for d, _, fs in os.walk(raiz):
-        for f in fs:
-            if not f.endswith(('.h', '.cpp')):
-                continue
-            p = os.path.relpath(os.path.join(d, f), raiz)
-            base = os.path.splitext(p)[0]
-            m = base
-            # clneggrid_arquivos.cpp is part of clneggrid.
-            nome = os.path.basename(base)
-            if f.endswith('.cpp') and '_' in nome and not os.path.exists(os.path.join(raiz, base + '.h')):
-                dono = os.path.join(os.path.dirname(base), nome.split('_')[0])
-                if os.path.exists(os.path.join(raiz, dono + '.h')):
-                    m = dono
-            mods.setdefault(m, []).append(p)
+    for p in fontes(raiz):
+        base = os.path.splitext(p)[0]
+        m = base
+        # clneggrid_arquivos.cpp is part of clneggrid.
+        nome = os.path.basename(base)
+        if p.endswith('.cpp') and '_' in nome and not os.path.exists(os.path.join(raiz, base + '.h')):
+            dono = os.path.join(os.path.dirname(base), nome.split('_')[0])
+            if os.path.exists(os.path.join(raiz, dono + '.h')):
+                m = dono
+        mods.setdefault(m, []).append(p)
     return mods
 
 
@@ -228,17 +232,13 @@ def ciclos(raiz):
 
 def pastas(raiz):
     setas = {}
-    for d, _, fs in os.walk(raiz):
-        for f in fs:
-            if not f.endswith(('.h', '.cpp')):
-                continue
-            p = os.path.relpath(os.path.join(d, f), raiz)
-            a = os.path.dirname(p)
-            for inc in inclusoes(raiz, p):
-                if '/' in inc and os.path.exists(os.path.join(raiz, inc)):
-                    b = os.path.dirname(inc)
-                    if a != b:
-                        setas.setdefault((a, b), set()).add(p)
+    for p in fontes(raiz):
+        a = os.path.dirname(p)
+        for inc in inclusoes(raiz, p):
+            if '/' in inc and os.path.exists(os.path.join(raiz, inc)):
+                b = os.path.dirname(inc)
+                if a != b:
+                    setas.setdefault((a, b), set()).add(p)
     mutuas = sorted({tuple(sorted(k)) for k in setas if (k[1], k[0]) in setas})
     return setas, mutuas
 
@@ -248,14 +248,11 @@ def main():
     detalhar = '-v' in sys.argv[1:]
     raiz = args[0] if args else 'src'
     globais, locais, acessores, costuras = [], [], [], []
-    for d, _, fs in sorted(os.walk(raiz)):
-        for f in sorted(fs):
-            if not f.endswith(('.cpp', '.h')):
-                continue
-            p = os.path.join(d, f)
-            variaveis(p, sem_comentarios(open(p, errors='replace').read()), globais, locais)
-            if f.endswith('.h'):
-                cabecalho(p, acessores, costuras)
+    for relativo in fontes(raiz):
+        p = os.path.join(raiz, relativo)
+        variaveis(p, sem_comentarios(open(p, errors='replace').read()), globais, locais)
+        if p.endswith('.h'):
+            cabecalho(p, acessores, costuras)
     for nome, lista in (('globais', globais), ('estáticas locais', locais),
                         ('acessores globais', acessores), ('costuras', costuras)):
         print(f'{nome}: {len(lista)}')
