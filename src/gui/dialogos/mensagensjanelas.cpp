@@ -1,11 +1,11 @@
 #include "gui/dialogos/mensagensjanelas.h"
 
+#include "gui/dialogos/tfrmfileselect.h"
 #include "gui/dialogos/tfrmgetvalue.h"
 #include "gui/dialogos/tfrminput.h"
 #include "gui/dialogos/tfrmmsg.h"
-#include "gui/table/tfrmfileselect.h"
-#include "gui/table/tfrmselecionarcoluna.h"
-#include "gui/table/tfrmsalvarfile.h"
+#include "gui/dialogos/tfrmsalvarfile.h"
+#include "gui/dialogos/tfrmselecionarcoluna.h"
 
 #include <QGuiApplication>
 #include <QInputDialog>

@@ -11,8 +11,8 @@
 #include "gui/table/tfrmlistaexclusao.h"
 #include "gui/table/tfrmlocate.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "table/funcoesutil.h"
 #include "table/utilcolunas.h"
-#include "whatsapp/funcoesutil.h"
 #include "whatsapp/telefones.h"
 
 #include <QApplication>

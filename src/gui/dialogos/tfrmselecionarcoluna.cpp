@@ -1,4 +1,4 @@
-#include "gui/table/tfrmselecionarcoluna.h"
+#include "gui/dialogos/tfrmselecionarcoluna.h"
 
 #include "base/acao.h"
 
