@@ -39,7 +39,7 @@ void registrar()
     registrarModuloExportacao();
     TfrmWhatsBasic::registrarMontagem([](TfrmWhatsBasic& g) {
         if (dtmPrincipalExiste())
-            g.layoutValidador()->addWidget(new PaginaNumeros);
+            g.layoutValidador()->addWidget(new PaginaNumeros(dtmPrincipal()));
     });
 }
 void criarModuloDados()

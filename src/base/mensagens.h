@@ -24,6 +24,12 @@ public:
     virtual bool ctrlPressionado() = 0;
     // Column chooser over the given items; the chosen index, or -1.
     virtual int selecionarColuna(const QString& titulo, const QStringList& itens, int indiceDefault) = 0;
+    // The same chooser over a workbook's sheets; only the window's title
+    // differs, so a stand-in may answer both alike.
+    virtual int selecionarFolha(const QString& titulo, const QStringList& itens, int indiceDefault)
+    {
+        return selecionarColuna(titulo, itens, indiceDefault);
+    }
     // File chooser: one path per line (CR LF between them), or empty.
     virtual QString getFileSelect(const QString& pasta, const QString& extensao, const QString& filtro,
                                   bool multiselect) = 0;

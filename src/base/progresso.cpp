@@ -1,5 +1,7 @@
 #include "base/progresso.h"
 
+#include "base/texto.h"
+
 namespace {
 
 class ProgressoSilencioso final : public Progresso {
@@ -32,4 +34,20 @@ Progresso& progressoSilencioso()
 {
     static ProgressoSilencioso silencioso;
     return silencioso;
+}
+
+bool PassosProgresso::passar(qint64 feitas)
+{
+    const qint64 antes = m_passos;
+    while (m_mantidas < 0 && m_passos * m_cada < feitas) {
+        const qint64 i = m_passos * m_cada;
+        m_progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
+        ++m_passos;
+        // Unit i is stored after its step; the flag stops the next one.
+        if (m_progresso.cancelou() && i + 1 < m_semCancelar) {
+            m_mantidas = i + 1;
+            m_parar = true;
+        }
+    }
+    return m_passos != antes;
 }

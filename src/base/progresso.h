@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <atomic>
+#include <limits>
+
 // The shared progress reporter every long operation steps. The application
 // installs the real window; tests install a fake that records the calls and
 // can raise the cancel flag at a chosen step.
@@ -39,3 +42,31 @@ Progresso& frmProgress();
 // A reporter that shows nothing and is never cancelled, for work that runs
 // without the dialog.
 Progresso& progressoSilencioso();
+
+// The steps of work that other threads do in order (lines read, rows
+// built): one step per `cada` units done, "Processados: N" on each. A cancel
+// seen at the step of unit i keeps units 0..i: from then on mantidas() is
+// i + 1, no step is taken and parar is raised for the workers. A cancel at
+// a step from unit semCancelar - 1 on is not taken.
+class PassosProgresso {
+public:
+    PassosProgresso(Progresso& progresso, qint64 cada, std::atomic<bool>& parar,
+                    qint64 semCancelar = std::numeric_limits<qint64>::max())
+        : m_progresso(progresso), m_cada(cada), m_parar(parar), m_semCancelar(semCancelar)
+    {
+    }
+    // Steps for the units done so far (feitas, counted from the first
+    // without a gap); false when it took no step.
+    bool passar(qint64 feitas);
+    // -1 until a step saw the cancel.
+    qint64 mantidas() const { return m_mantidas; }
+    bool cancelado() const { return m_mantidas >= 0; }
+
+private:
+    Progresso& m_progresso;
+    const qint64 m_cada;
+    std::atomic<bool>& m_parar;
+    const qint64 m_semCancelar;
+    qint64 m_passos = 0;
+    qint64 m_mantidas = -1;
+};

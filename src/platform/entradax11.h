@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/entrada.h"
+#include "platform/entradadesktop.h"
 
 #include <memory>
 

@@ -245,7 +245,7 @@ void abrirPastaBackups()
     abrirDocumento(pastaBackup());
 }
 
-void zerarDadosDoBanco()
+void zerarDadosDoBanco(DadosConfig* emUso)
 {
     if (msgPergunta(QStringLiteral(
             "Isso vai apagar todos os dados da tabela principal de contatos e também da lista de números "
@@ -254,10 +254,10 @@ void zerarDadosDoBanco()
         return;
     zerarBanco();
     // The click points and page texts come back from the snapshot.
-    if (DadosConfig* config = dadosConfigAtual()) {
-        config->loadConfig(true);
+    if (emUso) {
+        emUso->loadConfig(true);
     } else {
-        DadosConfig temporario;
+        DadosConfig temporario(dtmPrincipal());
         temporario.loadConfig(true);
     }
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class DadosConfig;
+
 // The database file as a whole: backups, replacing it by another file, and
 // emptying it. The main window's "Bases de dados" menu calls the four
 // actions at the end.
@@ -33,7 +35,10 @@ bool abrirBaseDeDados(const QString& arquivo);
 // The menu actions.
 void fazerBackupAgora();                 // "Fazer backup agora"
 void abrirPastaBackups();                // "Abrir pasta dos backups"
-void zerarDadosDoBanco();                // "Zerar dados do banco"
+// "Zerar dados do banco": the click points and page texts come back from
+// the snapshot, into the settings dataset in use (the settings window's),
+// or through a dataset of its own when there is none.
+void zerarDadosDoBanco(DadosConfig* emUso = nullptr);
 
 // Tests replace the deletion of the database file to make it fail.
 void definirRemocaoBanco(std::function<bool(const QString&)> remover);

@@ -18,8 +18,6 @@
 
 namespace {
 
-DadosConfig* g_atual = nullptr;
-
 // Category (exact, case ignored) and a text inside the name (case ignored),
 // compared as plain text: nothing the user types is an expression.
 class FiltroConfig final : public DatasetOrdenado {
@@ -63,29 +61,22 @@ const QStringList& DadosConfig::campos()
     return c;
 }
 
-DadosConfig::DadosConfig(QObject* parent) : QObject(parent)
+DadosConfig::DadosConfig(TdtmPrincipal& dtm, QObject* parent) : QObject(parent), m_dtm(dtm)
 {
-    m_tbConfig = new TabelaSql(QStringLiteral("tbconfig"), dtmPrincipal().fdConnection(), this);
+    m_tbConfig = new TabelaSql(QStringLiteral("tbconfig"), m_dtm.fdConnection(), this);
     m_dsConfig = new FiltroConfig(this);
     m_dsConfig->setTabela(m_tbConfig);
     // After the database module reopens its connection the rows are read
     // again; a failure there is reported as any action's, and the module
     // carries on with the settings closed.
-    conectarAcao(&dtmPrincipal(), &TdtmPrincipal::reaberto, this, &DadosConfig::abrir);
-    g_atual = this;
+    conectarAcao(&m_dtm, &TdtmPrincipal::reaberto, this, &DadosConfig::abrir);
 }
 
-DadosConfig::~DadosConfig()
-{
-    if (g_atual == this)
-        g_atual = nullptr;
-}
-
-DadosConfig* dadosConfigAtual() { return g_atual; }
+DadosConfig::~DadosConfig() = default;
 
 void DadosConfig::abrir()
 {
-    dtmPrincipal().fdConnection();
+    m_dtm.fdConnection();
     m_aberto = false;
     if (!m_tbConfig->abrir())
         falharSql(m_tbConfig->lastError().text());
@@ -124,7 +115,7 @@ void DadosConfig::loadConfig(bool force)
 
     const SnapshotConfig snapshot = lerSnapshotConfig(arquivo);
 
-    TdtmPrincipal& dtm = dtmPrincipal();
+    TdtmPrincipal& dtm = m_dtm;
     QSqlDatabase banco = dtm.fdConnection();
     emTransacao(banco, [&] {
         dtm.apagarTabela(QStringLiteral("tbconfig"));
@@ -176,7 +167,7 @@ void DadosConfig::abrirConfig()
 QStringList DadosConfig::loadCategorias()
 {
     QStringList categorias{QLatin1String(kTodasCategorias)};
-    QSqlQuery qryGeral(dtmPrincipal().fdConnection());
+    QSqlQuery qryGeral(m_dtm.fdConnection());
     if (!qryGeral.exec(QStringLiteral("select DISTINCT(categoria) from tbconfig order by categoria")))
         falharSql(qryGeral.lastError().text());
     while (qryGeral.next())

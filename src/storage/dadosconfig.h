@@ -5,12 +5,13 @@
 
 class DatasetOrdenado;
 class TabelaSql;
+class TdtmPrincipal;
 
 // The settings dataset behind the settings window: tbconfig as a grid
 // model, its category/name filter, and the snapshot "config.db" that fills
-// the table at every start and on "Restaurar padrão". Its one instance is
-// created with the settings window (or by a test) and registers itself; it
-// re-reads its rows whenever the database module reopens the connection.
+// the table at every start and on "Restaurar padrão". It works on the
+// database module it is given (the settings window's one instance, or a
+// test's) and re-reads its rows whenever that module reopens the connection.
 class DadosConfig : public QObject {
     Q_OBJECT
 public:
@@ -18,7 +19,7 @@ public:
     // The fields the window shows and the snapshot carries, in this order.
     static const QStringList& campos();
 
-    explicit DadosConfig(QObject* parent = nullptr);
+    explicit DadosConfig(TdtmPrincipal& dtm, QObject* parent = nullptr);
     ~DadosConfig() override;
 
     TabelaSql* tbConfig() const { return m_tbConfig; }
@@ -49,8 +50,6 @@ public:
 private:
     TabelaSql* m_tbConfig = nullptr;
     DatasetOrdenado* m_dsConfig = nullptr;
+    TdtmPrincipal& m_dtm;
     bool m_aberto = false;
 };
-
-// The registered settings dataset, or nullptr before the window exists.
-DadosConfig* dadosConfigAtual();

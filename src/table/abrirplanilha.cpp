@@ -101,7 +101,7 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
         }
         itens << QStringLiteral("Todas (%1 linhas)").arg(formatarContagem(todas));
         progresso.fechar();
-        const int escolha = mensagens().selecionarColuna(
+        const int escolha = mensagens().selecionarFolha(
             QStringLiteral("A planilha %1 tem %2 folhas com dados. Qual delas abrir?").arg(nome).arg(folhas.size()), itens,
             0);
         if (escolha < 0 || escolha >= int(itens.size()))
@@ -150,20 +150,8 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
         }
         return r;
     };
-    qint64 passos = 0;
-    qint64 mantidas = -1;
-    auto passar = [&] {
-        const qint64 ate = prontas();
-        while (mantidas < 0 && passos * 1000 < ate) {
-            const qint64 i = passos * 1000;
-            progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
-            ++passos;
-            if (progresso.cancelou()) {
-                mantidas = i + 1;
-                parar = true;
-            }
-        }
-    };
+    PassosProgresso passos(progresso, 1000, parar);
+    auto passar = [&] { passos.passar(prontas()); };
     executarEmSegundoPlano(
         [&] {
             // All sheets share the first one's titles, or none is read.
@@ -216,7 +204,7 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
         return false;
     }
 
-    if (!algumaLinha && mantidas < 0) {
+    if (!algumaLinha && !passos.cancelado()) {
         msgErro(QStringLiteral("A planilha %1 está vazia").arg(nome));
         terminar();
         return false;
@@ -226,10 +214,10 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
         colunas = std::max(colunas, l);
     grid.setColCount(std::max({grid.colCount(), 4, colunas}));
     std::vector<TrechoLote> trechos;
-    qint64 resto = mantidas;
+    qint64 resto = passos.mantidas();
     for (size_t k = 0; k < n; ++k) {
         size_t fim = lotes[k].linhas();
-        if (mantidas >= 0) {
+        if (passos.cancelado()) {
             fim = size_t(std::min<qint64>(qint64(fim), std::max<qint64>(resto, 0)));
             resto -= qint64(fim);
         }
@@ -248,7 +236,7 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
         ocuparLinha1 = false;
     }
     grid.anexarLotes(lotes, trechos, ocuparLinha1);
-    if (mantidas >= 0)
+    if (passos.cancelado())
         msgInfo(QStringLiteral("Procedimento cancelado"));
     terminar();
     return true;

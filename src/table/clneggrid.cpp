@@ -292,22 +292,9 @@ void CLNegGrid::selecionarTudo(Grade& grid)
 
 void CLNegGrid::AutoSizeGrid(Grade& grid)
 {
-    constexpr int kMinima = 60;
-    constexpr int kTeto = 400;
-    std::vector<std::string_view> campos;
-    std::vector<int> larguras(size_t(grid.colCount()), kMinima);
-    for (const int r : linhasAmostraLarguras(grid)) {
-        grid.camposUtf8(r, campos);
-        for (int c = 0; c < int(campos.size()); ++c) {
-            const auto& v = campos[size_t(c)];
-            if (v.empty() || larguras[size_t(c)] >= kTeto || grid.larguraLimite(v) <= larguras[size_t(c)])
-                continue;
-            const QString texto = QString::fromUtf8(v.data(), qsizetype(v.size()));
-            larguras[size_t(c)] = std::max(larguras[size_t(c)], grid.larguraTexto(texto));
-        }
-    }
+    const std::vector<int> larguras = largurasConteudo(grid, 60, 400);
     for (int c = 0; c < grid.colCount(); ++c) {
-        int w = std::min(larguras[size_t(c)], kTeto) + 10;
+        int w = larguras[size_t(c)] + 10;
         if ((c == 2 || c == 3) && w < 100)
             w = 100;
         grid.setLargura(c, w);

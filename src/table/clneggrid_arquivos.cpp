@@ -903,25 +903,13 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         }
         return std::min(n, total);
     };
-    qint64 passos = 0;
-    qint64 mantidas = -1; // lines kept after a cancel
+    // A cancel at the last line's step comes too late to keep fewer lines.
+    PassosProgresso passos(progresso, 1000, parar, total);
     auto passar = [&] {
-        const qint64 ate = prontas();
-        const qint64 antes = passos;
-        while (mantidas < 0 && passos * 1000 < ate) {
-            const qint64 i = passos * 1000;
-            progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
-            ++passos;
-            // Line i is stored after its step; the flag stops the next one.
-            if (progresso.cancelou() && i + 1 < total) {
-                mantidas = i + 1;
-                parar = true;
-            }
-        }
         // A thousand lines can take seconds (a list saved as one line):
         // the window runs its events meanwhile; a cancel counts at the next
         // step.
-        if (passos == antes)
+        if (!passos.passar(prontas()))
             relogio::processarEventos();
     };
     executarEmSegundoPlano(
@@ -1023,9 +1011,9 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         },
         passar);
     passar();
-    if (mantidas >= 0) {
+    if (passos.cancelado()) {
         // The rows read past the cancel are left out.
-        qint64 resto = mantidas;
+        qint64 resto = passos.mantidas();
         std::vector<TrechoLote> cortados;
         for (TrechoLote t : trechos) {
             if (resto <= 0)
@@ -1039,7 +1027,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     grid.anexarLotes(lotes, trechos, vaziaAntes);
     std::vector<LoteLinhas>().swap(lotes);
     trechos = {};
-    if (mantidas >= 0) {
+    if (passos.cancelado()) {
         msgInfo(QStringLiteral("Procedimento cancelado"));
         terminar();
         return true;
@@ -1208,8 +1196,7 @@ void CLNegGrid::executarColar(Grade& grid, const QString& texto)
         feitas[f] = 0;
     std::atomic<bool> parar{false};
     auto inicioFaixa = [&](size_t f) { return size_t(total) * f / faixas; };
-    qsizetype passos = 0;
-    qsizetype mantidas = -1;
+    PassosProgresso passos(progresso, 10, parar);
     auto passar = [&] {
         // Lines done without a gap from the first.
         size_t prontas = 0;
@@ -1219,15 +1206,7 @@ void CLNegGrid::executarColar(Grade& grid, const QString& texto)
             if (inicioFaixa(f) + n < inicioFaixa(f + 1))
                 break;
         }
-        while (mantidas < 0 && passos * 10 < qsizetype(prontas)) {
-            const qsizetype i = passos * 10;
-            progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(i));
-            ++passos;
-            if (progresso.cancelou()) {
-                mantidas = i + 1;
-                parar = true;
-            }
-        }
+        passos.passar(qint64(prontas));
     };
     executarEmSegundoPlano(
         [&] {
@@ -1254,7 +1233,7 @@ void CLNegGrid::executarColar(Grade& grid, const QString& texto)
     // The rows taken: all, or those up to the line whose step saw the cancel.
     std::vector<TrechoLote> trechos;
     int largura = 0;
-    qsizetype resto = mantidas >= 0 ? mantidas : total;
+    qsizetype resto = passos.cancelado() ? qsizetype(passos.mantidas()) : total;
     for (size_t f = 0; f < faixas && resto > 0; ++f) {
         const size_t n = std::min(lotes[f].linhas(), size_t(resto));
         trechos.push_back({f, 0, n});
@@ -1265,7 +1244,7 @@ void CLNegGrid::executarColar(Grade& grid, const QString& texto)
     if (largura > grid.colCount())
         grid.setColCount(largura);
     grid.anexarLotes(lotes, trechos, false);
-    if (mantidas >= 0) {
+    if (passos.cancelado()) {
         msgInfo(QStringLiteral("Operação cancelada"));
         progresso.setCancelou(false);
         terminar();

@@ -59,13 +59,15 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
     // and kept for the group. Buffers are reused from group to group.
     thread_local std::vector<std::string_view> campos, celulas;
     // Per cell: offset and length of its key in arena; kPorFazer until
-    // built, kSemChave when the collator must compare it.
+    // built, kSemChave when it has no byte key. Where either cell of a pair
+    // has none, both are compared on the collator's keys, kept in chavesColador.
     constexpr quint32 kPorFazer = ~0u, kSemChave = ~0u - 1;
-    thread_local std::vector<std::pair<quint32, quint32>> chaves;
+    thread_local std::vector<std::pair<quint32, quint32>> chaves, chavesColador;
     thread_local std::string arena;
     thread_local std::vector<int> pos, linhas;
     celulas.assign(n * largura, std::string_view());
     chaves.assign(n * largura, {kPorFazer, 0});
+    chavesColador.assign(n * largura, {kPorFazer, 0});
     arena.clear();
     for (size_t k = 0; k < n; ++k) {
         grid.camposUtf8(ini[k] + 1, campos);
@@ -83,6 +85,15 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
         }
         return ch;
     };
+    auto chaveColador = [&](size_t i) {
+        auto& ch = chavesColador[i];
+        if (ch.first == kPorFazer) {
+            const size_t antes = arena.size();
+            ChavesOrdenacao::chaveColador(celulas[i], arena);
+            ch = {quint32(antes), quint32(arena.size() - antes)};
+        }
+        return ch;
+    };
     auto comparar = [&](int a, int b) {
         for (size_t c = 0; c < largura; ++c) {
             const size_t ia = size_t(a) * largura + c, ib = size_t(b) * largura + c;
@@ -94,9 +105,12 @@ void ordenarEmpates(const Grade& grid, int* ini, int* fim, int col)
             if (ka.first != kSemChave && kb.first != kSemChave)
                 r = std::string_view(arena.data() + ka.first, ka.second)
                         .compare(std::string_view(arena.data() + kb.first, kb.second));
-            else
-                r = compararIgnorandoCaixa(QString::fromUtf8(va.data(), qsizetype(va.size())),
-                                           QString::fromUtf8(vb.data(), qsizetype(vb.size())));
+            else {
+                // Both built before either is read: building grows the arena.
+                const auto ca = chaveColador(ia), cb = chaveColador(ib);
+                r = std::string_view(arena.data() + ca.first, ca.second)
+                        .compare(std::string_view(arena.data() + cb.first, cb.second));
+            }
             if (r != 0)
                 return r < 0;
         }
@@ -117,11 +131,13 @@ struct Andamento {
     size_t totalUnidades2 = 1;
 };
 
-// The order when every cell of the column has a byte key. Each row is
-// sorted on the first 20 bytes of its key alone (24 bytes a row, the keys
-// themselves are not kept); the rows whose prefixes tie get their whole
-// keys built afterwards, run by run. Returns false, having done nothing
-// lasting, when some cell has no byte key.
+// The order by keys that compare byte by byte: each row is sorted on the
+// first 20 bytes of its key alone (24 bytes a row, the keys themselves are
+// not kept); the rows whose prefixes tie get their whole keys built
+// afterwards, run by run. The keys are chaveRapida's, with a few cells that
+// have none put in by the collator (juntarLentas); past those few the
+// function returns false, having done nothing lasting, and is called again
+// with peloColador, where every cell gets the collator's own key.
 constexpr quint32 kMesmoPrefixo = 0x80000000u; // in ordem: same prefix as the row before
 
 struct EntradaPrefixo {
@@ -232,16 +248,15 @@ void juntarLentas(const Grade& grid, int col, const std::vector<int>& lentas, st
         return QString::fromUtf8(v.data(), qsizetype(v.size()));
     };
     std::vector<QString> textos(lentas.size());
-    std::vector<QCollatorSortKey> chaves;
-    chaves.reserve(lentas.size());
-    for (size_t k = 0; k < lentas.size(); ++k) {
+    std::vector<std::string> chaves(lentas.size());
+    paraleloPorItem(lentas.size(), 256, [&](size_t k) {
         textos[k] = texto(lentas[k]);
-        chaves.push_back(colador.sortKey(textos[k]));
-    }
+        ChavesOrdenacao::chaveColador(grid.celulaUtf8(col, lentas[k] + 1), chaves[k]);
+    });
     // lentas come in row order, which equal keys keep.
     std::vector<int> pos(lentas.size());
     std::iota(pos.begin(), pos.end(), 0);
-    std::stable_sort(pos.begin(), pos.end(), [&](int a, int b) { return chaves[size_t(a)].compare(chaves[size_t(b)]) < 0; });
+    std::stable_sort(pos.begin(), pos.end(), [&](int a, int b) { return chaves[size_t(a)] < chaves[size_t(b)]; });
     struct Grupo {
         size_t ini, fim; // in pos
         size_t de, ate;  // the equal rows of ordem
@@ -249,7 +264,7 @@ void juntarLentas(const Grade& grid, int col, const std::vector<int>& lentas, st
     std::vector<Grupo> grupos;
     for (size_t a = 0; a < pos.size();) {
         size_t b = a + 1;
-        while (b < pos.size() && chaves[size_t(pos[a])].compare(chaves[size_t(pos[b])]) == 0)
+        while (b < pos.size() && chaves[size_t(pos[a])] == chaves[size_t(pos[b])])
             ++b;
         grupos.push_back({a, b, 0, 0});
         a = b;
@@ -281,8 +296,15 @@ void juntarLentas(const Grade& grid, int col, const std::vector<int>& lentas, st
     ordem.swap(saida);
 }
 
-bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<int>& ordem, Andamento& andamento)
+bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<int>& ordem, Andamento& andamento,
+                        bool peloColador)
 {
+    auto montarChave = [peloColador](std::string_view texto, std::string& chave) {
+        if (!peloColador)
+            return ChavesOrdenacao::chaveRapida(texto, chave);
+        ChavesOrdenacao::chaveColador(texto, chave);
+        return true;
+    };
     // Left uninitialised: every entry is written by the pass below (or the
     // pass gives up), and each core then touches its own pages first.
     std::unique_ptr<EntradaPrefixo[]> entradas(new EntradaPrefixo[linhas]);
@@ -297,7 +319,7 @@ bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<i
         for (size_t i = ini; i < fim && totalLentas.load(std::memory_order_relaxed) <= maxLentas; ++i) {
             EntradaPrefixo& e = entradas[i];
             chave.clear();
-            if (!ChavesOrdenacao::chaveRapida(grid.celulaUtf8(col, int(i) + 1), chave)) {
+            if (!montarChave(grid.celulaUtf8(col, int(i) + 1), chave)) {
                 if (++totalLentas > maxLentas)
                     break;
                 lentasDaFaixa[f].push_back(int(i));
@@ -373,7 +395,7 @@ bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<i
             const int linha = int(quint32(ordem[a + t]) & ~kMesmoPrefixo);
             linhasDaCorrida[t] = linha;
             inicio.push_back(arena.size());
-            ChavesOrdenacao::chaveRapida(grid.celulaUtf8(col, linha + 1), arena);
+            montarChave(grid.celulaUtf8(col, linha + 1), arena);
         }
         inicio.push_back(arena.size());
         auto chave = [&](int t) {
@@ -400,122 +422,6 @@ bool ordenarPorPrefixos(const Grade& grid, int col, size_t linhas, std::vector<i
     if (!lentas.empty())
         juntarLentas(grid, col, lentas, ordem);
     return true;
-}
-
-// The order when some cell has no byte key: those are compared by the
-// collator, against every other key.
-void ordenarComColador(const Grade& grid, int ThatCol, size_t linhas, std::vector<int>& ordenadas, Andamento& andamento)
-{
-    // One key per data row. The views point into the grid's own storage,
-    // which nothing changes until the rows are written back.
-    struct Entrada {
-        quint64 prefixo[ChavesOrdenacao::kPalavras];
-        int indice;
-        bool curta; // the whole byte key is in the prefix
-        bool lenta; // no byte key: the collator compares it
-    };
-    std::vector<std::string_view> celulas(linhas);
-    ChavesOrdenacao chaves;
-    std::vector<Entrada> entradas(linhas);
-    // <0, 0, >0 on the keys alone.
-    auto compararChaves = [&](const Entrada& a, const Entrada& b) {
-        if (!a.lenta && !b.lenta) {
-            for (int k = 0; k < ChavesOrdenacao::kPalavras; ++k)
-                if (a.prefixo[k] != b.prefixo[k])
-                    return a.prefixo[k] < b.prefixo[k] ? -1 : 1;
-            if (a.curta && b.curta)
-                return 0;
-        }
-        return chaves.comparar(a.indice, b.indice);
-    };
-    // Equal keys keep the rows' order, so the result is the same whatever
-    // pieces the work is cut into.
-    auto menor = [&](const Entrada& a, const Entrada& b) {
-        const int r = compararChaves(a, b);
-        return r != 0 ? r < 0 : a.indice < b.indice;
-    };
-    const size_t pedacos = faixasParalelas(linhas, 20000);
-
-    paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t) {
-        std::vector<std::string_view> campos;
-        for (size_t i = ini; i < fim; ++i) {
-            grid.camposUtf8(int(i) + 1, campos);
-            if (ThatCol >= 0 && ThatCol < int(campos.size()))
-                celulas[i] = campos[size_t(ThatCol)];
-            if ((i - ini) % 4096 == 4095)
-                andamento.feitas1 += 4096;
-        }
-    });
-    chaves.montar(celulas, true);
-    paraleloEmFaixas(linhas, 20000, [&](size_t ini, size_t fim, size_t) {
-        for (size_t i = ini; i < fim; ++i) {
-            Entrada& e = entradas[i];
-            chaves.prefixos(int(i), e.prefixo);
-            e.indice = int(i);
-            e.curta = chaves.cabeNoPrefixo(int(i));
-            e.lenta = !chaves.rapida(int(i));
-        }
-    });
-    andamento.feitas1 = linhas;
-
-    // One sort by key: pieces sorted on their own, then merged in
-    // pairs, round after round.
-    std::vector<size_t> limites(pedacos + 1);
-    for (size_t p = 0; p <= pedacos; ++p)
-        limites[p] = linhas * p / pedacos;
-    paraleloPorItem(pedacos, 1, [&](size_t p) {
-        std::sort(entradas.begin() + qsizetype(limites[p]), entradas.begin() + qsizetype(limites[p + 1]), menor);
-        ++andamento.unidades2;
-    });
-    if (pedacos > 1) {
-        std::vector<Entrada> outra(linhas);
-        while (limites.size() > 2) {
-            std::vector<size_t> novos;
-            const size_t pares = (limites.size() - 1) / 2;
-            paraleloPorItem(pares, 1, [&](size_t k) {
-                const size_t a = limites[2 * k], m = limites[2 * k + 1], b = limites[2 * k + 2];
-                std::merge(entradas.begin() + qsizetype(a), entradas.begin() + qsizetype(m),
-                           entradas.begin() + qsizetype(m), entradas.begin() + qsizetype(b),
-                           outra.begin() + qsizetype(a), menor);
-            });
-            for (size_t k = 0; k < pares; ++k)
-                novos.push_back(limites[2 * k]);
-            if ((limites.size() - 1) % 2) {
-                const size_t a = limites[limites.size() - 2], b = limites.back();
-                std::copy(entradas.begin() + qsizetype(a), entradas.begin() + qsizetype(b),
-                          outra.begin() + qsizetype(a));
-                novos.push_back(a);
-            }
-            novos.push_back(linhas);
-            entradas.swap(outra);
-            limites.swap(novos);
-            andamento.unidades2 += pares;
-        }
-    }
-
-    // Equal keys ordered by their whole rows; groups are independent.
-    std::vector<std::pair<size_t, size_t>> grupos;
-    for (size_t ini = 0; ini < entradas.size();) {
-        size_t fim = ini + 1;
-        while (fim < entradas.size() && compararChaves(entradas[ini], entradas[fim]) == 0)
-            ++fim;
-        if (fim - ini > 1)
-            grupos.emplace_back(ini, fim);
-        ini = fim;
-    }
-    paraleloPorItem(grupos.size(), 256, [&](size_t k) {
-        thread_local std::vector<int> grupo;
-        const auto [ini, fim] = grupos[k];
-        grupo.clear();
-        for (size_t j = ini; j < fim; ++j)
-            grupo.push_back(entradas[j].indice);
-        ordenarEmpates(grid, grupo.data(), grupo.data() + grupo.size(), 0);
-        for (size_t j = ini; j < fim; ++j)
-            entradas[j].indice = grupo[j - ini];
-    });
-    ordenadas.resize(entradas.size());
-    for (size_t i = 0; i < entradas.size(); ++i)
-        ordenadas[i] = entradas[i].indice;
 }
 
 } // namespace
@@ -575,9 +481,9 @@ void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc, Progresso& p
     std::vector<int> ordenadas;
     executarEmSegundoPlano(
         [&] {
-            if (!ordenarPorPrefixos(grid, ThatCol, linhas, ordenadas, andamento)) {
+            if (!ordenarPorPrefixos(grid, ThatCol, linhas, ordenadas, andamento, false)) {
                 andamento.feitas1 = 0;
-                ordenarComColador(grid, ThatCol, linhas, ordenadas, andamento);
+                ordenarPorPrefixos(grid, ThatCol, linhas, ordenadas, andamento, true);
             }
             andamento.unidades2 = andamento.totalUnidades2;
         },

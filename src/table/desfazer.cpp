@@ -339,6 +339,22 @@ void Desfazer::fecharRegistro(char* inicio, char* fim)
     b.usado = size_t(fim + 4 - b.dados.get());
 }
 
+char* Desfazer::registrarValores(char tipo, std::initializer_list<quint32> valores)
+{
+    char* inicio = reservar(1 + 4 * valores.size() + 4);
+    if (!inicio)
+        return nullptr;
+    char* p = inicio;
+    *p++ = tipo;
+    for (const quint32 v : valores)
+        p = put32(p, v);
+    fecharRegistro(inicio, p);
+    // A record of its own ends the cell run and the insertion it could extend.
+    m_corrida = nullptr;
+    m_insercao = nullptr;
+    return inicio;
+}
+
 void Desfazer::registrarCelula(int col, int row, std::string_view antigo)
 {
     const size_t tamanho = tamanhoVarint(antigo.size()) + antigo.size();
@@ -420,15 +436,9 @@ void Desfazer::depoisInserirLinhas(int de, int n)
         m_novaN += n;
         return;
     }
-    char* inicio = reservar(9 + 4);
+    char* inicio = registrarValores(kInseridas, {quint32(de), quint32(n)});
     if (!inicio)
         return;
-    char* p = inicio;
-    *p++ = kInseridas;
-    p = put32(p, quint32(de));
-    p = put32(p, quint32(n));
-    fecharRegistro(inicio, p);
-    m_corrida = nullptr;
     m_insercao = inicio;
     m_insercaoFim = de + n;
     m_novaDe = de;
@@ -480,31 +490,14 @@ void Desfazer::antesExcluirColuna(int col)
     m_corrida = nullptr;
     for (int r = 0; r < m_grade.rowCount() && !m_estourou; ++r)
         registrarCelula(col, r, m_grade.celulaUtf8(col, r));
-    char* inicio = reservar(9 + 4);
-    if (!inicio)
-        return;
-    char* p = inicio;
-    *p++ = kColunaExcluida;
-    p = put32(p, quint32(col));
-    p = put32(p, quint32(m_grade.largura(col)));
-    fecharRegistro(inicio, p);
-    m_corrida = nullptr;
-    m_insercao = nullptr;
+    registrarValores(kColunaExcluida, {quint32(col), quint32(m_grade.largura(col))});
 }
 
 void Desfazer::antesInserirColuna(int col)
 {
     if (!gravar())
         return;
-    char* inicio = reservar(5 + 4);
-    if (!inicio)
-        return;
-    char* p = inicio;
-    *p++ = kColunaInserida;
-    p = put32(p, quint32(col));
-    fecharRegistro(inicio, p);
-    m_corrida = nullptr;
-    m_insercao = nullptr;
+    registrarValores(kColunaInserida, {quint32(col)});
 }
 
 void Desfazer::antesColCount(int novo)
@@ -523,15 +516,7 @@ void Desfazer::antesColCount(int novo)
         for (int c = novo; c < atual; ++c)
             antesLargura(c);
     }
-    char* inicio = reservar(5 + 4);
-    if (!inicio)
-        return;
-    char* p = inicio;
-    *p++ = kColCount;
-    p = put32(p, quint32(atual));
-    fecharRegistro(inicio, p);
-    m_corrida = nullptr;
-    m_insercao = nullptr;
+    registrarValores(kColCount, {quint32(atual)});
 }
 
 void Desfazer::antesMoverLinha(int de, int para)
@@ -539,32 +524,14 @@ void Desfazer::antesMoverLinha(int de, int para)
     if (!gravar())
         return;
     invalidarFaixaNova();
-    char* inicio = reservar(9 + 4);
-    if (!inicio)
-        return;
-    char* p = inicio;
-    *p++ = kMoverLinha;
-    p = put32(p, quint32(de));
-    p = put32(p, quint32(para));
-    fecharRegistro(inicio, p);
-    m_corrida = nullptr;
-    m_insercao = nullptr;
+    registrarValores(kMoverLinha, {quint32(de), quint32(para)});
 }
 
 void Desfazer::antesMoverColuna(int de, int para)
 {
     if (!gravar())
         return;
-    char* inicio = reservar(9 + 4);
-    if (!inicio)
-        return;
-    char* p = inicio;
-    *p++ = kMoverColuna;
-    p = put32(p, quint32(de));
-    p = put32(p, quint32(para));
-    fecharRegistro(inicio, p);
-    m_corrida = nullptr;
-    m_insercao = nullptr;
+    registrarValores(kMoverColuna, {quint32(de), quint32(para)});
 }
 
 void Desfazer::antesReordenarLinhas(int primeira, const std::vector<int>& ordem)
@@ -592,16 +559,7 @@ void Desfazer::antesLargura(int col)
     // is recorded only within a step that changes the list anyway.
     if (m_pausas > 0 || !m_aberta || m_estourou)
         return;
-    char* inicio = reservar(9 + 4);
-    if (!inicio)
-        return;
-    char* p = inicio;
-    *p++ = kLargura;
-    p = put32(p, quint32(col));
-    p = put32(p, quint32(m_grade.largura(col)));
-    fecharRegistro(inicio, p);
-    m_corrida = nullptr;
-    m_insercao = nullptr;
+    registrarValores(kLargura, {quint32(col), quint32(m_grade.largura(col))});
 }
 
 // -------------------------------------------------------------------- undo

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -148,6 +149,9 @@ private:
 
     char* reservar(size_t tamanho);
     void fecharRegistro(char* inicio, char* fim);
+    // One record of the kind and its 32-bit values; nullptr when the step
+    // overflowed.
+    char* registrarValores(char tipo, std::initializer_list<quint32> valores);
     void registrarLinha(int row);
     void registrarCelula(int col, int row, std::string_view antigo);
     void invalidarFaixaNova() { m_novaN = 0; }

@@ -993,3 +993,22 @@ std::vector<int> linhasAmostraLarguras(const Grade& grid)
         r.push_back(i);
     return r;
 }
+
+std::vector<int> largurasConteudo(const Grade& grid, int minima, int teto)
+{
+    std::vector<std::string_view> campos;
+    std::vector<int> larguras(size_t(grid.colCount()), minima);
+    for (const int r : linhasAmostraLarguras(grid)) {
+        grid.camposUtf8(r, campos);
+        for (int c = 0; c < int(campos.size()); ++c) {
+            const auto& v = campos[size_t(c)];
+            int& w = larguras[size_t(c)];
+            if (v.empty() || w >= teto || grid.larguraLimite(v) <= w)
+                continue;
+            w = std::max(w, grid.larguraTexto(QString::fromUtf8(v.data(), qsizetype(v.size()))));
+        }
+    }
+    for (int& w : larguras)
+        w = std::min(w, teto);
+    return larguras;
+}

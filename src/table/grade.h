@@ -272,3 +272,7 @@ private:
 // slow, and the fit runs on the user-interface thread: a bounded sample
 // keeps a million rows from freezing the window.
 std::vector<int> linhasAmostraLarguras(const Grade& grid);
+
+// Each column's width for its widest text in those rows, at least minima and
+// at most teto (a text is measured only when it could widen its column).
+std::vector<int> largurasConteudo(const Grade& grid, int minima, int teto);

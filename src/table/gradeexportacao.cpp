@@ -275,22 +275,9 @@ bool abrirTexto(Grade& grid, const QString& arquivo, QString* erro)
 
 void ajustarLarguras(Grade& grid)
 {
-    constexpr int kMinima = 50;
-    constexpr int kTeto = 400;
-    std::vector<std::string_view> campos;
-    std::vector<int> larguras(size_t(grid.colCount()), kMinima);
-    for (const int r : linhasAmostraLarguras(grid)) {
-        grid.camposUtf8(r, campos);
-        for (int c = 0; c < int(campos.size()); ++c) {
-            const auto& v = campos[size_t(c)];
-            int& w = larguras[size_t(c)];
-            if (v.empty() || w >= kTeto || grid.larguraLimite(v) <= w)
-                continue;
-            w = std::max(w, grid.larguraTexto(QString::fromUtf8(v.data(), qsizetype(v.size()))));
-        }
-    }
+    const std::vector<int> larguras = largurasConteudo(grid, 50, 400);
     for (int c = 0; c < grid.colCount(); ++c) {
-        grid.setLargura(c, std::min(larguras[size_t(c)], kTeto) + 10);
+        grid.setLargura(c, larguras[size_t(c)] + 10);
         // Fills by value end with one blank row; the table keeps a data row.
         if (grid.rowCount() > 2 && grid.linhaEmBranco(grid.rowCount() - 1))
             grid.excluirLinha(grid.rowCount() - 1);

@@ -3,10 +3,12 @@
 #include "base/paralelo.h"
 #include "base/texto.h"
 
-#include <QtEndian>
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -224,7 +226,85 @@ const Tabelas& tabelas()
     return t;
 }
 
+// ICU's collator set up as QCollator sets up colacao()'s: the locale's
+// rules, normalization on, secondary strength for a case-insensitive
+// collator, no numeric mode, punctuation not ignorable. Its keys are then
+// the ones QCollator::sortKey gives, without going through QString and a
+// key object per text. One per thread: the sort keys are built in parallel.
+struct ColadorIcu {
+    UCollator* c = nullptr;
+    ColadorIcu()
+    {
+        UErrorCode e = U_ZERO_ERROR;
+        c = ucol_open("pt_BR", &e);
+        if (U_FAILURE(e)) {
+            c = nullptr;
+            return;
+        }
+        ucol_setAttribute(c, UCOL_NORMALIZATION_MODE, UCOL_ON, &e);
+        ucol_setAttribute(c, UCOL_STRENGTH, UCOL_SECONDARY, &e);
+        ucol_setAttribute(c, UCOL_NUMERIC_COLLATION, UCOL_OFF, &e);
+        ucol_setAttribute(c, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &e);
+        if (U_FAILURE(e)) {
+            ucol_close(c);
+            c = nullptr;
+        }
+    }
+    ~ColadorIcu()
+    {
+        if (c)
+            ucol_close(c);
+    }
+    ColadorIcu(const ColadorIcu&) = delete;
+    ColadorIcu& operator=(const ColadorIcu&) = delete;
+};
+
 } // namespace
+
+void ChavesOrdenacao::chaveColador(std::string_view texto, std::string& out)
+{
+    if (texto.empty())
+        return;
+    thread_local ColadorIcu colador;
+    thread_local std::vector<UChar> utf16;
+    // Valid UTF-8 (every cell read from a file) straight to UTF-16; anything
+    // else through QString, which replaces bad bytes as the collator's
+    // callers would see them.
+    if (utf16.size() < texto.size() + 1)
+        utf16.resize(texto.size() + 1);
+    int32_t len = 0;
+    UErrorCode e = U_ZERO_ERROR;
+    u_strFromUTF8(utf16.data(), int32_t(utf16.size()), &len, texto.data(), int32_t(texto.size()), &e);
+    const UChar* u = utf16.data();
+    QString qt;
+    if (U_FAILURE(e)) {
+        qt = QString::fromUtf8(texto.data(), qsizetype(texto.size()));
+        u = reinterpret_cast<const UChar*>(qt.utf16());
+        len = int32_t(qt.size());
+    }
+    if (!colador.c) {
+        // No collator: QCollator then compares case-folded UTF-16 units.
+        const QString dobrado = QString(reinterpret_cast<const QChar*>(u), len).toCaseFolded();
+        for (QChar ch : dobrado) {
+            out.push_back(char(ch.unicode() >> 8));
+            out.push_back(char(ch.unicode() & 0xFF));
+        }
+        return;
+    }
+    const size_t inicio = out.size();
+    size_t espaco = 2 * size_t(len) + 16;
+    for (;;) {
+        out.resize(inicio + espaco);
+        const int32_t n = ucol_getSortKey(colador.c, u, len, reinterpret_cast<uint8_t*>(out.data() + inicio), int32_t(espaco));
+        if (size_t(n) <= espaco) {
+            // Without the closing zero: no key byte is zero, so a shorter key
+            // that is a prefix of a longer one comes first, as with it.
+            out.resize(inicio + size_t(std::max(n, 1) - 1));
+            return;
+        }
+        espaco = size_t(n);
+    }
+}
 
 bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
 {
@@ -328,17 +408,16 @@ bool ChavesOrdenacao::chaveRapida(std::string_view texto, std::string& out)
 
 void ChavesOrdenacao::montar(const std::vector<std::string_view>& valores, bool paralelo)
 {
-    m_valores = &valores;
     const size_t n = valores.size();
     const size_t faixas = paralelo ? faixasParalelas(n, 50000) : 1;
     m_arenas.assign(faixas, std::string());
     m_chaves.assign(n, std::string_view());
-    m_lenta.assign(n, -1);
-    std::vector<std::vector<int>> lentasDaFaixa(faixas);
-    std::vector<std::vector<QCollatorSortKey>> chavesLentas(faixas);
-    std::vector<std::vector<QString>> textosLentos(faixas);
-    auto montarFaixa = [&](size_t ini, size_t fim, size_t f) {
+    std::atomic<bool> semChaveRapida{false};
+    // Byte keys first; when some text has none, every text gets the
+    // collator's key instead, so that any two keys compare byte by byte.
+    auto montarFaixa = [&](size_t ini, size_t fim, size_t f, bool peloColador) {
         std::string& arena = m_arenas[f];
+        arena.clear();
         size_t bytes = 0;
         for (size_t i = ini; i < fim; ++i)
             bytes += valores[i].size();
@@ -348,70 +427,33 @@ void ChavesOrdenacao::montar(const std::vector<std::string_view>& valores, bool 
         inicio.reserve(fim - ini + 1);
         for (size_t i = ini; i < fim; ++i) {
             inicio.push_back(quint32(arena.size()));
-            if (!chaveRapida(valores[i], arena)) {
-                lentasDaFaixa[f].push_back(int(i));
-                textosLentos[f].push_back(QString::fromUtf8(valores[i].data(), qsizetype(valores[i].size())));
-                chavesLentas[f].push_back(colacao().sortKey(textosLentos[f].back()));
+            if (peloColador) {
+                chaveColador(valores[i], arena);
+            } else if (semChaveRapida.load(std::memory_order_relaxed) || !chaveRapida(valores[i], arena)) {
+                semChaveRapida = true;
+                return;
             }
         }
         inicio.push_back(quint32(arena.size()));
         for (size_t i = ini; i < fim; ++i)
             m_chaves[i] = std::string_view(arena.data() + inicio[i - ini], inicio[i - ini + 1] - inicio[i - ini]);
     };
-    if (faixas > 1)
-        paraleloEmFaixas(n, n / faixas, montarFaixa);
-    else
-        montarFaixa(0, n, 0);
-    m_lentas.clear();
-    m_textosLentos.clear();
-    for (size_t f = 0; f < faixas; ++f)
-        for (size_t k = 0; k < lentasDaFaixa[f].size(); ++k) {
-            m_lenta[size_t(lentasDaFaixa[f][k])] = int(m_lentas.size());
-            m_lentas.push_back(std::move(chavesLentas[f][k]));
-            m_textosLentos.push_back(std::move(textosLentos[f][k]));
-        }
-}
-
-QString ChavesOrdenacao::texto(int i) const
-{
-    if (m_lenta[size_t(i)] >= 0)
-        return m_textosLentos[size_t(m_lenta[size_t(i)])];
-    const std::string_view v = (*m_valores)[size_t(i)];
-    return QString::fromUtf8(v.data(), qsizetype(v.size()));
+    for (const bool peloColador : {false, true}) {
+        if (faixas > 1)
+            paraleloEmFaixas(n, n / faixas, [&](size_t ini, size_t fim, size_t f) { montarFaixa(ini, fim, f, peloColador); });
+        else
+            montarFaixa(0, n, 0, peloColador);
+        if (!semChaveRapida)
+            return;
+    }
 }
 
 int ChavesOrdenacao::comparar(int a, int b) const
 {
-    const int la = m_lenta[size_t(a)], lb = m_lenta[size_t(b)];
-    if (la >= 0 && lb >= 0)
-        return m_lentas[size_t(la)].compare(m_lentas[size_t(lb)]);
-    if (la >= 0 || lb >= 0)
-        return colacao().compare(texto(a), texto(b));
     const std::string_view ka = m_chaves[size_t(a)], kb = m_chaves[size_t(b)];
     const size_t comum = std::min(ka.size(), kb.size());
     const int r = comum ? memcmp(ka.data(), kb.data(), comum) : 0;
     if (r != 0)
         return r;
     return ka.size() < kb.size() ? -1 : (ka.size() > kb.size() ? 1 : 0);
-}
-
-void ChavesOrdenacao::prefixos(int i, quint64* out) const
-{
-    const std::string_view k = m_chaves[size_t(i)];
-    unsigned char bytes[kPalavras * 8] = {};
-    if (!k.empty())
-        memcpy(bytes, k.data(), std::min(k.size(), sizeof bytes));
-    for (int k = 0; k < kPalavras; ++k) {
-        quint64 p;
-        memcpy(&p, bytes + k * 8, 8);
-        out[k] = qFromBigEndian(p);
-    }
-}
-
-bool ChavesOrdenacao::cabeNoPrefixo(int i) const
-{
-    // The zero padding hides a key's own trailing zero: the lone zero byte of
-    // a text of ignored characters would read as the empty key.
-    const std::string_view k = m_chaves[size_t(i)];
-    return rapida(i) && k.size() <= size_t(kPalavras) * 8 && (k.empty() || k.back() != '\0');
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCollatorSortKey>
 #include <QString>
 
 #include <string>
@@ -15,35 +14,28 @@
 // when some letter has an accent, a zero and one weight per character for
 // its accent. Comparing two such keys byte
 // by byte gives exactly the collator's answer. Any other text (emoji, curly
-// quotes) is compared by the collator itself, against every other key.
+// quotes, other scripts) has the collator's own key (chaveColador); when one
+// text of a column needs it, every text of the column gets it.
 class ChavesOrdenacao {
 public:
-    // The cells, in UTF-8, of the rows to sort; they must outlive this.
-    // Paralelo spreads the work over the cores (for a whole column).
+    // The cells, in UTF-8, of the rows to sort. Paralelo spreads the work
+    // over the cores (for a whole column).
     void montar(const std::vector<std::string_view>& valores, bool paralelo = false);
     // <0, 0, >0 like QCollator::compare on the original texts.
     int comparar(int a, int b) const;
-    // Whether key i has a byte key (prefixo and cabeNoPrefixo apply).
-    bool rapida(int i) const { return m_lenta[size_t(i)] < 0; }
-
-    // Bytes 8k..8k+7 of a byte key, big-endian and zero-padded, for cheap
-    // pre-comparison: byte keys that agree on their first kPalavras words and
-    // fit in them (cabeNoPrefixo) are equal.
-    static constexpr int kPalavras = 3;
-    void prefixos(int i, quint64* out) const;
-    bool cabeNoPrefixo(int i) const;
 
     // The byte key of a text; false when it holds a character outside the
     // letters above (out is then left as it was).
     static bool chaveRapida(std::string_view texto, std::string& out);
+    // The collator's own sort key of a text (ICU's bytes, set up as
+    // colacao() sets its collator, without the closing zero), appended to
+    // out. Two such keys compare byte by byte, shorter first, exactly as the
+    // collator compares their texts; the empty text has the empty key, which
+    // comes before all others, as in QCollator::compare. Never comparable
+    // with a chaveRapida key.
+    static void chaveColador(std::string_view texto, std::string& out);
 
 private:
-    QString texto(int i) const;
-
-    const std::vector<std::string_view>* m_valores = nullptr;
     std::vector<std::string> m_arenas;     // one per piece built in parallel
-    std::vector<std::string_view> m_chaves; // byte key of each text, in m_arenas
-    std::vector<int> m_lenta;               // index into m_lentas, or -1
-    std::vector<QCollatorSortKey> m_lentas;
-    std::vector<QString> m_textosLentos;
+    std::vector<std::string_view> m_chaves; // key of each text, in m_arenas
 };

@@ -6,7 +6,7 @@
 #include "table/clneggrid.h"
 #include "table/grade.h"
 #include "whatsapp/adicionadorregistros.h"
-#include "whatsapp/tabelamarcadores.h"
+#include "whatsapp/marcadores.h"
 #include "whatsapp/varredura.h"
 
 #include <QHash>

@@ -407,3 +407,13 @@ bool restaurarPadrao(QString* erro)
 }
 
 } // namespace marcadores
+
+TabelaMarcadores marcadoresRecentes() { return marcadores::atuais().tabela(QStringLiteral("recentes")); }
+
+TabelaMarcadores marcadoresGrupo(ContaWhatsapp conta)
+{
+    return marcadores::atuais().tabela(conta == ContaWhatsapp::Business ? QStringLiteral("grupo_business")
+                                                                        : QStringLiteral("grupo_normal"));
+}
+
+TabelaMarcadores marcadoresListagemGrupos() { return marcadores::atuais().tabela(QStringLiteral("listagem_grupos")); }

@@ -56,3 +56,12 @@ bool restaurarPadrao(QString* erro);
 void usar(const Marcadores& m);
 
 } // namespace marcadores
+
+// The tables of the markers in use (marcadores::atuais()).
+// The chat list ("Extrair contatos recentes").
+TabelaMarcadores marcadoresRecentes();
+// The participant rows of a group's data panel; the two kinds of account
+// differ in contact_start and slogan_start.
+TabelaMarcadores marcadoresGrupo(ContaWhatsapp conta);
+// The chat list filtered to groups or broadcast lists.
+TabelaMarcadores marcadoresListagemGrupos();

@@ -1,7 +1,5 @@
 #include "whatsapp/tabelamarcadores.h"
 
-#include "whatsapp/marcadores.h"
-
 QString TabelaMarcadores::valor(QStringView nome) const
 {
     for (const QString& linha : m_linhas) {
@@ -11,13 +9,3 @@ QString TabelaMarcadores::valor(QStringView nome) const
     }
     return {};
 }
-
-TabelaMarcadores marcadoresRecentes() { return marcadores::atuais().tabela(QStringLiteral("recentes")); }
-
-TabelaMarcadores marcadoresGrupo(ContaWhatsapp conta)
-{
-    return marcadores::atuais().tabela(conta == ContaWhatsapp::Business ? QStringLiteral("grupo_business")
-                                                                        : QStringLiteral("grupo_normal"));
-}
-
-TabelaMarcadores marcadoresListagemGrupos() { return marcadores::atuais().tabela(QStringLiteral("listagem_grupos")); }

@@ -22,14 +22,5 @@ private:
     QStringList m_linhas;
 };
 
-// The tables of the markers in use (marcadores::atuais()).
-// The chat list ("Extrair contatos recentes").
-TabelaMarcadores marcadoresRecentes();
-
-// The participant rows of a group's data panel; the two kinds of account
-// differ in contact_start and slogan_start.
+// The two kinds of account whose group panels differ (marcadoresGrupo()).
 enum class ContaWhatsapp { Normal, Business };
-TabelaMarcadores marcadoresGrupo(ContaWhatsapp conta);
-
-// The chat list filtered to groups or broadcast lists.
-TabelaMarcadores marcadoresListagemGrupos();

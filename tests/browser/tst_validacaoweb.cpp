@@ -271,7 +271,7 @@ void TstValidacaoWeb::botaoValidarAtual()
 {
     numeros({QStringLiteral("2133330010"), QStringLiteral("2133330011")});
     m_servidor->definirRespostaConversa(QStringLiteral("552133330011"), "lento");
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.dbgNumeros->setCurrentIndex(m_dtm->dsNumeros()->index(1, 0));
     FakeMensagens msgs;
     FakePasso passo;
@@ -295,7 +295,7 @@ void TstValidacaoWeb::varreduraPausadaNoTerceiro()
     numeros(lista);
     for (int i = 0; i < lista.size(); ++i)
         m_servidor->definirRespostaConversa(QStringLiteral("55") + lista[i], i % 2 ? "invalido" : "conversa");
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     FakeMensagens msgs;
     FakePasso passo;
     // "(Cancelar)" pressed while the third number is being checked.

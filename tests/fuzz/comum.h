@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -31,3 +32,27 @@ QByteArray ler(const QString& caminho);
             std::abort();                                                                                         \
         }                                                                                                         \
     } while (0)
+
+namespace fuzz {
+
+// One input's run must end within a second: checked when it goes out of
+// scope at the end of LLVMFuzzerTestOneInput.
+class Prazo {
+public:
+    Prazo() { m_tempo.start(); }
+    ~Prazo() { FUZZ_EXIGIR(m_tempo.elapsed() < 1000, "%lld ms\n", qint64(m_tempo.elapsed())); }
+    Prazo(const Prazo&) = delete;
+    Prazo& operator=(const Prazo&) = delete;
+
+private:
+    QElapsedTimer m_tempo;
+};
+
+// The bytes after the first, for the targets whose first byte is flags or
+// a selector (tamanho > 0).
+inline QByteArray depoisDoPrimeiro(const uint8_t* dados, size_t tamanho)
+{
+    return QByteArray(reinterpret_cast<const char*>(dados) + 1, qsizetype(tamanho - 1));
+}
+
+} // namespace fuzz

@@ -7,36 +7,15 @@
 // a build number or manifest is read exactly when it has the form, and a
 // package is accepted exactly when the signed manifest names a newer build
 // and its hash; a refused one leaves no file behind.
-#include "fuzz/comum.h"
+#include "fuzz/chavefuzz.h"
 
 #include "base/texto.h"
 #include "platform/clatualizacao.h"
-#include "platform/servidor.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QFile>
 
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-
 namespace {
-
-EVP_PKEY* g_chave = nullptr;
-
-QByteArray assinar(const QByteArray& dados)
-{
-    QByteArray sig(64, '\0');
-    size_t tamanho = size_t(sig.size());
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, g_chave) == 1
-                    && EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(sig.data()), &tamanho,
-                                      reinterpret_cast<const unsigned char*>(dados.constData()), size_t(dados.size()))
-                           == 1;
-    EVP_MD_CTX_free(ctx);
-    FUZZ_EXIGIR(ok && tamanho == 64);
-    return sig;
-}
 
 bool soDigitos(const QString& t)
 {
@@ -55,14 +34,7 @@ void gravarOuApagar(const QString& caminho, const QByteArray& bytes)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     fuzz::iniciar(argc, argv);
-    g_chave = EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519");
-    FUZZ_EXIGIR(g_chave);
-    BIO* bio = BIO_new(BIO_s_mem());
-    FUZZ_EXIGIR(bio && PEM_write_bio_PUBKEY(bio, g_chave) == 1);
-    char* pem = nullptr;
-    const long tamanho = BIO_get_mem_data(bio, &pem);
-    servidor::definirChavePublica(QByteArray(pem, int(tamanho)));
-    BIO_free(bio);
+    fuzz::criarChave();
     return 0;
 }
 
@@ -70,10 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
 {
     if (tamanho == 0)
         return 0;
-    QElapsedTimer tempo;
-    tempo.start();
+    const fuzz::Prazo prazo;
     const uint8_t seletor = dados[0];
-    const QByteArray resto(reinterpret_cast<const char*>(dados) + 1, qsizetype(tamanho - 1));
+    const QByteArray resto = fuzz::depoisDoPrimeiro(dados, tamanho);
     switch (seletor % 4) {
     case 0: {
         int build = -1;
@@ -109,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
         const QByteArray pacote = nulo < 0 ? QByteArray() : resto.mid(nulo + 1);
         const QByteArray hash = QCryptographicHash::hash(pacote, QCryptographicHash::Sha256);
         manifesto.replace("@SHA@", hash.toHex());
-        QByteArray sig = assinar(manifesto);
+        QByteArray sig = fuzz::assinar(manifesto);
         const bool estragada = seletor & 0x10;
         if (estragada)
             sig[seletor % 64] = char(sig[seletor % 64] ^ 0x01);
@@ -132,6 +103,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
         break;
     }
     }
-    FUZZ_EXIGIR(tempo.elapsed() < 1000, "%lld ms\n", qint64(tempo.elapsed()));
     return 0;
 }

@@ -11,11 +11,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho)
 {
-    if (tamanho >= 2 && dados[0] == 'P' && dados[1] == 'K') {
-        fuzz::lerPlanilha(
-            fuzz::gravar(QStringLiteral("entrada.ods"), QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho))));
+    if (fuzz::lerSeForZip(dados, tamanho, QStringLiteral("entrada.ods")))
         return 0;
-    }
     const QList<QByteArray> p = fuzz::pedacos(dados, tamanho, 2);
     QList<QPair<QByteArray, QByteArray>> partes = {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
                                                    {"content.xml", p[0]}};

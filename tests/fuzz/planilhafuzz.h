@@ -83,4 +83,14 @@ inline void lerPlanilha(const QString& arquivo)
     }
 }
 
+// An input that is a ZIP file itself is read as the whole document (saved
+// as nome); true when it was.
+inline bool lerSeForZip(const uint8_t* dados, size_t tamanho, const QString& nome)
+{
+    if (tamanho < 2 || dados[0] != 'P' || dados[1] != 'K')
+        return false;
+    lerPlanilha(gravar(nome, QByteArray(reinterpret_cast<const char*>(dados), qsizetype(tamanho))));
+    return true;
+}
+
 } // namespace fuzz

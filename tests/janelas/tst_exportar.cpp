@@ -23,7 +23,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -282,10 +281,9 @@ private slots:
 
     void salvarParaExcel()
     {
-        TfrmExport::definirLinhasPorPlanilha(3);
-        const auto restaurar = qScopeGuard([] { TfrmExport::definirLinhasPorPlanilha(0); });
         TfrmExport* j = novaJanela({{"nome", "whatsapp"}, {"Ana", "5511900000001"}, {"Bia", "+55 (11) 90000-0002"},
                                     {"Caio", "=1+2"}});
+        j->definirLinhasPorPlanilha(3);
         const QString arquivo = m_tmp.filePath(QStringLiteral("dados/arquivos/contatos.xlsx"));
         m_msgs->responder(arquivo);
         j->btnNewForm->click();
@@ -299,7 +297,7 @@ private slots:
                  QStringLiteral("=1+2"));
 
         // Cancelled: the message, no file, nothing opened.
-        TfrmExport::definirLinhasPorPlanilha(0);
+        j->definirLinhasPorPlanilha(0);
         j->gridDados.setRowCount(400);
         const QString outro = m_tmp.filePath(QStringLiteral("cancelada.xlsx"));
         m_msgs->limpar();

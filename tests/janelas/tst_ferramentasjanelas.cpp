@@ -1,8 +1,4 @@
 #include "support/modal.h"
-#include "platform/pastas.h"
-#include "support/fakemensagens.h"
-#include "support/fakeprogresso.h"
-#include "support/gradeteste.h"
 #include "gui/table/gradetabela.h"
 #include "gui/table/tfrmedicaomassa.h"
 #include "gui/table/tfrmexport.h"
@@ -12,7 +8,11 @@
 #include "gui/table/tfrmlocate.h"
 #include "gui/whatsapp/ferramentasgerenciador.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
-#include "whatsapp/funcoesutil.h"
+#include "platform/pastas.h"
+#include "support/fakemensagens.h"
+#include "support/fakeprogresso.h"
+#include "support/gradeteste.h"
+#include "table/funcoesutil.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -157,6 +157,42 @@ class TstGestos : public QObject {
                       QString::number(5511900000000LL + i)});
         return t;
     }
+    // The title row and n rows "Nome i" with distinct numbers.
+    static QList<QStringList> nomesENumeros(int n)
+    {
+        QList<QStringList> t{{QStringLiteral("nome"), QStringLiteral("whatsapp")}};
+        for (int i = 1; i <= n; ++i)
+            t.append({QStringLiteral("Nome %1").arg(i), QString::number(5511900000000LL + i)});
+        return t;
+    }
+    // A chat list page with n chats titled "nome i".
+    static QString listaConversas(const QString& nome, int n)
+    {
+        const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
+        QString fonte = QStringLiteral("<html>");
+        for (int i = 1; i <= n; ++i)
+            fonte += chat.arg(QStringLiteral("%1 %2").arg(nome).arg(i));
+        return fonte;
+    }
+    // The export window on a table of these rows.
+    void abrirExportacao(const QList<QStringList>& linhas)
+    {
+        Grade origem;
+        preencherCelulas(origem, linhas);
+        origem.setSelecao(Selecao{0, 0, 0, 0});
+        m_exportacao = TfrmExport::exportarTabela(origem);
+    }
+    // Two contacts without names, the one of row linha current, on WhatsApp Web.
+    void prepararCompletar(int linha)
+    {
+        configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
+        preencherCelulas(m_g->lista().gridDados, {{"nome", "whatsapp", "tipo", "origem"},
+                                          {"", "5511987650001", "", ""},
+                                          {"", "5511987650002", "", ""}});
+        m_g->lista().gridDados.setRow(linha);
+        m_g->lista().gEditou = false;
+        m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+    }
     // Picks entrada of the next pop-up menu as soon as it is up (the caller
     // is about to block in its exec()), by the keys a person would use.
     static void escolherNoMenuAberto(const QString& entrada)
@@ -312,6 +348,28 @@ private slots:
         AbridorFalso abridor;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &abridor, "abrir");
         const auto semAbridor = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+        // An operation of the manager itself: it runs in and works for the
+        // manager's window, and Esc goes there.
+        auto noGerenciador = [&](QAbstractButton* outraAcao) {
+            outra = outraAcao;
+            janela = m_sub;
+            dono = m_sub;
+            olhada = m_g;
+        };
+        // An extraction of the manager, on WhatsApp Web with this page
+        // source; entrada, when given, is picked in the menu the button opens.
+        auto extracao = [&](QAbstractButton* b, const QString& fonte, const QString& entrada = QString()) {
+            ligarAcoesExtracao(*m_g);
+            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            m_nav->fonte = fonte;
+            if (!entrada.isEmpty())
+                iniciar = [b, entrada] {
+                    escolherNoMenuAberto(entrada);
+                    b->click();
+                };
+            botao = b;
+            noGerenciador(m_g->btnAbrir);
+        };
 
         switch (operacao) {
         case Operacao::ValidarTodos:
@@ -321,15 +379,12 @@ private slots:
                 QVERIFY(m_dtm->numeroAdicionar(QStringLiteral("1198765000%1").arg(i)));
             m_dtm->tbNumerosAbrir();
             m_nav->fonte = QStringLiteral("<div>Digite uma mensagem</div>");
-            m_pagina = new PaginaNumeros;
+            m_pagina = new PaginaNumeros(*m_dtm);
             m_g->layoutValidador()->addWidget(m_pagina);
             m_g->pgcMain->setCurrentIndex(1);
             m_pagina->dbgNumeros->setCurrentIndex(m_dtm->dsNumeros()->index(1, 0));
             botao = operacao == Operacao::ValidarTodos ? m_pagina->btnValidarTodos : m_pagina->btnValidarAtual;
-            outra = m_pagina->btnInserirNumeros;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_pagina->btnInserirNumeros);
             break;
         }
         case Operacao::MinusculasGerenciador: {
@@ -351,10 +406,7 @@ private slots:
             botao = m_g->findChild<QPushButton*>(QStringLiteral("btnFormatarNumero"));
             QVERIFY(botao);
             // Refused, it asks nothing: a file prompt nobody scripted fails.
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::FundirGerenciador: {
@@ -384,10 +436,7 @@ private slots:
             m_msgs->responder(arquivo);
             botao = m_g->btnAbrir;
             // Would empty the table under the load.
-            outra = m_g->btnNova;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnNova);
             break;
         }
         case Operacao::TrocarPosicao: {
@@ -395,26 +444,17 @@ private slots:
             m_g->lista().gridDados.setSelecao(Selecao{0, 1, 1, kLinhas});
             botao = m_g->findChild<QPushButton*>(QStringLiteral("btnTrocarPosicao"));
             QVERIFY(botao);
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::SalvarGerenciador: {
             // Enough rows for a few steps of the save.
-            QList<QStringList> linhas{{QStringLiteral("nome"), QStringLiteral("whatsapp")}};
-            for (int i = 1; i <= 1000; ++i)
-                linhas.append({QStringLiteral("Nome %1").arg(i), QString::number(5511900000000LL + i)});
-            preencherCelulas(m_g->lista().gridDados, linhas);
+            preencherCelulas(m_g->lista().gridDados, nomesENumeros(1000));
             m_g->lista().gEditou = true;
             m_g->showStatus();
             m_msgs->responder(m_pasta->filePath(QStringLiteral("salva.txt")));
             botao = m_g->btnSalvarGrid;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::ColarTeclado: {
@@ -428,65 +468,29 @@ private slots:
             botao = m_g->findChild<QPushButton*>(QStringLiteral("btnColar"));
             QVERIFY(botao);
             iniciar = [this] { QTest::keyClick(m_g->gradeView, Qt::Key_V, Qt::ControlModifier); };
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::CompletarTodos: {
-            configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
-            preencherCelulas(m_g->lista().gridDados, {{"nome", "whatsapp", "tipo", "origem"},
-                                              {"", "5511987650001", "", ""},
-                                              {"", "5511987650002", "", ""}});
-            m_g->lista().gridDados.setRow(1);
-            m_g->lista().gEditou = false;
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            prepararCompletar(1);
             // The chats open, their info panels never do.
             m_nav->texto = QStringLiteral("Conversa aberta");
             m_msgs->responder(6); // "A varredura irá iniciar a partir da posição..."
             botao = m_g->btnCompletarTodos;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::ExtrairRecentes: {
-            ligarAcoesExtracao(*m_g);
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
-            const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
-            QString fonte = QStringLiteral("<html>");
-            for (int i = 1; i <= 12; ++i)
-                fonte += chat.arg(QStringLiteral("Contato %1").arg(i));
-            m_nav->fonte = fonte;
-            botao = m_g->btnExtrairRecentes;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            extracao(m_g->btnExtrairRecentes, listaConversas(QStringLiteral("Contato"), 12));
             break;
         }
         case Operacao::ExtracaoForcada: {
             configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
             configurar(QStringLiteral("botão pesquisa limpar"), QStringLiteral("400,30"));
-            ligarAcoesExtracao(*m_g);
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
-            const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
-            QString fonte = QStringLiteral("<html>");
-            for (int i = 1; i <= 12; ++i)
-                fonte += chat.arg(QStringLiteral("Contato %1").arg(i));
-            m_nav->fonte = fonte;
-            botao = m_g->btnExtracaoForcada;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            extracao(m_g->btnExtracaoForcada, listaConversas(QStringLiteral("Contato"), 12));
             break;
         }
         case Operacao::ExtrairGrupo: {
-            ligarAcoesExtracao(*m_g);
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
             // The group's data panel, open, with 12 participants.
             QString linhas;
             for (int i = 1; i <= 12; ++i)
@@ -494,37 +498,19 @@ private slots:
                                          "<span dir=\"auto\" title=\"+55 11 98765-%1\">+55 11 98765-%1</span></div>"
                                          "<div class=\"_1qB8f\"><span dir=\"auto\" title=\"Oi\">Oi</span></div></div></div>")
                               .arg(4300 + i);
-            m_nav->fonte = QStringLiteral("<html><body><div class=\"l\">lista</div><div class=\"x\" dir=\"ltr\" "
-                                          "style=\"margin: 0px;\">Vendas</div><h1>12 participantes</h1><div>")
-                           + linhas + QStringLiteral("</div><div>Sair do grupo</div></body></html>");
-            iniciar = [this] {
-                escolherNoMenuAberto(QStringLiteral("Whatsapp normal"));
-                m_g->btnExtrairGrupo->click();
-            };
-            botao = m_g->btnExtrairGrupo;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            extracao(m_g->btnExtrairGrupo,
+                     QStringLiteral("<html><body><div class=\"l\">lista</div><div class=\"x\" dir=\"ltr\" "
+                                    "style=\"margin: 0px;\">Vendas</div><h1>12 participantes</h1><div>")
+                         + linhas + QStringLiteral("</div><div>Sair do grupo</div></body></html>"),
+                     QStringLiteral("Whatsapp normal"));
             break;
         }
         case Operacao::ExtracaoBruta: {
-            ligarAcoesExtracao(*m_g);
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
             QString fonte = QStringLiteral("<html>");
             for (int i = 1; i <= 12; ++i)
                 fonte += QStringLiteral("<span>+55 31 98765-%1</span>").arg(1000 + i);
-            m_nav->fonte = fonte;
             m_msgs->responder(QStringLiteral("Lista")); // the extraction's name
-            iniciar = [this] {
-                escolherNoMenuAberto(QStringLiteral("Pegar todos os números do código-fonte"));
-                m_g->btnExtracaoBruta->click();
-            };
-            botao = m_g->btnExtracaoBruta;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            extracao(m_g->btnExtracaoBruta, fonte, QStringLiteral("Pegar todos os números do código-fonte"));
             break;
         }
         case Operacao::ListaExclusao: {
@@ -548,10 +534,7 @@ private slots:
             });
             botao = m_g->findChild<QPushButton*>(QStringLiteral("btnListaExclusao"));
             QVERIFY(botao);
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::Filtrar: {
@@ -567,58 +550,29 @@ private slots:
                 f->btnOk->click();
             });
             botao = m_g->btnFiltrar;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::ListarGrupos: {
             configurar(QStringLiteral("campo de pesquisa"), QStringLiteral("150,30"));
             configurar(QStringLiteral("filtros de pesquisa"), QStringLiteral("300,30"));
             configurar(QStringLiteral("menu grupos"), QStringLiteral("300,120"));
-            ligarAcoesExtracao(*m_g);
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
-            const QString chat = QStringLiteral("<div class=\"_3OvU8\"><span dir=\"auto\" title=\"%1\">%1</span></div>");
-            QString fonte = QStringLiteral("<html>");
-            for (int i = 1; i <= 4; ++i)
-                fonte += chat.arg(QStringLiteral("Grupo %1").arg(i));
-            m_nav->fonte = fonte;
             // "Esta função irá descartar os dados carregados na tabela atual..."
             m_msgs->responder(6);
-            botao = m_g->btnListarGrupos;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            extracao(m_g->btnListarGrupos, listaConversas(QStringLiteral("Grupo"), 4));
             break;
         }
         case Operacao::CompletarSelecionado: {
-            configurar(QStringLiteral("barra do contato"), QStringLiteral("700,30"));
-            preencherCelulas(m_g->lista().gridDados, {{"nome", "whatsapp", "tipo", "origem"},
-                                              {"", "5511987650001", "", ""},
-                                              {"", "5511987650002", "", ""}});
-            m_g->lista().gridDados.setRow(2);
-            m_g->lista().gEditou = false;
-            m_nav->enderecoCampo = QStringLiteral("https://web.whatsapp.com/");
+            prepararCompletar(2);
             m_nav->texto = QStringLiteral("Dados do contato\nFulano Dois\n+55 11 98765-0002");
             botao = m_g->btnCompletarSelecionado;
-            outra = m_g->btnAbrir;
-            janela = m_sub;
-            dono = m_sub;
-            olhada = m_g;
+            noGerenciador(m_g->btnAbrir);
             break;
         }
         case Operacao::TextoExportacao:
         case Operacao::HtmlExportacao: {
             const bool html = operacao == Operacao::HtmlExportacao;
-            Grade origem;
-            QList<QStringList> linhas{{QStringLiteral("nome"), QStringLiteral("whatsapp")}};
-            for (int i = 1; i <= kLinhasExportacao; ++i)
-                linhas.append({QStringLiteral("Nome %1").arg(i), QString::number(5511900000000LL + i)});
-            preencherCelulas(origem, linhas);
-            origem.setSelecao(Selecao{0, 0, 0, 0});
-            m_exportacao = TfrmExport::exportarTabela(origem);
+            abrirExportacao(nomesENumeros(kLinhasExportacao));
             botao = html ? m_exportacao->btnCampos : m_exportacao->btnEditForm;
             // Refused, it asks nothing: a file prompt nobody scripted fails.
             outra = m_exportacao->btnAbrir;
@@ -634,10 +588,7 @@ private slots:
         case Operacao::MinusculasExportacao:
         case Operacao::RepetidosExportacao: {
             const bool repetidos = operacao == Operacao::RepetidosExportacao;
-            Grade origem;
-            preencherCelulas(origem, tabela(repetidos));
-            origem.setSelecao(Selecao{0, 0, 0, 0});
-            m_exportacao = TfrmExport::exportarTabela(origem);
+            abrirExportacao(tabela(repetidos));
             m_exportacao->gridDados.setCelulaAtual(0, 1);
             m_exportacao->btnUtilitarios->click();
             m_massa = massaDe(m_exportacao);
@@ -1053,7 +1004,7 @@ private slots:
         for (int i = 1; i <= respostas.size(); ++i)
             QVERIFY(m_dtm->numeroAdicionar(QStringLiteral("1198765000%1").arg(i)));
         m_dtm->tbNumerosAbrir();
-        m_pagina = new PaginaNumeros;
+        m_pagina = new PaginaNumeros(*m_dtm);
         m_g->layoutValidador()->addWidget(m_pagina);
         // Each number's page answers as its row says.
         m_passo->aoMostrar = [&](const QString& nota) {

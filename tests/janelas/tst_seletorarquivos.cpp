@@ -1,7 +1,7 @@
 #include "support/modal.h"
+#include "gui/dialogos/tfrmfileselect.h"
+#include "gui/dialogos/tfrmsalvarfile.h"
 #include "support/fakemensagens.h"
-#include "gui/table/tfrmfileselect.h"
-#include "gui/table/tfrmsalvarfile.h"
 
 #include <QComboBox>
 #include <QDir>

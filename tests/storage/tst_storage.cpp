@@ -478,7 +478,7 @@ void TstStorage::loadConfigSubstituiTabela()
     inserirConfig("antiga", "x", "1");
     inserirConfig("antiga", "y", "2");
     gravarSnapshot({{"whatsapp", "campo de pesquisa", "200,40"}, {"whatsapp", "menu grupos", "5;6"}});
-    DadosConfig config;
+    DadosConfig config(*m_dtm);
     config.loadConfig(false); // closed dataset counts as showing nothing
     QCOMPARE(configs(), (QStringList{"whatsapp|campo de pesquisa|200,40", "whatsapp|menu grupos|5;6"}));
     const QStringList ids = consultar(TdtmPrincipal::caminhoBanco(), "select id_config from tbconfig");
@@ -493,7 +493,7 @@ void TstStorage::loadConfigSubstituiTabela()
 void TstStorage::reabrirBancoReleConfiguracoes()
 {
     inserirConfig("whatsapp", "x", "1");
-    DadosConfig config;
+    DadosConfig config(*m_dtm);
     config.abrir();
     inserirConfig("whatsapp", "y", "2");
     m_dtm->fecharBD();
@@ -519,7 +519,7 @@ void TstStorage::reabrirBancoReleConfiguracoes()
 void TstStorage::loadConfigSemSnapshotOuComLinhas()
 {
     inserirConfig("minha", "x", "1");
-    DadosConfig config;
+    DadosConfig config(*m_dtm);
     config.loadConfig(true); // no snapshot: nothing happens
     QCOMPARE(configs(), QStringList{"minha|x|1"});
     gravarSnapshot({{"whatsapp", "barra do contato", "600,30"}});
@@ -543,7 +543,7 @@ void TstStorage::loadConfigIlegivelNaoApaga()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("{ isto não é json");
     f.close();
-    DadosConfig config;
+    DadosConfig config(*m_dtm);
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, config.loadConfig(true));
     QCOMPARE(configs(), QStringList{"minha|x|1"});
     QVERIFY(config.aberto());
@@ -634,7 +634,7 @@ void TstStorage::snapshotComLinhaCurta()
     QCOMPARE(int(s.linhas.size()), 2);
     QCOMPARE(s.linhas[0], QVariantList{"whatsapp"});
     QCOMPARE(s.linhas[1], (QVariantList{"whatsapp", "x", "1"}));
-    DadosConfig config;
+    DadosConfig config(*m_dtm);
     config.loadConfig(true);
     QCOMPARE(configs(), (QStringList{"whatsapp||", "whatsapp|x|1"}));
 }
@@ -643,7 +643,7 @@ void TstStorage::saveConfigGravaTudoMesmoFiltrado()
 {
     inserirConfig("whatsapp", "campo de pesquisa", "1,1");
     inserirConfig("outra", "cor", "azul");
-    DadosConfig config;
+    DadosConfig config(*m_dtm);
     config.abrir();
     TabelaSql* t = config.tbConfig();
     QVERIFY(t->setData(t->index(0, t->fieldIndex("valor")), "7,8"));
@@ -661,7 +661,7 @@ void TstStorage::saveConfigGravaTudoMesmoFiltrado()
 void TstStorage::configPadraoTemTodasAsChaves()
 {
     QVERIFY(QFile::copy(QStringLiteral(QUORVIN_DATA "/config.db"), caminhoSnapshotConfig()));
-    DadosConfig config;
+    DadosConfig config(*m_dtm);
     config.loadConfig(false);
     const QStringList pontos{"campo de pesquisa", "primeiro resultado", "botão pesquisa limpar",
                              "filtros de pesquisa", "menu grupos", "menu listas", "barra do contato",
@@ -737,7 +737,7 @@ void TstStorage::abrirBaseComBackup()
     QCOMPARE(backups.size(), 1);
     m_dtm->numeroAdicionar("222");
     m_dtm->apagarTabela("tbconfig");
-    DadosConfig config;
+    DadosConfig config(*m_dtm);
     config.abrir();
 
     QVERIFY(abrirBaseDeDados(QDir(pastaBackup()).filePath(backups[0])));
@@ -819,17 +819,17 @@ void TstStorage::zerarComSimENao()
     m_dtm->numeroAdicionar("1");
     inserirConfig("whatsapp", "editado", "0,0");
     gravarSnapshot({{"whatsapp", "campo de pesquisa", "200,40"}});
-    DadosConfig config;
+    DadosConfig config(*m_dtm);
     config.abrir();
 
     m_msg->responder(7);
-    zerarDadosDoBanco();
+    zerarDadosDoBanco(&config);
     QCOMPARE(numeros(), QStringList{"1"});
     QCOMPARE(configs(), QStringList{"whatsapp|editado|0,0"});
     QVERIFY(!QDir(pastaBackup()).exists() || QDir(pastaBackup()).isEmpty());
 
     m_msg->responder(6);
-    zerarDadosDoBanco();
+    zerarDadosDoBanco(&config);
     QVERIFY(m_msg->ultimoPrompt.startsWith("Isso vai apagar todos os dados"));
     QCOMPARE(numeros(), QStringList{});
     QCOMPARE(m_dtm->tbNumeros()->rowCount(), 0);

@@ -494,7 +494,7 @@ void TstStorageJanelas::paginaBotoesEStatus()
     for (const char* n : {"5511911111111", "5511922222222", "5511933333333"})
         m_dtm->numeroAdicionar(n);
     m_dtm->tbNumerosAbrir();
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.resize(1000, 600);
     pagina.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
@@ -549,7 +549,7 @@ void TstStorageJanelas::paginaBotoesEStatus()
 
 void TstStorageJanelas::paginaStatusNoPadraoDeContagem()
 {
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
     pagina.atualizarStatus();
@@ -573,7 +573,7 @@ void TstStorageJanelas::paginaTituloMantemSelecao()
     for (const char* n : {"200", "100", "300", "400"})
         m_dtm->numeroAdicionar(n);
     m_dtm->tbNumerosAbrir();
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.resize(900, 500);
     pagina.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
@@ -595,7 +595,7 @@ void TstStorageJanelas::paginaTituloMantemSelecao()
 
 void TstStorageJanelas::paginaInserirNumeros()
 {
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
     pagina.activateWindow();
@@ -619,7 +619,7 @@ void TstStorageJanelas::paginaSalvar()
     m_dtm->numeroAdicionar("1");
     m_dtm->numeroAdicionar("2");
     m_dtm->tbNumerosAbrir();
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.resize(900, 500);
     pagina.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
@@ -671,7 +671,7 @@ void TstStorageJanelas::paginaTituloOrdenaEFiltro()
     m_dtm->numeroAdicionar("100", "Ana");
     m_dtm->numeroAdicionar("300", "Carla Ana");
     m_dtm->tbNumerosAbrir();
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.resize(900, 500);
     pagina.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
@@ -727,7 +727,7 @@ void TstStorageJanelas::paginaLayoutGrid()
     const QString arquivo = QDir(m_pasta->path()).filePath("gridnumeros.txt");
     {
         QWidget janela;
-        auto* pagina = new PaginaNumeros(&janela);
+        auto* pagina = new PaginaNumeros(*m_dtm, &janela);
         janela.resize(900, 500);
         pagina->resize(900, 500);
         janela.show();
@@ -751,7 +751,7 @@ void TstStorageJanelas::paginaLayoutGrid()
     f.write(texto.toUtf8());
     f.close();
 
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     const int nome = m_dtm->dsNumeros()->colunaCampo("nome");
     pagina.dbgNumeros->setColumnWidth(nome, 1500);
     pagina.show();
@@ -771,7 +771,7 @@ void TstStorageJanelas::paginaExportar()
     m_dtm->numeroAdicionar("5511911111111");
     m_dtm->numeroAdicionar("5511922222222");
     m_dtm->tbNumerosAbrir();
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
     // The captions and the order the grid shows, whatever the table's order.
@@ -950,7 +950,7 @@ void TstStorageJanelas::paginaDesfazerRefazer()
     // Whole rows come back, the date and the validation included.
     const QString sqlTudo = QStringLiteral("select * from tbnumeros order by numero");
     const QStringList antesTudo = consultar(TdtmPrincipal::caminhoBanco(), sqlTudo);
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.resize(1000, 600);
     pagina.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
@@ -999,7 +999,7 @@ void TstStorageJanelas::paginaNovaAlteracaoDescartaRefazer()
     for (const char* n : {"5511911111111", "5511922222222", "5511933333333"})
         m_dtm->numeroAdicionar(n);
     m_dtm->tbNumerosAbrir();
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
     alterarPagina(pagina, "obs");
@@ -1033,7 +1033,7 @@ void TstStorageJanelas::paginaDesfazerRegistroQueSumiu()
     for (const char* n : {"5511911111111", "5511922222222", "5511933333333"})
         m_dtm->numeroAdicionar(n);
     m_dtm->tbNumerosAbrir();
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
     alterarPagina(pagina, operacao);
@@ -1058,7 +1058,7 @@ void TstStorageJanelas::historicoNumerosNoOrcamento()
         m_dtm->numeroAdicionar(QString::number(5511911111110 + i));
     m_dtm->tbNumerosAbrir();
     HistoricoRegistros& h = m_dtm->historicoNumeros();
-    PaginaNumeros pagina;
+    PaginaNumeros pagina(*m_dtm);
     pagina.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pagina));
     DatasetOrdenado* ds = m_dtm->dsNumeros();

@@ -40,6 +40,7 @@ private slots:
     void ordenarEmpatesGrandes();
     void ordenarPrefixosLongosEmPedacos_data();
     void ordenarPrefixosLongosEmPedacos();
+    void chavesRapidasIguaisAoColador_data();
     void chavesRapidasIguaisAoColador();
     void ordenarMisturandoChavesLentas();
     void ordenarTextoAcentuado();
@@ -381,8 +382,15 @@ void TstCLNegGrid::ordenarProgresso()
 void TstCLNegGrid::ordenarEmpatesGrandes_data()
 {
     QTest::addColumn<int>("linhas");
-    QTest::newRow("grupo que cabe inteiro") << 40;
-    QTest::newRow("grupo coluna a coluna") << 25000;
+    QTest::addColumn<QStringList>("nomes");
+    const QStringList latinos{"Ana", "ana", "Ângela", "Bruno", "bruno", "Érica", "Zé", "zeca", "", "1"};
+    // Kana of both kinds and Cyrillic in either case tie under the
+    // collator; Ё and Е do not. Latin and empty names mixed in.
+    const QStringList naoLatinos{"Иван", "иван", "ИВАН", "佐藤", "さくら", "サクラ", "Ana", "", "1", "张伟", "Ёж", "Еж"};
+    QTest::newRow("grupo que cabe inteiro") << 40 << latinos;
+    QTest::newRow("grupo coluna a coluna") << 25000 << latinos;
+    QTest::newRow("grupo que cabe inteiro, não latinos") << 40 << naoLatinos;
+    QTest::newRow("grupo coluna a coluna, não latinos") << 25000 << naoLatinos;
 }
 
 void TstCLNegGrid::ordenarEmpatesGrandes()
@@ -390,8 +398,8 @@ void TstCLNegGrid::ordenarEmpatesGrandes()
     // All rows share the empty key: their whole rows decide, column by
     // column, in the collator's order (accents and case included).
     QFETCH(int, linhas);
+    QFETCH(QStringList, nomes);
     QRandomGenerator rng(7);
-    const QStringList nomes{"Ana", "ana", "Ângela", "Bruno", "bruno", "Érica", "Zé", "zeca", "", "1"};
     Grade g(3, linhas + 1);
     g.setLinha(0, {"nome", "whatsapp", "cidade"});
     for (int r = 1; r <= linhas; ++r)
@@ -418,9 +426,18 @@ void TstCLNegGrid::ordenarPrefixosLongosEmPedacos_data()
     // One row in lentas (out of every thousand) ends in a text with no byte
     // key, which only the collator orders.
     QTest::addColumn<int>("lentas");
-    QTest::newRow("só chaves de bytes") << 0;
-    QTest::newRow("alguns textos só do colador") << 10;
-    QTest::newRow("muitos textos só do colador") << 250;
+    QTest::addColumn<QStringList>("finaisLentos");
+    QTest::addColumn<QStringList>("outrosInicios");
+    const QStringList latinos{" Ærø", "Ａ", "ﬁ"};
+    QTest::newRow("só chaves de bytes") << 0 << latinos << QStringList();
+    QTest::newRow("alguns textos só do colador") << 10 << latinos << QStringList();
+    QTest::newRow("muitos textos só do colador") << 250 << latinos << QStringList();
+    // Names the collator alone orders, most of them or all: equal ones in
+    // either case or kana, long shared starts and the empty text among them.
+    const QStringList naoLatinos{"", "\x01", " Иванов", " ИВАНОВ", " иванов", "翔太", "さくら", "サクラ", "张伟", " Ёлка", " Елка"};
+    const QStringList iniciosNaoLatinos{"佐藤", "Александр Сергеевич", "АЛЕКСАНДР СЕРГЕЕВИЧ", "王", "欧阳"};
+    QTest::newRow("metade não latinos") << 500 << naoLatinos << iniciosNaoLatinos;
+    QTest::newRow("todos não latinos") << 1000 << naoLatinos << iniciosNaoLatinos;
 }
 
 void TstCLNegGrid::ordenarPrefixosLongosEmPedacos()
@@ -431,13 +448,15 @@ void TstCLNegGrid::ordenarPrefixosLongosEmPedacos()
     // settled by the other column. Expected: the collator's order, then the
     // whole rows', then the rows' own order.
     QFETCH(int, lentas);
+    QFETCH(QStringList, finaisLentos);
+    QFETCH(QStringList, outrosInicios);
     QRandomGenerator rng(17);
-    const QStringList inicios{"Maria Aparecida dos Santos Oliveira", "maria aparecida dos santos oliveira",
-                              "Maria Aparecida dos Sântos Oliveira", "José Carlos da Silva Júnior", "", "Ana"};
+    const QStringList inicios = QStringList{"Maria Aparecida dos Santos Oliveira", "maria aparecida dos santos oliveira",
+                                            "Maria Aparecida dos Sântos Oliveira", "José Carlos da Silva Júnior", "", "Ana"}
+        + outrosInicios;
     // The fullwidth "Ａ" and the ligature "ﬁ" tie with "a" and "fi" under
     // the collator: such groups of equal keys mix both kinds.
     const QStringList finais{"", " Filho", " D’Ávila", "a", " 😊", "A", " ’", "fi"};
-    const QStringList finaisLentos{" Ærø", "Ａ", "ﬁ"};
     const QStringList outros{"", "1", "b", "B", "é"};
     const int linhas = 45000;
     Grade g(2, linhas + 1);
@@ -465,11 +484,27 @@ void TstCLNegGrid::ordenarPrefixosLongosEmPedacos()
     QCOMPARE(diferentes, 0);
 }
 
+void TstCLNegGrid::chavesRapidasIguaisAoColador_data()
+{
+    QTest::addColumn<bool>("doColador");
+    QTest::addColumn<QStringList>("extras");
+    QTest::newRow("chaves de bytes") << false << QStringList();
+    // The collator's own keys, for any text: Cyrillic in either case, kana
+    // of both kinds and half width, Han, a lone combining accent, letters
+    // that stand for two, numbers (compared digit by digit).
+    QStringList extras{QStringLiteral("10"), QStringLiteral("011"), QStringLiteral("2")};
+    for (QChar c : QStringLiteral("ЖжЁёЕеИй佐藤张伟さサｻァあ\u0301ÆæßøŒ…Ａﬁ\u3000"))
+        extras << QString(c);
+    QTest::newRow("chaves do colador") << true << extras;
+}
+
 void TstCLNegGrid::chavesRapidasIguaisAoColador()
 {
     // Byte keys must order exactly as the collator does: ASCII, controls,
     // punctuation, accented letters in either case, the curly quotes and
     // dashes of names, and emoji with their modifiers and joiners.
+    QFETCH(bool, doColador);
+    QFETCH(QStringList, extras);
     QRandomGenerator rng(20261221);
     QStringList alfabeto;
     for (QChar c : QStringLiteral("aAbBcCeEnNoOzZ09 \t-+()./;,%_@#!?~'\x01\x7f\x1f"
@@ -479,12 +514,17 @@ void TstCLNegGrid::chavesRapidasIguaisAoColador()
     alfabeto << QStringLiteral("😊") << QStringLiteral("🌸") << QStringLiteral("❤") << QStringLiteral("\uFE0F")
              << QStringLiteral("🙏") << QStringLiteral("⭐") << QStringLiteral("🔥") << QStringLiteral("👍")
              << QStringLiteral("🏻") << QStringLiteral("\u200D") << QStringLiteral("⚽");
+    alfabeto << extras;
     QStringList textos;
     std::vector<std::string> chaves;
     auto adicionar = [&](const QString& t) {
         std::string chave;
         const QByteArray u = t.toUtf8();
-        QVERIFY2(ChavesOrdenacao::chaveRapida(std::string_view(u.constData(), size_t(u.size())), chave), qPrintable(t));
+        const std::string_view v(u.constData(), size_t(u.size()));
+        if (doColador)
+            ChavesOrdenacao::chaveColador(v, chave);
+        else
+            QVERIFY2(ChavesOrdenacao::chaveRapida(v, chave), qPrintable(t));
         textos << t;
         chaves.push_back(chave);
     };
@@ -509,6 +549,8 @@ void TstCLNegGrid::chavesRapidasIguaisAoColador()
             }
         }
     QCOMPARE(divergencias, 0);
+    if (doColador)
+        return;
     // A character that stands for several (æ for "ae", the ellipsis for
     // three dots) or a letter with a stroke has no key of its own.
     std::string nada;

@@ -1,16 +1,16 @@
 #include "base/texto.h"
 #include "support/arquivoteste.h"
-#include "support/gradeteste.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
+#include "support/gradeteste.h"
 #include "table/clneggrid.h"
 #include "table/edicaomassa.h"
 #include "table/filtro.h"
+#include "table/funcoesutil.h"
 #include "table/fundircolunas.h"
 #include "table/listaexclusao.h"
 #include "table/testelogico.h"
 #include "table/utilcolunas.h"
-#include "whatsapp/funcoesutil.h"
 
 #include <QDir>
 #include <QFile>

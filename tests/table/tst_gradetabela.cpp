@@ -1,10 +1,10 @@
 #include "support/gradeteste.h"
+#include "gui/dialogos/tfrmselecionarcoluna.h"
+#include "gui/table/configggrid.h"
+#include "gui/table/grademodelo.h"
+#include "gui/table/gradetabela.h"
 #include "support/fakemensagens.h"
 #include "table/clneggrid.h"
-#include "gui/table/grademodelo.h"
-#include "gui/table/configggrid.h"
-#include "gui/table/gradetabela.h"
-#include "gui/table/tfrmselecionarcoluna.h"
 
 #include <QApplication>
 #include <QClipboard>

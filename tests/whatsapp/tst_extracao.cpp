@@ -9,7 +9,7 @@
 #include "whatsapp/extracaobruta.h"
 #include "whatsapp/extracaogrupo.h"
 #include "whatsapp/extracaorecentes.h"
-#include "whatsapp/tabelamarcadores.h"
+#include "whatsapp/marcadores.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

@@ -1,11 +1,11 @@
 #include "gui/dialogos/mensagensjanelas.h"
 
+#include "gui/dialogos/tfrmfileselect.h"
 #include "gui/dialogos/tfrmgetvalue.h"
 #include "gui/dialogos/tfrminput.h"
 #include "gui/dialogos/tfrmmsg.h"
-#include "gui/table/tfrmfileselect.h"
-#include "gui/table/tfrmselecionarcoluna.h"
-#include "gui/table/tfrmsalvarfile.h"
+#include "gui/dialogos/tfrmsalvarfile.h"
+#include "gui/dialogos/tfrmselecionarcoluna.h"
 
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -70,6 +70,11 @@ bool MensagensJanelas::ctrlPressionado()
 int MensagensJanelas::selecionarColuna(const QString& titulo, const QStringList& itens, int indiceDefault)
 {
     return exibirSeletorColuna(titulo, itens, indiceDefault);
+}
+
+int MensagensJanelas::selecionarFolha(const QString& titulo, const QStringList& itens, int indiceDefault)
+{
+    return exibirSeletorColuna(titulo, itens, indiceDefault, QStringLiteral("Selecionar uma folha"));
 }
 
 QString MensagensJanelas::getFileSelect(const QString& pasta, const QString& extensao, const QString& filtro,

@@ -11,6 +11,7 @@ public:
     QString caixaTexto(const QString& titulo, const QString& prompt, const QString& padrao, bool* ok) override;
     bool ctrlPressionado() override;
     int selecionarColuna(const QString& titulo, const QStringList& itens, int indiceDefault) override;
+    int selecionarFolha(const QString& titulo, const QStringList& itens, int indiceDefault) override;
     QString getFileSelect(const QString& pasta, const QString& extensao, const QString& filtro,
                           bool multiselect) override;
     QString getFileSave(const QString& pastaPadrao, const QString& arquivo, const QString& extensao) override;

@@ -1,5 +1,6 @@
 #include "gui/storage/menubackup.h"
 
+#include "gui/storage/tfrmconfig.h"
 #include "storage/backup.h"
 
 #include <QFileDialog>
@@ -16,4 +17,8 @@ void Abrirbasededados1Click(QWidget* pai)
 
 void Abrirpastadosbackups1Click() { abrirPastaBackups(); }
 
-void Zerardadosdobanco1Click() { zerarDadosDoBanco(); }
+void Zerardadosdobanco1Click()
+{
+    TfrmConfig* config = frmConfig();
+    zerarDadosDoBanco(config ? &config->dados() : nullptr);
+}

@@ -10,6 +10,7 @@
 #include "storage/dadosconfig.h"
 #include "storage/datasetordenado.h"
 #include "storage/tabelasql.h"
+#include "storage/tdtmprincipal.h"
 #include "whatsapp/marcadores.h"
 #include "whatsapp/sessaowhatsapp.h"
 
@@ -107,7 +108,7 @@ TfrmConfig::TfrmConfig(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Configurações"));
     resize(1000, 560);
-    m_dados = new DadosConfig(this);
+    m_dados = new DadosConfig(dtmPrincipal(), this);
 
     lbNomeConfig = new QLabel(QStringLiteral("Configurações"));
     QFont negrito = lbNomeConfig->font();

@@ -49,8 +49,6 @@ TfrmExport::Utilitarios& utilitarios()
     return u;
 }
 
-int g_linhasPorPlanilha = CLNegOffice::kLinhasPlanilha;
-
 QFrame* separador()
 {
     auto* f = new QFrame;
@@ -312,7 +310,7 @@ void TfrmExport::ligar(QAction* acao, std::function<void()> fazer)
 void TfrmExport::registrarUtilitarios(Utilitarios abrir) { utilitarios() = std::move(abrir); }
 void TfrmExport::definirLinhasPorPlanilha(int linhas)
 {
-    g_linhasPorPlanilha = linhas > 1 ? linhas : CLNegOffice::kLinhasPlanilha;
+    m_linhasPorPlanilha = linhas > 1 ? linhas : 0;
 }
 
 void TfrmExport::atualizarBotoes()
@@ -423,7 +421,8 @@ void TfrmExport::abrirGravado(const QString& arquivo, const QString& tipo)
                      .arg(nativo(arquivo), tipo));
 }
 
-bool TfrmExport::saveToText(const QString& arquivo, bool silent)
+QString TfrmExport::gravarExportacao(const QString& arquivo, bool silent, const QString& extensao,
+                                     const MontarExportacao& montar, bool fecharAntesDeEscolher)
 {
     const QString pasta = pastaArquivos();
     Ocupada ocupada(*this);
@@ -434,57 +433,44 @@ bool TfrmExport::saveToText(const QString& arquivo, bool silent)
         gridDados.setVisivel(true);
     });
     ArquivoExportacao saida;
-    if (!montarTexto(gridDados, progresso, &saida)) {
+    const bool montou = montar(gridDados, progresso, &saida);
+    if (fecharAntesDeEscolher)
+        progresso.fechar();
+    if (!montou) {
         msgInfo(QStringLiteral("Procedimento cancelado"));
-        return false;
+        return {};
     }
     QString destino = arquivo;
     if (destino.isEmpty()) {
-        destino = mensagens().getFileSave(pasta, QString(), QStringLiteral(".txt"));
+        destino = mensagens().getFileSave(pasta, QString(), extensao);
         if (destino.isEmpty())
-            return false;
+            return {};
         if (!silent && !confirmarSobreposicao(destino))
-            return false;
+            return {};
     }
     QString erro;
     if (!gravarArquivo(destino, saida.bytes, &erro)) {
         msgErro(QStringLiteral("Não foi possível salvar o arquivo \"%1\": %2").arg(nativo(destino), erro));
-        return false;
+        return {};
     }
+    return destino;
+}
+
+bool TfrmExport::saveToText(const QString& arquivo, bool silent)
+{
+    const QString destino = gravarExportacao(arquivo, silent, QStringLiteral(".txt"), montarTexto, false);
+    if (destino.isEmpty())
+        return false;
     gArquivo = destino;
     return true;
 }
 
 bool TfrmExport::saveToHtml(const QString& arquivo, bool silent)
 {
-    const QString pasta = pastaArquivos();
-    Ocupada ocupada(*this);
-    Progresso& progresso = frmProgress();
-    gridDados.setVisivel(false);
-    const auto fim = qScopeGuard([&] {
-        progresso.fechar();
-        gridDados.setVisivel(true);
-    });
-    ArquivoExportacao saida;
-    const bool montou = montarHtml(gridDados, progresso, &saida);
-    progresso.fechar();
-    if (!montou) {
-        msgInfo(QStringLiteral("Procedimento cancelado"));
+    // The page's progress closes before the save-as dialog opens.
+    const QString destino = gravarExportacao(arquivo, silent, QStringLiteral(".html"), montarHtml, true);
+    if (destino.isEmpty())
         return false;
-    }
-    QString destino = arquivo;
-    if (destino.isEmpty()) {
-        destino = mensagens().getFileSave(pasta, QString(), QStringLiteral(".html"));
-        if (destino.isEmpty())
-            return false;
-        if (!silent && !confirmarSobreposicao(destino))
-            return false;
-    }
-    QString erro;
-    if (!gravarArquivo(destino, saida.bytes, &erro)) {
-        msgErro(QStringLiteral("Não foi possível salvar o arquivo \"%1\": %2").arg(nativo(destino), erro));
-        return false;
-    }
     if (arquivo.isEmpty())
         abrirGravado(destino, QStringLiteral("páginas HTML"));
     return true;
@@ -499,7 +485,8 @@ bool TfrmExport::exportarExcel()
     Progresso& progresso = frmProgress();
     gridDados.setVisivel(false);
     CLNegOffice office;
-    const CLNegOffice::Resultado r = office.exportGridToExcel(gridDados, destino, progresso, g_linhasPorPlanilha);
+    const int porPlanilha = m_linhasPorPlanilha > 1 ? m_linhasPorPlanilha : CLNegOffice::kLinhasPlanilha;
+    const CLNegOffice::Resultado r = office.exportGridToExcel(gridDados, destino, progresso, porPlanilha);
     progresso.fechar();
     gridDados.setVisivel(true);
     if (r.cancelado) {

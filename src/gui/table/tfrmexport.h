@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+class Progresso;
+struct ArquivoExportacao;
+
 class GradeTabela;
 class ListaContatos;
 class QAbstractItemView;
@@ -109,8 +112,9 @@ public:
     // button and the menu entry stay disabled.
     using Utilitarios = std::function<void(TfrmExport& janela, int coluna)>;
     static void registrarUtilitarios(Utilitarios abrir);
-    // For tests: the worksheet size the spreadsheet export uses.
-    static void definirLinhasPorPlanilha(int linhas);
+    // For tests: the worksheet size this window's spreadsheet export uses
+    // (0 restores the real one).
+    void definirLinhasPorPlanilha(int linhas);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -128,8 +132,15 @@ private:
     QString pastaArquivos() const;
     bool confirmarSobreposicao(const QString& arquivo) const;
     void abrirGravado(const QString& arquivo, const QString& tipo);
+    // Builds the text or HTML export, asks for a file when arquivo is empty
+    // and writes it: the file written, or empty when cancelled or failed
+    // (the user was told).
+    using MontarExportacao = std::function<bool(const Grade&, Progresso&, ArquivoExportacao*)>;
+    QString gravarExportacao(const QString& arquivo, bool silent, const QString& extensao,
+                             const MontarExportacao& montar, bool fecharAntesDeEscolher);
     void atualizarBotoes();
 
     std::unique_ptr<Manipulador> m_manipulador;
     int m_ocupada = 0;
+    int m_linhasPorPlanilha = 0; // 0: the real worksheet size
 };

@@ -3,7 +3,7 @@
 #include "base/acao.h"
 #include "gui/table/configggrid.h"
 #include "gui/table/gradetabela.h"
-#include "whatsapp/funcoesutil.h"
+#include "table/funcoesutil.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -11,9 +11,9 @@
 #include "gui/table/tfrmlistaexclusao.h"
 #include "gui/table/tfrmlocate.h"
 #include "gui/whatsapp/tfrmwhatsbasic.h"
+#include "table/funcoesutil.h"
 #include "table/listacontatos.h"
 #include "table/utilcolunas.h"
-#include "whatsapp/funcoesutil.h"
 #include "whatsapp/telefones.h"
 
 #include <QApplication>

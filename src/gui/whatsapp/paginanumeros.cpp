@@ -59,7 +59,7 @@ public:
     {
         QWidget* editor = QStyledItemDelegate::createEditor(pai, opcao, i);
         if (auto* linha = qobject_cast<QLineEdit*>(editor)) {
-            const QString campo = dtmPrincipal().dsNumeros()->nomeCampo(i.column());
+            const QString campo = m_pagina->m_dtm.dsNumeros()->nomeCampo(i.column());
             for (const Coluna& c : kColunas)
                 if (campo == QLatin1String(c.campo) && c.maximo > 0)
                     linha->setMaxLength(c.maximo);
@@ -77,10 +77,9 @@ private:
     PaginaNumeros* m_pagina;
 };
 
-PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
+PaginaNumeros::PaginaNumeros(TdtmPrincipal& dtm, QWidget* parent) : QWidget(parent), m_dtm(dtm)
 {
     instalarOcupadoJanelas();
-    TdtmPrincipal& dtm = dtmPrincipal();
     DatasetOrdenado* ds = dtm.dsNumeros();
     TabelaSql* tabela = dtm.tbNumeros();
 
@@ -200,8 +199,8 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
     conectarAcao(btnSalvarNumeros, &QPushButton::clicked, this, comErro([this] { btnSalvarNumerosClick(); }));
     conectarAcao(btnExportarNumeros, &QPushButton::clicked, this, comErro([this] { btnExportarNumerosClick(); }));
     conectarAcao(btnExcluirNumeros, &QPushButton::clicked, this,
-            comErro([this] { excluirRegistros(dtmPrincipal(), dbgNumeros); }));
-    conectarAcao(btnZerarStatus, &QPushButton::clicked, this, comErro([] { dtmPrincipal().zerarStatus(); }));
+            comErro([this] { excluirRegistros(m_dtm, dbgNumeros); }));
+    conectarAcao(btnZerarStatus, &QPushButton::clicked, this, comErro([this] { m_dtm.zerarStatus(); }));
     conectarAcao(btnDesfazerNumeros, &QPushButton::clicked, this, comErro([this] { desfazerNumeros(false); }));
     conectarAcao(btnRefazerNumeros, &QPushButton::clicked, this, comErro([this] { desfazerNumeros(true); }));
     conectarAcao(btnSelecionarTudo, &QPushButton::clicked, this,
@@ -220,7 +219,7 @@ PaginaNumeros::PaginaNumeros(QWidget* parent) : QWidget(parent)
 void PaginaNumeros::atualizarStatus()
 {
     try {
-        DatasetOrdenado* ds = dtmPrincipal().dsNumeros();
+        DatasetOrdenado* ds = m_dtm.dsNumeros();
         const int registros = ds->rowCount();
         const QModelIndex atual = dbgNumeros->currentIndex();
         const int recNo = atual.isValid() ? atual.row() + 1 : (registros > 0 ? 1 : 0);
@@ -233,7 +232,7 @@ void PaginaNumeros::atualizarStatus()
             btnZerarStatus->setEnabled(registros > 0);
             dbgPos = recNo;
         }
-        btnSalvarNumeros->setEnabled(dtmPrincipal().tbNumeros()->editando() || m_editoresAbertos > 0);
+        btnSalvarNumeros->setEnabled(m_dtm.tbNumeros()->editando() || m_editoresAbertos > 0);
         atualizarDesfazer();
     } catch (const std::exception&) {
     }
@@ -241,9 +240,9 @@ void PaginaNumeros::atualizarStatus()
 
 void PaginaNumeros::atualizarDesfazer()
 {
-    const HistoricoRegistros& h = dtmPrincipal().historicoNumeros();
+    const HistoricoRegistros& h = m_dtm.historicoNumeros();
     // A pending edit is written, and so becomes a step, before undoing.
-    const bool pendente = dtmPrincipal().tbNumeros()->editando() || m_editoresAbertos > 0;
+    const bool pendente = m_dtm.tbNumeros()->editando() || m_editoresAbertos > 0;
     btnDesfazerNumeros->setEnabled(h.podeDesfazer() || pendente);
     btnDesfazerNumeros->setToolTip(h.podeDesfazer() || pendente
                                        ? QStringLiteral("Desfazer: %1 (Ctrl+Z)")
@@ -257,7 +256,7 @@ void PaginaNumeros::atualizarDesfazer()
 
 void PaginaNumeros::desfazerNumeros(bool refazer)
 {
-    TdtmPrincipal& dtm = dtmPrincipal();
+    TdtmPrincipal& dtm = m_dtm;
     TabelaSql* tabela = dtm.tbNumeros();
     // Taking the focus from an open cell editor writes its text into the row.
     if (m_editoresAbertos > 0)
@@ -291,7 +290,7 @@ void PaginaNumeros::btnValidarAtualClick()
     // A "(Cancelar)" pressed before this check began was not meant for it.
     estadoPrincipal().gCancelou = false;
     const QModelIndex atual = dbgNumeros->currentIndex();
-    validarNumeroAtual(dtmPrincipal(), atual.isValid() ? atual.row() : 0);
+    validarNumeroAtual(m_dtm, atual.isValid() ? atual.row() : 0);
     repintarGrid();
 }
 
@@ -300,7 +299,7 @@ void PaginaNumeros::btnValidarTodosClick()
     GradeValidacao grade;
     grade.irPara = [this](int linha) { irParaLinha(linha); };
     grade.repintar = [this] { repintarGrid(); };
-    validarTodosNumeros(dtmPrincipal(), grade);
+    validarTodosNumeros(m_dtm, grade);
 }
 
 void PaginaNumeros::repintarGrid()
@@ -311,7 +310,7 @@ void PaginaNumeros::repintarGrid()
 
 void PaginaNumeros::irParaLinha(int linha)
 {
-    DatasetOrdenado* ds = dtmPrincipal().dsNumeros();
+    DatasetOrdenado* ds = m_dtm.dsNumeros();
     if (linha < 0 || linha >= ds->rowCount())
         return;
     const int coluna = std::max(0, dbgNumeros->currentIndex().column());
@@ -327,7 +326,7 @@ void PaginaNumeros::btnInserirNumerosClick()
                                   QStringLiteral("Insira no quadro a seguir os números (um em cada linha)"), &texto,
                                   true) != 1)
         return;
-    dtmPrincipal().importarNumeros(texto);
+    m_dtm.importarNumeros(texto);
     irParaPrimeiro();
 }
 
@@ -340,7 +339,7 @@ void PaginaNumeros::btnExportarNumerosClick()
 
 void PaginaNumeros::btnSalvarNumerosClick()
 {
-    TabelaSql* tabela = dtmPrincipal().tbNumeros();
+    TabelaSql* tabela = m_dtm.tbNumeros();
     if (m_editoresAbertos > 0) {
         // Taking the focus away closes the cell editor, which writes its text.
         btnSalvarNumeros->setFocus();
@@ -357,14 +356,14 @@ void PaginaNumeros::btnSalvarNumerosClick()
 
 void PaginaNumeros::tituloClicado(int coluna)
 {
-    TdtmPrincipal::ordenarColuna(*dtmPrincipal().dsNumeros(), coluna);
-    const QString indice = dtmPrincipal().dsNumeros()->indexName();
+    TdtmPrincipal::ordenarColuna(*m_dtm.dsNumeros(), coluna);
+    const QString indice = m_dtm.dsNumeros()->indexName();
     dbgNumeros->horizontalHeader()->setSortIndicatorShown(true);
     dbgNumeros->horizontalHeader()->setSortIndicator(
         coluna, indice.endsWith(QLatin1String("_index_des")) ? Qt::DescendingOrder : Qt::AscendingOrder);
     // Only the current record moves: the rows the user marked stay marked,
     // so "Excluir" after a sort still deletes exactly those.
-    DatasetOrdenado* ds = dtmPrincipal().dsNumeros();
+    DatasetOrdenado* ds = m_dtm.dsNumeros();
     if (ds->rowCount() == 0)
         return;
     const int atual = std::max(0, dbgNumeros->currentIndex().column());
@@ -374,7 +373,7 @@ void PaginaNumeros::tituloClicado(int coluna)
 
 void PaginaNumeros::irParaPrimeiro()
 {
-    DatasetOrdenado* ds = dtmPrincipal().dsNumeros();
+    DatasetOrdenado* ds = m_dtm.dsNumeros();
     if (ds->rowCount() == 0)
         return;
     const int coluna = std::max(0, dbgNumeros->currentIndex().column());
@@ -387,11 +386,11 @@ void PaginaNumeros::filtrarNumeros()
 {
     const QString texto = minusculas(aparar(edtFiltroNumeros->text()));
     if (texto.isEmpty()) {
-        if (dtmPrincipal().dsNumeros()->filtrado())
+        if (m_dtm.dsNumeros()->filtrado())
             desfiltrarNumeros();
         return;
     }
-    TdtmPrincipal& dtm = dtmPrincipal();
+    TdtmPrincipal& dtm = m_dtm;
     dtm.gFiltroTexto = texto;
     dtm.dsNumeros()->setFiltrado(true);
     dtm.dsNumeros()->reaplicarFiltro();
@@ -401,7 +400,7 @@ void PaginaNumeros::filtrarNumeros()
 
 void PaginaNumeros::desfiltrarNumeros()
 {
-    TdtmPrincipal& dtm = dtmPrincipal();
+    TdtmPrincipal& dtm = m_dtm;
     pnFiltroNumeros->hide();
     dtm.dsNumeros()->setFiltrado(false);
     dtm.gFiltroTexto.clear();
@@ -423,8 +422,8 @@ void PaginaNumeros::carregarLayoutGrid()
     ajustarColunasGrid();
     QFile f(arquivoLayout());
     if (f.open(QIODevice::ReadOnly)) {
-        DatasetOrdenado* ds = dtmPrincipal().dsNumeros();
-        TabelaSql* tabela = dtmPrincipal().tbNumeros();
+        DatasetOrdenado* ds = m_dtm.dsNumeros();
+        TabelaSql* tabela = m_dtm.tbNumeros();
         QHeaderView* h = dbgNumeros->horizontalHeader();
         int posicao = 0;
         // One line per column in screen order: field;width;title.
@@ -447,12 +446,12 @@ void PaginaNumeros::carregarLayoutGrid()
                 h->moveSection(visual, posicao++);
         }
     }
-    TdtmPrincipal::ordenarConfig(*dtmPrincipal().dsNumeros());
+    TdtmPrincipal::ordenarConfig(*m_dtm.dsNumeros());
 }
 
 void PaginaNumeros::salvarLayoutGrid()
 {
-    DatasetOrdenado* ds = dtmPrincipal().dsNumeros();
+    DatasetOrdenado* ds = m_dtm.dsNumeros();
     QHeaderView* h = dbgNumeros->horizontalHeader();
     QString texto;
     for (int visual = 0; visual < h->count(); ++visual) {
@@ -514,7 +513,7 @@ bool PaginaNumeros::eventFilter(QObject* alvo, QEvent* e)
 void PaginaNumeros::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
-        if (dtmPrincipal().dsNumeros()->filtrado())
+        if (m_dtm.dsNumeros()->filtrado())
             desfiltrarNumeros();
         e->accept();
         return;

@@ -7,17 +7,19 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QTimer;
+class TdtmPrincipal;
 
 // The "Validador" page of the contact manager, list side: the numbers of
 // tbnumeros in a data-aware grid with import, save, delete, status reset,
 // select-all, title-click sorting, the record filter and a status line
 // refreshed every second. The grid's column layout lives in
 // "gridnumeros.txt" beside the program: loaded on the first showing,
-// written when the window that holds the page closes.
+// written when the window that holds the page closes. It shows the
+// numbers of the database module it is given.
 class PaginaNumeros : public QWidget {
     Q_OBJECT
 public:
-    explicit PaginaNumeros(QWidget* parent = nullptr);
+    explicit PaginaNumeros(TdtmPrincipal& dtm, QWidget* parent = nullptr);
 
     // Refreshes the status line and the buttons (tmMonitores' tick).
     void atualizarStatus();
@@ -71,6 +73,7 @@ private:
     void desfazerNumeros(bool refazer);
     void atualizarDesfazer();
 
+    TdtmPrincipal& m_dtm;
     bool m_layoutCarregado = false;
     QList<QObject*> m_janelasObservadas;
     int m_editoresAbertos = 0;

@@ -1,4 +1,4 @@
-#include "gui/table/tfrmselecionarcoluna.h"
+#include "gui/dialogos/tfrmselecionarcoluna.h"
 
 #include "base/acao.h"
 
@@ -49,8 +49,9 @@ int TfrmSelecionarColuna::exibir(const QString& titulo, const QStringList& itens
     return cmbColunas->currentIndex();
 }
 
-int exibirSeletorColuna(const QString& titulo, const QStringList& itens, int indiceDefault)
+int exibirSeletorColuna(const QString& titulo, const QStringList& itens, int indiceDefault, const QString& tituloJanela)
 {
     TfrmSelecionarColuna janela(QApplication::activeWindow());
+    janela.setWindowTitle(tituloJanela);
     return janela.exibir(titulo, itens, indiceDefault);
 }

@@ -25,4 +25,5 @@ public:
 };
 
 // What the real message seam calls for colunaSelecionar.
-int exibirSeletorColuna(const QString& titulo, const QStringList& itens, int indiceDefault);
+int exibirSeletorColuna(const QString& titulo, const QStringList& itens, int indiceDefault,
+                        const QString& tituloJanela = QStringLiteral("Selecionar uma coluna"));

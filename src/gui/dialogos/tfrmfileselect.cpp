@@ -1,4 +1,4 @@
-#include "gui/table/tfrmfileselect.h"
+#include "gui/dialogos/tfrmfileselect.h"
 
 #include "base/texto.h"
 

@@ -1,4 +1,4 @@
-#include "whatsapp/funcoesutil.h"
+#include "table/funcoesutil.h"
 
 #include "base/texto.h"
 #include "table/clneggrid.h"

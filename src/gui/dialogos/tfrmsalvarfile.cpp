@@ -1,4 +1,4 @@
-#include "gui/table/tfrmsalvarfile.h"
+#include "gui/dialogos/tfrmsalvarfile.h"
 
 #include "base/acao.h"
 #include "platform/pastas.h"
