@@ -1,4 +1,5 @@
 #include "base/ocupado.h"
+#include "support/arquivoteste.h"
 #include "support/fakemensagens.h"
 #include "support/fakeprogresso.h"
 #include "support/gradeteste.h"
@@ -29,32 +30,18 @@ void prepararSalva(ListaContatos& l, const QString& arquivo)
     l.gEditou = false;
 }
 
-void escrever(const QString& caminho, const QByteArray& conteudo)
-{
-    QFile f(caminho);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(conteudo);
-}
-
 } // namespace
 
 class TstListaContatos : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
-    FakeProgresso* m_prog = nullptr;
-    FakeMensagens* m_msgs = nullptr;
+    // Each test's own stand-ins: nothing scripted carries over.
+    struct Falsos {
+        FakeProgresso prog;
+        FakeMensagens msgs;
+    };
 
 private slots:
-    void init()
-    {
-        m_prog = new FakeProgresso;
-        m_msgs = new FakeMensagens;
-    }
-    void cleanup()
-    {
-        delete m_msgs;
-        delete m_prog;
-    }
 
     // A change through alterar is one named step, marks the list and tells
     // the watchers; one that changes nothing marks nothing.
@@ -66,6 +53,7 @@ private slots:
     }
     void alterarMarcaSoQuemAltera()
     {
+        Falsos f;
         QFETCH(bool, altera);
         ListaContatos l;
         prepararSalva(l, QString());
@@ -98,11 +86,12 @@ private slots:
     }
     void alterarGrandeDemaisPergunta()
     {
+        Falsos f;
         QFETCH(int, resposta);
         ListaContatos l;
         prepararSalva(l, QString());
         l.gDesfazer.definirOrcamento(16);
-        m_msgs->responder(resposta);
+        f.msgs.responder(resposta);
         bool rodou = false;
         const bool ok = l.alterar(
             QStringLiteral("Apagar"), [&] {
@@ -110,7 +99,7 @@ private slots:
                 l.gNegGrid.zerarGrid(l.gridDados);
             },
             l.gDesfazer.custoLinhas(1, 2));
-        QCOMPARE(m_msgs->pendentes(), 0);
+        QCOMPARE(f.msgs.pendentes(), 0);
         QCOMPARE(ok, resposta == 6);
         QCOMPARE(rodou, resposta == 6);
         QCOMPARE(l.gEditou, resposta == 6);
@@ -125,11 +114,12 @@ private slots:
     // unsaved mark included; one that does names the list and is one step.
     void abrirSoNomeiaQuemCarregou()
     {
+        Falsos f;
         ListaContatos l;
         const QString antigo = m_tmp.filePath(QStringLiteral("antiga.txt"));
         prepararSalva(l, antigo);
         const QString vazio = m_tmp.filePath(QStringLiteral("vazio.txt"));
-        escrever(vazio, QByteArray());
+        escreverArquivo(vazio, QByteArray());
         DesfechoLista d = l.abrir({vazio});
         QVERIFY(!d.ok);
         QVERIFY(!d.cancelado);
@@ -138,7 +128,7 @@ private slots:
         QCOMPARE(textoLinhas(l.gridDados), kLista);
 
         const QString novo = m_tmp.filePath(QStringLiteral("nova.txt"));
-        escrever(novo, "Caio\t5531998765432\n");
+        escreverArquivo(novo, "Caio\t5531998765432\n");
         d = l.abrir({novo});
         QVERIFY(d.ok);
         QCOMPARE(l.gGridFile, novo);
@@ -151,15 +141,16 @@ private slots:
 
     void abrirCanceladoParaNoArquivoLido()
     {
+        Falsos f;
         ListaContatos l;
         prepararSalva(l, QString());
         const QString a = m_tmp.filePath(QStringLiteral("a.txt"));
         const QString b = m_tmp.filePath(QStringLiteral("b.txt"));
-        escrever(a, "Caio\t5531998765432\n");
-        escrever(b, "Duda\t5541998765432\n");
+        escreverArquivo(a, "Caio\t5531998765432\n");
+        escreverArquivo(b, "Duda\t5541998765432\n");
         // "Cancelar" pressed while the first file's events are let through,
         // once its load has ended.
-        QTimer::singleShot(0, this, [this] { m_prog->setCancelou(true); });
+        QTimer::singleShot(0, this, [&f] { f.prog.setCancelou(true); });
         const DesfechoLista d = l.abrir({a, b});
         QVERIFY(d.cancelado);
         QVERIFY(!d.ok);
@@ -172,6 +163,7 @@ private slots:
     // written, and the list keeps its file and its unsaved mark.
     void salvarComoRecusaDestinoImpossivel()
     {
+        Falsos f;
         ListaContatos l;
         prepararSalva(l, QString());
         l.gEditou = true;
@@ -195,6 +187,7 @@ private slots:
     // becomes busy and free again (nested runs count once).
     void ocupacaoAvisada()
     {
+        Falsos f;
         ListaContatos l;
         QSignalSpy ocupacao(&l, &ListaContatos::ocupacaoMudou);
         {
