@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -77,6 +82,30 @@ namespace {
 
 constexpr quint64 kRegistroVazio = ~0ULL;
 
+// A new block of the arena. A block is written once, front to back, and
+// then read in any order (sorts, saves): on Linux a big one is aligned to
+// and asked for in huge pages, so filling it takes a fault per 2 MiB
+// instead of per 4 KiB and reading it scattered misses the address cache
+// less.
+std::unique_ptr<char[], LiberarBlocoGrade> novoBloco(size_t capacidade)
+{
+    char* p = nullptr;
+#ifdef Q_OS_LINUX
+    constexpr size_t kPaginaGrande = 2u << 20;
+    if (capacidade >= kPaginaGrande) {
+        const size_t inteiro = (capacidade + kPaginaGrande - 1) & ~(kPaginaGrande - 1);
+        p = static_cast<char*>(std::aligned_alloc(kPaginaGrande, inteiro));
+        if (p)
+            (void)madvise(p, inteiro, MADV_HUGEPAGE);
+    }
+#endif
+    if (!p)
+        p = static_cast<char*>(std::malloc(capacidade));
+    if (!p)
+        throw std::bad_alloc();
+    return std::unique_ptr<char[], LiberarBlocoGrade>(p);
+}
+
 // Appends one record to the blocks; its reference, or kRegistroVazio for a
 // row of empty cells (nothing stored). tam receives the record's bytes.
 quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos, int n, size_t& tam)
@@ -94,7 +123,7 @@ quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos
     if (blocos.empty() || blocos.back().capacidade - blocos.back().usado < tam) {
         BlocoGrade novo;
         novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
-        novo.dados.reset(new char[novo.capacidade]);
+        novo.dados = novoBloco(novo.capacidade);
         blocos.push_back(std::move(novo));
     }
     BlocoGrade& b = blocos.back();
@@ -134,7 +163,7 @@ char* LoteLinhas::anexarRegistro(size_t tam)
     if (m_blocos.empty() || m_blocos.back().capacidade - m_blocos.back().usado < tam) {
         BlocoGrade novo;
         novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
-        novo.dados.reset(new char[novo.capacidade]);
+        novo.dados = novoBloco(novo.capacidade);
         m_blocos.push_back(std::move(novo));
     }
     BlocoGrade& b = m_blocos.back();

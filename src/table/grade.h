@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -63,9 +64,14 @@ public:
     virtual void antesLargura(int col) = 0;
 };
 
+// A block's bytes are taken with malloc or aligned_alloc (see grade.cpp).
+struct LiberarBlocoGrade {
+    void operator()(char* p) const { std::free(p); }
+};
+
 // One block of a grid's byte arena.
 struct BlocoGrade {
-    std::unique_ptr<char[]> dados;
+    std::unique_ptr<char[], LiberarBlocoGrade> dados;
     quint32 capacidade = 0;
     quint32 usado = 0;
 };
