@@ -27,6 +27,8 @@ private slots:
     void filtroModos_data();
     void filtroModos();
     void filtroCampoInexistenteECancelamento();
+    void filtroTabelaGrande_data();
+    void filtroTabelaGrande();
     void valorFiltrar();
     void edicaoMassa_data();
     void edicaoMassa();
@@ -186,6 +188,75 @@ void TstFerramentas::filtroCampoInexistenteECancelamento()
     QCOMPARE(textoLinhas(destino), (QStringList{"a|b", "1|2"}));
     copiarLinhas(p, {}, destino);
     QCOMPARE(textoLinhas(destino), (QStringList{"a|b", "|"}));
+}
+
+void TstFerramentas::filtroTabelaGrande_data()
+{
+    QTest::addColumn<QStringList>("regras"); // campo|operação|valor each
+    QTest::addColumn<bool>("todas");
+    QTest::addColumn<int>("cancelarNoPasso");
+    QTest::addColumn<int>("situacao");
+    QTest::addColumn<int>("passos"); // steps taken when the run ends
+    // 70,000 rows: more than one block of rows walked over the cores.
+    const int concluido = int(ResultadoFiltro::Situacao::Concluido);
+    QTest::newRow("uma regra") << QStringList{"whatsapp|contém|77"} << false << 0 << concluido << 7000;
+    QTest::newRow("todas") << QStringList{"whatsapp|contém|1", "nome|contém|n", "whatsapp|contém|9"} << true << 0
+                           << concluido << 7000;
+    QTest::newRow("numero com sinal") << QStringList{"whatsapp|contém|5512"} << false << 0 << concluido << 7000;
+    // Only the last row's walk gets past the first rule to the missing one:
+    // the run stops there, after every step before it.
+    QTest::newRow("campo ausente na ultima linha") << QStringList{"nome|contém|n", "email|contém|x"} << false << 0
+                                                   << int(ResultadoFiltro::Situacao::CampoInexistente) << 7000;
+    // A cancel in the second block ends the run at that step.
+    QTest::newRow("cancelado no segundo bloco") << QStringList{"whatsapp|contém|5"} << false << 4000
+                                                << int(ResultadoFiltro::Situacao::Interrompido) << 4000;
+}
+
+void TstFerramentas::filtroTabelaGrande()
+{
+    QFETCH(QStringList, regras);
+    QFETCH(bool, todas);
+    QFETCH(int, cancelarNoPasso);
+    QFETCH(int, situacao);
+    QFETCH(int, passos);
+    constexpr int kLinhas = 70000;
+    Grade g(2, kLinhas + 1);
+    g.setLinha(0, {"nome", "whatsapp"});
+    for (int r = 1; r <= kLinhas; ++r) {
+        const QString numero = QString::number(5511900000000LL + qint64(r) * 7919);
+        g.setLinha(r, {r == kLinhas ? QStringLiteral("zzz") : QStringLiteral("n%1").arg(r),
+                       r % 3 == 0 ? QLatin1Char('+') + numero : numero});
+    }
+    QList<RegraFiltro> rs;
+    for (const QString& r : regras) {
+        const QStringList p = r.split(QLatin1Char('|'));
+        rs.append({p[0], p[1], p[2]});
+    }
+    FakeProgresso prog;
+    prog.cancelarNoPasso = cancelarNoPasso;
+    const ResultadoFiltro res = executarFiltro(g, rs, todas, prog);
+    QCOMPARE(int(res.situacao), situacao);
+    QCOMPARE(prog.passos, passos);
+    if (res.situacao != ResultadoFiltro::Situacao::Concluido) {
+        QVERIFY(res.linhas.empty());
+        return;
+    }
+    // Row by row through the plain test on the cells' text.
+    std::vector<int> esperadas;
+    for (int r = 1; r <= kLinhas; ++r) {
+        bool tomar = todas;
+        for (const RegraFiltro& regra : rs) {
+            const bool v = TesteLogico(regra.operacao, regra.valor).testar(g.celula(regra.campo == "nome" ? 0 : 1, r));
+            if (v != todas) {
+                tomar = v;
+                break;
+            }
+        }
+        if (tomar)
+            esperadas.push_back(r);
+    }
+    QVERIFY(!esperadas.empty());
+    QCOMPARE(res.linhas, esperadas);
 }
 
 void TstFerramentas::valorFiltrar()
