@@ -82,15 +82,13 @@ ResultadoFiltro executarFiltro(Grade& dados, const QList<RegraFiltro>& regras, b
     // at a missing column happen at the rows they always did. A block is
     // small enough for the window to stay responsive between steps.
     enum Destino : char { Deixar = 0, Tomar = 1, SemCampo = 2 };
-    auto caminhar = [&](int r, std::vector<std::string_view>& campos) {
-        dados.camposUtf8(r, campos);
+    auto caminhar = [&](int r) {
         for (const Preparada& p : preparadas) {
             if (p.coluna < 0)
                 return SemCampo;
             if (!p.teste)
                 continue;
-            const std::string_view celula = p.coluna < int(campos.size()) ? campos[size_t(p.coluna)] : std::string_view();
-            const bool verdadeira = p.teste->testarUtf8(celula);
+            const bool verdadeira = p.teste->testarUtf8(dados.celulaUtf8(p.coluna, r));
             if (!todas && verdadeira)
                 return Tomar;
             if (todas && !verdadeira)
@@ -98,15 +96,14 @@ ResultadoFiltro executarFiltro(Grade& dados, const QList<RegraFiltro>& regras, b
         }
         return todas ? Tomar : Deixar;
     };
-    constexpr int kBloco = 1 << 15;
+    constexpr int kBloco = 1 << 16;
     std::vector<char> destinos;
     for (int bloco = 1; bloco < total; bloco += kBloco) {
         const int fimBloco = std::min(total, bloco + kBloco);
         destinos.assign(size_t(fimBloco - bloco), Deixar);
         paraleloEmFaixas(destinos.size(), 4096, [&](size_t ini, size_t fim, size_t) {
-            std::vector<std::string_view> campos;
             for (size_t k = ini; k < fim; ++k)
-                destinos[k] = caminhar(bloco + int(k), campos);
+                destinos[k] = caminhar(bloco + int(k));
         });
         for (int r = bloco; r < fimBloco; ++r) {
             if (r % 10 == 0) {

@@ -76,6 +76,14 @@ void TstFerramentas::testeLogico_data()
     QTest::newRow("contem numero longo, zeros a esquerda") << "0012345678901234567" << "contém" << "0901234567" << true;
     QTest::newRow("contem valor longo") << "5511987654321012345" << "contém" << "1198765432101234" << true;
     QTest::newRow("nao contem numero longo") << "9999999999999999" << "contém" << "98" << false;
+    // A signed whole number is written back without its plus and leading
+    // zeros; past fifteen digits in the locale's rounded form.
+    QTest::newRow("contem numero com sinal") << "+5511987654321" << "contém" << "5511" << true;
+    QTest::newRow("contem sinal, zeros a esquerda") << "+0012" << "contém" << "00" << false;
+    QTest::newRow("contem negativo") << "-0012" << "contém" << "-1" << true;
+    QTest::newRow("contem sinal, dezesseis digitos") << "+1234567890123456" << "contém" << "0123456" << false;
+    QTest::newRow("contem digitos em texto") << "Rua 5511B" << "contém" << "5511" << true;
+    QTest::newRow("contem letras e digitos") << "ABC5511" << "contém" << "c55" << true;
     QTest::newRow("igual caixa") << "MARIA" << "igual a" << "maria" << true;
     QTest::newRow("igual celula aparada") << "  Maria " << "igual a" << "maria" << true;
     QTest::newRow("igual valor nao aparado") << "Maria" << "igual a" << " maria" << false;
@@ -197,7 +205,7 @@ void TstFerramentas::filtroTabelaGrande_data()
     QTest::addColumn<int>("cancelarNoPasso");
     QTest::addColumn<int>("situacao");
     QTest::addColumn<int>("passos"); // steps taken when the run ends
-    // 70,000 rows: more than one block of rows walked over the cores.
+    // 70,000 rows: more than one block of 65,536 rows walked over the cores.
     const int concluido = int(ResultadoFiltro::Situacao::Concluido);
     QTest::newRow("uma regra") << QStringList{"whatsapp|contém|77"} << false << 0 << concluido << 7000;
     QTest::newRow("todas") << QStringList{"whatsapp|contém|1", "nome|contém|n", "whatsapp|contém|9"} << true << 0
@@ -208,8 +216,8 @@ void TstFerramentas::filtroTabelaGrande_data()
     QTest::newRow("campo ausente na ultima linha") << QStringList{"nome|contém|n", "email|contém|x"} << false << 0
                                                    << int(ResultadoFiltro::Situacao::CampoInexistente) << 7000;
     // A cancel in the second block ends the run at that step.
-    QTest::newRow("cancelado no segundo bloco") << QStringList{"whatsapp|contém|5"} << false << 4000
-                                                << int(ResultadoFiltro::Situacao::Interrompido) << 4000;
+    QTest::newRow("cancelado no segundo bloco") << QStringList{"whatsapp|contém|5"} << false << 6600
+                                                << int(ResultadoFiltro::Situacao::Interrompido) << 6600;
 }
 
 void TstFerramentas::filtroTabelaGrande()
