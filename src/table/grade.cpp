@@ -106,6 +106,22 @@ std::unique_ptr<char[], LiberarBlocoGrade> novoBloco(size_t capacidade)
     return std::unique_ptr<char[], LiberarBlocoGrade>(p);
 }
 
+// A batch's last block is seldom full, and its huge page takes memory in
+// whole: the pages past its records go back to the system (a later write
+// there gets fresh zeroed pages).
+void devolverSobra(const BlocoGrade& b)
+{
+#ifdef Q_OS_LINUX
+    constexpr uintptr_t kPagina = 4096;
+    const uintptr_t ini = (reinterpret_cast<uintptr_t>(b.dados.get()) + b.usado + kPagina - 1) & ~(kPagina - 1);
+    const uintptr_t fim = (reinterpret_cast<uintptr_t>(b.dados.get()) + b.capacidade) & ~(kPagina - 1);
+    if (b.capacidade >= (2u << 20) && fim > ini)
+        (void)madvise(reinterpret_cast<void*>(ini), fim - ini, MADV_DONTNEED);
+#else
+    (void)b;
+#endif
+}
+
 // Appends one record to the blocks; its reference, or kRegistroVazio for a
 // row of empty cells (nothing stored). tam receives the record's bytes.
 quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos, int n, size_t& tam)
@@ -182,8 +198,10 @@ void Grade::anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<Trecho
     std::vector<size_t> cobertas(lotes.size(), 0);
     for (size_t l = 0; l < lotes.size(); ++l) {
         base[l] = m_blocos.size();
-        for (BlocoGrade& b : lotes[l].m_blocos)
+        for (BlocoGrade& b : lotes[l].m_blocos) {
+            devolverSobra(b);
             m_blocos.push_back(std::move(b));
+        }
         m_bytesVivos += lotes[l].m_bytes;
         m_bytesTotais += lotes[l].m_bytes;
     }
