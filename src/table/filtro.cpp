@@ -146,14 +146,25 @@ QStringList titulosDaTabela(const Grade& dados) { return dados.linha(0); }
 void copiarLinhas(const Grade& dados, const std::vector<int>& linhas, Grade& destino)
 {
     destino.setColCount(dados.colCount());
-    destino.setRowCount(std::max<int>(2, int(linhas.size()) + 1));
+    destino.setRowCount(2);
     destino.setLinha(0, dados.linha(0));
-    if (linhas.empty())
-        destino.setLinha(1, {});
-    std::vector<std::string_view> campos;
-    for (size_t k = 0; k < linhas.size(); ++k) {
-        dados.camposUtf8(linhas[k], campos);
-        destino.setLinhaUtf8(int(k) + 1, campos.data(), int(campos.size()));
-    }
+    destino.setRowCount(1);
+    // The rows' records are copied whole, in pieces over the cores, into
+    // batches the table then takes in order.
+    const size_t n = linhas.size();
+    constexpr size_t kMinimo = 16384;
+    std::vector<LoteLinhas> lotes;
+    for (size_t k = faixasParalelas(n, kMinimo); k > 0; --k)
+        lotes.emplace_back(dados.colCount());
+    std::vector<TrechoLote> trechos(lotes.size());
+    paraleloEmFaixas(n, kMinimo, [&](size_t ini, size_t fim, size_t faixa) {
+        for (size_t k = ini; k < fim; ++k)
+            dados.copiarLinhas(linhas[k], linhas[k] + 1, 0, lotes[faixa]);
+        trechos[faixa] = TrechoLote{faixa, 0, fim - ini};
+    });
+    destino.reservarLinhas(int(n) + 1);
+    destino.anexarLotes(lotes, trechos, false);
+    if (destino.rowCount() < 2)
+        destino.setRowCount(2);
     destino.setCelulaAtual(0, 1);
 }

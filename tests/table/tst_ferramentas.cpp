@@ -208,6 +208,7 @@ void TstFerramentas::filtroTabelaGrande_data()
     // 70,000 rows: more than one block of 65,536 rows walked over the cores.
     const int concluido = int(ResultadoFiltro::Situacao::Concluido);
     QTest::newRow("uma regra") << QStringList{"whatsapp|contém|77"} << false << 0 << concluido << 7000;
+    QTest::newRow("todas as linhas") << QStringList{"whatsapp|contém|55"} << false << 0 << concluido << 7000;
     QTest::newRow("todas") << QStringList{"whatsapp|contém|1", "nome|contém|n", "whatsapp|contém|9"} << true << 0
                            << concluido << 7000;
     QTest::newRow("numero com sinal") << QStringList{"whatsapp|contém|5512"} << false << 0 << concluido << 7000;
@@ -265,6 +266,12 @@ void TstFerramentas::filtroTabelaGrande()
     }
     QVERIFY(!esperadas.empty());
     QCOMPARE(res.linhas, esperadas);
+    // The taken rows as a table of their own, copied in pieces.
+    Grade destino;
+    copiarLinhas(g, res.linhas, destino);
+    QCOMPARE(destino.rowCount(), int(esperadas.size()) + 1);
+    for (size_t k = 0; k <= esperadas.size(); ++k)
+        QCOMPARE(destino.linha(int(k)), g.linha(k == 0 ? 0 : esperadas[k - 1]));
 }
 
 void TstFerramentas::valorFiltrar()
