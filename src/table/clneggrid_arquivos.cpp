@@ -960,7 +960,10 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     std::unique_ptr<std::atomic<bool>[]> faixaPronta;
     if (emFaixas) {
         const qint64 de = leitor.inicioTexto();
-        faixas.resize(faixasParalelas(size_t(std::max<qint64>(0, leitor.tamanho() - de)), 4 << 20));
+        const size_t bytes = size_t(std::max<qint64>(0, leitor.tamanho() - de));
+        faixas.resize(faixasParalelas(bytes, 4 << 20));
+        for (size_t f = 0; f < faixas.size(); ++f)
+            lotes[f].preverBytes(bytes / faixas.size());
         feitasFaixa.reset(new std::atomic<size_t>[faixas.size()]);
         faixaPronta.reset(new std::atomic<bool>[faixas.size()]);
         for (size_t f = 0; f < faixas.size(); ++f) {

@@ -83,16 +83,17 @@ namespace {
 constexpr quint64 kRegistroVazio = ~0ULL;
 
 // A new block of the arena. A block is written once, front to back, and
-// then read in any order (sorts, saves): on Linux a big one is aligned to
-// and asked for in huge pages, so filling it takes a fault per 2 MiB
-// instead of per 4 KiB and reading it scattered misses the address cache
-// less.
-std::unique_ptr<char[], LiberarBlocoGrade> novoBloco(size_t capacidade)
+// then read in any order (sorts, saves): on Linux a big one of a big table
+// (grandes) is aligned to and asked for in huge pages, so filling it takes
+// a fault per 2 MiB instead of per 4 KiB and reading it scattered misses
+// the address cache less. A small table's only block stays in small pages:
+// a huge page is taken whole.
+std::unique_ptr<char[], LiberarBlocoGrade> novoBloco(size_t capacidade, bool grandes)
 {
     char* p = nullptr;
 #ifdef Q_OS_LINUX
     constexpr size_t kPaginaGrande = 2u << 20;
-    if (capacidade >= kPaginaGrande) {
+    if (grandes && capacidade >= kPaginaGrande) {
         const size_t inteiro = (capacidade + kPaginaGrande - 1) & ~(kPaginaGrande - 1);
         p = static_cast<char*>(std::aligned_alloc(kPaginaGrande, inteiro));
         if (p)
@@ -124,7 +125,9 @@ void devolverSobra(const BlocoGrade& b)
 
 // Appends one record to the blocks; its reference, or kRegistroVazio for a
 // row of empty cells (nothing stored). tam receives the record's bytes.
-quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos, int n, size_t& tam)
+// A table past its first block, or a batch told it is big (grandes),
+// takes its new blocks in huge pages.
+quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos, int n, size_t& tam, bool grandes)
 {
     // Trailing empty cells are not stored: a short record reads as empty.
     while (n > 0 && campos[n - 1].empty())
@@ -139,7 +142,7 @@ quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos
     if (blocos.empty() || blocos.back().capacidade - blocos.back().usado < tam) {
         BlocoGrade novo;
         novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
-        novo.dados = novoBloco(novo.capacidade);
+        novo.dados = novoBloco(novo.capacidade, grandes || !blocos.empty());
         blocos.push_back(std::move(novo));
     }
     BlocoGrade& b = blocos.back();
@@ -161,7 +164,7 @@ quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos
 quint64 Grade::gravar(const std::string_view* campos, int n)
 {
     size_t tam;
-    const quint64 ref = gravarEm(m_blocos, campos, n, tam);
+    const quint64 ref = gravarEm(m_blocos, campos, n, tam, false);
     m_bytesVivos += tam;
     m_bytesTotais += tam;
     return ref;
@@ -170,16 +173,18 @@ quint64 Grade::gravar(const std::string_view* campos, int n)
 void LoteLinhas::anexar(const std::string_view* campos, int n)
 {
     size_t tam;
-    m_refs.push_back(gravarEm(m_blocos, campos, std::min(n, m_colunas), tam));
+    m_refs.push_back(gravarEm(m_blocos, campos, std::min(n, m_colunas), tam, m_grande));
     m_bytes += tam;
 }
+
+void LoteLinhas::preverBytes(size_t bytes) { m_grande = bytes >= kTamanhoBloco; }
 
 char* LoteLinhas::anexarRegistro(size_t tam)
 {
     if (m_blocos.empty() || m_blocos.back().capacidade - m_blocos.back().usado < tam) {
         BlocoGrade novo;
         novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
-        novo.dados = novoBloco(novo.capacidade);
+        novo.dados = novoBloco(novo.capacidade, m_grande || !m_blocos.empty() || tam >= kTamanhoBloco);
         m_blocos.push_back(std::move(novo));
     }
     BlocoGrade& b = m_blocos.back();

@@ -90,10 +90,15 @@ public:
     char* anexarRegistro(size_t tam);
     int colunas() const { return m_colunas; }
     size_t linhas() const { return m_refs.size(); }
+    // The batch will take about this many bytes of rows (a range of a
+    // file): a batch of a block or more takes huge pages from its first
+    // block on, not only from its second.
+    void preverBytes(size_t bytes);
 
 private:
     friend class Grade;
     int m_colunas;
+    bool m_grande = false;
     std::vector<BlocoGrade> m_blocos;
     std::vector<quint64> m_refs;
     size_t m_bytes = 0; // of all its records
