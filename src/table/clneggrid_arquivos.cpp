@@ -962,8 +962,11 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         const qint64 de = leitor.inicioTexto();
         const size_t bytes = size_t(std::max<qint64>(0, leitor.tamanho() - de));
         faixas.resize(faixasParalelas(bytes, 4 << 20));
+        // Ranges of equal bytes hold about equal shares of the lines (a
+        // little more is room to spare).
+        const size_t porFaixa = size_t(std::max<qint64>(0, total)) / faixas.size();
         for (size_t f = 0; f < faixas.size(); ++f)
-            lotes[f].preverBytes(bytes / faixas.size());
+            lotes[f].prever(bytes / faixas.size(), porFaixa + porFaixa / 16 + 64);
         feitasFaixa.reset(new std::atomic<size_t>[faixas.size()]);
         faixaPronta.reset(new std::atomic<bool>[faixas.size()]);
         for (size_t f = 0; f < faixas.size(); ++f) {

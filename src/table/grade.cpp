@@ -177,7 +177,11 @@ void LoteLinhas::anexar(const std::string_view* campos, int n)
     m_bytes += tam;
 }
 
-void LoteLinhas::preverBytes(size_t bytes) { m_grande = bytes >= kTamanhoBloco; }
+void LoteLinhas::prever(size_t bytes, size_t linhas)
+{
+    m_grande = bytes >= kTamanhoBloco;
+    m_refs.reserve(linhas);
+}
 
 char* LoteLinhas::anexarRegistro(size_t tam)
 {

@@ -90,10 +90,11 @@ public:
     char* anexarRegistro(size_t tam);
     int colunas() const { return m_colunas; }
     size_t linhas() const { return m_refs.size(); }
-    // The batch will take about this many bytes of rows (a range of a
-    // file): a batch of a block or more takes huge pages from its first
-    // block on, not only from its second.
-    void preverBytes(size_t bytes);
+    // The batch will take about this many bytes and rows (a range of a
+    // file): room for the rows' references at once, and a batch of a
+    // block or more takes huge pages from its first block on, not only
+    // from its second.
+    void prever(size_t bytes, size_t linhas);
 
 private:
     friend class Grade;
