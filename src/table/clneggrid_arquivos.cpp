@@ -26,7 +26,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,6 +204,39 @@ bool analisarLinhaLonga(std::string_view linha, char d, LoteLinhas& lote)
     return true;
 }
 
+// The first byte from p on that is a line break, a double quote or the
+// delimiter d; fim when there is none.
+inline const char* proximoEspecial(const char* p, const char* fim, char d)
+{
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), aspas = _mm_set1_epi8('"'), dl = _mm_set1_epi8(d);
+    while (fim - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, aspas), _mm_cmpeq_epi8(v, dl)));
+        if (const int bits = _mm_movemask_epi8(m))
+            return p + __builtin_ctz(unsigned(bits));
+        p += 16;
+    }
+#endif
+    for (; p < fim; ++p)
+        if (*p == '\n' || *p == '\r' || *p == '"' || *p == d)
+            return p;
+    return fim;
+}
+
+// One trimmed line made a row of lote, as a load stores it: its double
+// quotes removed, split at the delimiter; a very long one over the cores.
+void analisarLinha(std::string_view aparada, std::string_view delim, LoteLinhas& lote, std::vector<std::string_view>& campos,
+                   std::string& area)
+{
+    if (aparada.size() < kLinhaLonga || delim.size() != 1 || delim[0] == ' ' || delim[0] == '"'
+        || !analisarLinhaLonga(aparada, delim[0], lote)) {
+        dividirLinha(semAspas(aparada, area), delim, campos);
+        lote.anexar(campos.data(), int(campos.size()));
+    }
+}
+
 // Splits a run of whole lines into rows of lote, as a load stores them:
 // each line trimmed, its double quotes removed, split at the delimiter.
 // Returns the number of lines.
@@ -210,17 +247,58 @@ size_t analisarLinhas(std::string_view texto, std::string_view delim, LoteLinhas
     size_t linhas = 0;
     const char* p = texto.data();
     const char* fim = p + texto.size();
+    // A delimiter that is no blank and no quote lies inside the trimmed
+    // line, and a line without quotes is split where it was found: the
+    // common line is read once, its breaks, quotes and delimiters found
+    // together, instead of a search for each.
+    const bool numaPassada = delim.size() == 1 && static_cast<unsigned char>(delim[0]) > 0x20 && delim[0] != '"';
+    std::vector<quint32> delims; // offsets from the line's start
     while (p < fim) {
-        // The first LF, then any CR before it: both at memchr speed.
-        const char* lf = static_cast<const char*>(memchr(p, '\n', size_t(fim - p)));
-        const char* ate = lf ? lf : fim;
-        const char* cr = static_cast<const char*>(memchr(p, '\r', size_t(ate - p)));
-        const char* q = cr ? cr : ate;
+        const char* q = nullptr;
+        bool simples = numaPassada;
+        if (numaPassada) {
+            delims.clear();
+            for (const char* s = p;;) {
+                s = proximoEspecial(s, fim, delim[0]);
+                if (s == fim || *s == '\n' || *s == '\r') {
+                    q = s;
+                    break;
+                }
+                if (*s == '"' || size_t(s - p) >= kLinhaLonga) {
+                    // Quotes come off before the split; a long line is
+                    // split by its own code: the line's end found as below.
+                    simples = false;
+                    break;
+                }
+                delims.push_back(quint32(s - p));
+                ++s;
+            }
+        }
+        if (!q) {
+            // The first LF, then any CR before it: both at memchr speed.
+            const char* lf = static_cast<const char*>(memchr(p, '\n', size_t(fim - p)));
+            const char* ate = lf ? lf : fim;
+            const char* cr = static_cast<const char*>(memchr(p, '\r', size_t(ate - p)));
+            q = cr ? cr : ate;
+        }
         const std::string_view aparada = apararUtf8(std::string_view(p, size_t(q - p)));
-        if (aparada.size() < kLinhaLonga || delim.size() != 1 || delim[0] == ' ' || delim[0] == '"'
-            || !analisarLinhaLonga(aparada, delim[0], lote)) {
-            dividirLinha(semAspas(aparada, area), delim, campos);
+        if (simples) {
+            // As dividirLinha splits it: a delimiter followed by one blank
+            // counts as the delimiter with that blank.
+            campos.clear();
+            const char* ini = aparada.data();
+            const char* fimLinha = ini + aparada.size();
+            for (const quint32 k : delims) {
+                const char* x = p + k;
+                campos.emplace_back(ini, size_t(x - ini));
+                ini = x + 1;
+                if (ini < fimLinha && *ini == ' ')
+                    ++ini;
+            }
+            campos.emplace_back(ini, size_t(fimLinha - ini));
             lote.anexar(campos.data(), int(campos.size()));
+        } else {
+            analisarLinha(aparada, delim, lote, campos, area);
         }
         ++linhas;
         if (q == fim)
@@ -882,7 +960,13 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     std::unique_ptr<std::atomic<bool>[]> faixaPronta;
     if (emFaixas) {
         const qint64 de = leitor.inicioTexto();
-        faixas.resize(faixasParalelas(size_t(std::max<qint64>(0, leitor.tamanho() - de)), 4 << 20));
+        const size_t bytes = size_t(std::max<qint64>(0, leitor.tamanho() - de));
+        faixas.resize(faixasParalelas(bytes, 4 << 20));
+        // Ranges of equal bytes hold about equal shares of the lines (a
+        // little more is room to spare).
+        const size_t porFaixa = size_t(std::max<qint64>(0, total)) / faixas.size();
+        for (size_t f = 0; f < faixas.size(); ++f)
+            lotes[f].prever(bytes / faixas.size(), porFaixa + porFaixa / 16 + 64);
         feitasFaixa.reset(new std::atomic<size_t>[faixas.size()]);
         faixaPronta.reset(new std::atomic<bool>[faixas.size()]);
         for (size_t f = 0; f < faixas.size(); ++f) {

@@ -1,5 +1,6 @@
 #include "table/filtro.h"
 
+#include "base/paralelo.h"
 #include "base/progresso.h"
 #include "base/texto.h"
 #include "table/clneggrid.h"
@@ -8,6 +9,9 @@
 #include <optional>
 
 namespace {
+
+// Legends are text work: every 10th row steps, every 1000th writes them.
+constexpr int kLegendaACada = 1000;
 
 // The column a rule's Campo names: by title, or an untitled column by the
 // place its Campo list gives it ("Coluna 3").
@@ -72,34 +76,51 @@ ResultadoFiltro executarFiltro(Grade& dados, const QList<RegraFiltro>& regras, b
             resultado.linhas.clear();
         return resultado;
     };
-    // A missing column stops the run only when a row's walk reaches its
-    // rule, as the walk itself decides.
-    std::vector<std::string_view> campos;
-    for (int r = 1; r < total; ++r) {
-        if (r % 10 == 0)
-            progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(r));
-        if (progresso.cancelou())
-            return terminar(ResultadoFiltro::Situacao::Interrompido);
-        dados.camposUtf8(r, campos);
-        bool tomar = todas;
+    // Each row's walk over the rules is pure work: a block of rows is
+    // walked over the cores, then this thread steps through the block in
+    // order with the answers, so the steps, the cancel checks and the stop
+    // at a missing column happen at the rows they always did. A block is
+    // small enough for the window to stay responsive between steps.
+    enum Destino : char { Deixar = 0, Tomar = 1, SemCampo = 2 };
+    auto caminhar = [&](int r) {
         for (const Preparada& p : preparadas) {
             if (p.coluna < 0)
-                return terminar(ResultadoFiltro::Situacao::CampoInexistente);
+                return SemCampo;
             if (!p.teste)
                 continue;
-            const std::string_view celula = p.coluna < int(campos.size()) ? campos[size_t(p.coluna)] : std::string_view();
-            const bool verdadeira = p.teste->testarUtf8(celula);
-            if (!todas && verdadeira) {
-                tomar = true;
-                break;
-            }
-            if (todas && !verdadeira) {
-                tomar = false;
-                break;
-            }
+            const bool verdadeira = p.teste->testarUtf8(dados.celulaUtf8(p.coluna, r));
+            if (!todas && verdadeira)
+                return Tomar;
+            if (todas && !verdadeira)
+                return Deixar;
         }
-        if (tomar)
-            resultado.linhas.push_back(r);
+        return todas ? Tomar : Deixar;
+    };
+    constexpr int kBloco = 1 << 16;
+    std::vector<char> destinos;
+    for (int bloco = 1; bloco < total; bloco += kBloco) {
+        const int fimBloco = std::min(total, bloco + kBloco);
+        destinos.assign(size_t(fimBloco - bloco), Deixar);
+        paraleloEmFaixas(destinos.size(), 4096, [&](size_t ini, size_t fim, size_t) {
+            for (size_t k = ini; k < fim; ++k)
+                destinos[k] = caminhar(bloco + int(k));
+        });
+        for (int r = bloco; r < fimBloco; ++r) {
+            if (r % 10 == 0) {
+                // The count is text work: written every kLegendaACada rows.
+                if (r % kLegendaACada == 0 || r + 10 >= total)
+                    progresso.stepProgress(QString(), QStringLiteral("Processados: ") + formatarContagem(r));
+                else
+                    progresso.stepProgress();
+            }
+            if (progresso.cancelou())
+                return terminar(ResultadoFiltro::Situacao::Interrompido);
+            const char d = destinos[size_t(r - bloco)];
+            if (d == SemCampo)
+                return terminar(ResultadoFiltro::Situacao::CampoInexistente);
+            if (d == Tomar)
+                resultado.linhas.push_back(r);
+        }
     }
     return terminar(ResultadoFiltro::Situacao::Concluido);
 }
@@ -125,14 +146,25 @@ QStringList titulosDaTabela(const Grade& dados) { return dados.linha(0); }
 void copiarLinhas(const Grade& dados, const std::vector<int>& linhas, Grade& destino)
 {
     destino.setColCount(dados.colCount());
-    destino.setRowCount(std::max<int>(2, int(linhas.size()) + 1));
+    destino.setRowCount(2);
     destino.setLinha(0, dados.linha(0));
-    if (linhas.empty())
-        destino.setLinha(1, {});
-    std::vector<std::string_view> campos;
-    for (size_t k = 0; k < linhas.size(); ++k) {
-        dados.camposUtf8(linhas[k], campos);
-        destino.setLinhaUtf8(int(k) + 1, campos.data(), int(campos.size()));
-    }
+    destino.setRowCount(1);
+    // The rows' records are copied whole, in pieces over the cores, into
+    // batches the table then takes in order.
+    const size_t n = linhas.size();
+    constexpr size_t kMinimo = 16384;
+    std::vector<LoteLinhas> lotes;
+    for (size_t k = faixasParalelas(n, kMinimo); k > 0; --k)
+        lotes.emplace_back(dados.colCount());
+    std::vector<TrechoLote> trechos(lotes.size());
+    paraleloEmFaixas(n, kMinimo, [&](size_t ini, size_t fim, size_t faixa) {
+        for (size_t k = ini; k < fim; ++k)
+            dados.copiarLinhas(linhas[k], linhas[k] + 1, 0, lotes[faixa]);
+        trechos[faixa] = TrechoLote{faixa, 0, fim - ini};
+    });
+    destino.reservarLinhas(int(n) + 1);
+    destino.anexarLotes(lotes, trechos, false);
+    if (destino.rowCount() < 2)
+        destino.setRowCount(2);
     destino.setCelulaAtual(0, 1);
 }

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -77,9 +82,52 @@ namespace {
 
 constexpr quint64 kRegistroVazio = ~0ULL;
 
+// A new block of the arena. A block is written once, front to back, and
+// then read in any order (sorts, saves): on Linux a big one of a big table
+// (grandes) is aligned to and asked for in huge pages, so filling it takes
+// a fault per 2 MiB instead of per 4 KiB and reading it scattered misses
+// the address cache less. A small table's only block stays in small pages:
+// a huge page is taken whole.
+std::unique_ptr<char[], LiberarBlocoGrade> novoBloco(size_t capacidade, bool grandes)
+{
+    char* p = nullptr;
+#ifdef Q_OS_LINUX
+    constexpr size_t kPaginaGrande = 2u << 20;
+    if (grandes && capacidade >= kPaginaGrande) {
+        const size_t inteiro = (capacidade + kPaginaGrande - 1) & ~(kPaginaGrande - 1);
+        p = static_cast<char*>(std::aligned_alloc(kPaginaGrande, inteiro));
+        if (p)
+            (void)madvise(p, inteiro, MADV_HUGEPAGE);
+    }
+#endif
+    if (!p)
+        p = static_cast<char*>(std::malloc(capacidade));
+    if (!p)
+        throw std::bad_alloc();
+    return std::unique_ptr<char[], LiberarBlocoGrade>(p);
+}
+
+// A batch's last block is seldom full, and its huge page takes memory in
+// whole: the pages past its records go back to the system (a later write
+// there gets fresh zeroed pages).
+void devolverSobra(const BlocoGrade& b)
+{
+#ifdef Q_OS_LINUX
+    constexpr uintptr_t kPagina = 4096;
+    const uintptr_t ini = (reinterpret_cast<uintptr_t>(b.dados.get()) + b.usado + kPagina - 1) & ~(kPagina - 1);
+    const uintptr_t fim = (reinterpret_cast<uintptr_t>(b.dados.get()) + b.capacidade) & ~(kPagina - 1);
+    if (b.capacidade >= (2u << 20) && fim > ini)
+        (void)madvise(reinterpret_cast<void*>(ini), fim - ini, MADV_DONTNEED);
+#else
+    (void)b;
+#endif
+}
+
 // Appends one record to the blocks; its reference, or kRegistroVazio for a
 // row of empty cells (nothing stored). tam receives the record's bytes.
-quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos, int n, size_t& tam)
+// A table past its first block, or a batch told it is big (grandes),
+// takes its new blocks in huge pages.
+quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos, int n, size_t& tam, bool grandes)
 {
     // Trailing empty cells are not stored: a short record reads as empty.
     while (n > 0 && campos[n - 1].empty())
@@ -94,7 +142,7 @@ quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos
     if (blocos.empty() || blocos.back().capacidade - blocos.back().usado < tam) {
         BlocoGrade novo;
         novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
-        novo.dados.reset(new char[novo.capacidade]);
+        novo.dados = novoBloco(novo.capacidade, grandes || !blocos.empty());
         blocos.push_back(std::move(novo));
     }
     BlocoGrade& b = blocos.back();
@@ -116,7 +164,7 @@ quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos
 quint64 Grade::gravar(const std::string_view* campos, int n)
 {
     size_t tam;
-    const quint64 ref = gravarEm(m_blocos, campos, n, tam);
+    const quint64 ref = gravarEm(m_blocos, campos, n, tam, false);
     m_bytesVivos += tam;
     m_bytesTotais += tam;
     return ref;
@@ -125,8 +173,14 @@ quint64 Grade::gravar(const std::string_view* campos, int n)
 void LoteLinhas::anexar(const std::string_view* campos, int n)
 {
     size_t tam;
-    m_refs.push_back(gravarEm(m_blocos, campos, std::min(n, m_colunas), tam));
+    m_refs.push_back(gravarEm(m_blocos, campos, std::min(n, m_colunas), tam, m_grande));
     m_bytes += tam;
+}
+
+void LoteLinhas::prever(size_t bytes, size_t linhas)
+{
+    m_grande = bytes >= kTamanhoBloco;
+    m_refs.reserve(linhas);
 }
 
 char* LoteLinhas::anexarRegistro(size_t tam)
@@ -134,7 +188,7 @@ char* LoteLinhas::anexarRegistro(size_t tam)
     if (m_blocos.empty() || m_blocos.back().capacidade - m_blocos.back().usado < tam) {
         BlocoGrade novo;
         novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
-        novo.dados.reset(new char[novo.capacidade]);
+        novo.dados = novoBloco(novo.capacidade, m_grande || !m_blocos.empty() || tam >= kTamanhoBloco);
         m_blocos.push_back(std::move(novo));
     }
     BlocoGrade& b = m_blocos.back();
@@ -153,8 +207,10 @@ void Grade::anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<Trecho
     std::vector<size_t> cobertas(lotes.size(), 0);
     for (size_t l = 0; l < lotes.size(); ++l) {
         base[l] = m_blocos.size();
-        for (BlocoGrade& b : lotes[l].m_blocos)
+        for (BlocoGrade& b : lotes[l].m_blocos) {
+            devolverSobra(b);
             m_blocos.push_back(std::move(b));
+        }
         m_bytesVivos += lotes[l].m_bytes;
         m_bytesTotais += lotes[l].m_bytes;
     }

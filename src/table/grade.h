@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -63,9 +64,14 @@ public:
     virtual void antesLargura(int col) = 0;
 };
 
+// A block's bytes are taken with malloc or aligned_alloc (see grade.cpp).
+struct LiberarBlocoGrade {
+    void operator()(char* p) const { std::free(p); }
+};
+
 // One block of a grid's byte arena.
 struct BlocoGrade {
-    std::unique_ptr<char[]> dados;
+    std::unique_ptr<char[], LiberarBlocoGrade> dados;
     quint32 capacidade = 0;
     quint32 usado = 0;
 };
@@ -84,10 +90,16 @@ public:
     char* anexarRegistro(size_t tam);
     int colunas() const { return m_colunas; }
     size_t linhas() const { return m_refs.size(); }
+    // The batch will take about this many bytes and rows (a range of a
+    // file): room for the rows' references at once, and a batch of a
+    // block or more takes huge pages from its first block on, not only
+    // from its second.
+    void prever(size_t bytes, size_t linhas);
 
 private:
     friend class Grade;
     int m_colunas;
+    bool m_grande = false;
     std::vector<BlocoGrade> m_blocos;
     std::vector<quint64> m_refs;
     size_t m_bytes = 0; // of all its records

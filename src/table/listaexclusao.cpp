@@ -123,6 +123,15 @@ bool iguaisIgnorandoCaixa(std::string_view a, std::string_view b)
     return a.size() == b.size();
 }
 
+// ASCII without capitals: what lower-casing leaves as it is.
+bool semMaiusculas(std::string_view s)
+{
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z'))
+            return false;
+    return true;
+}
+
 // Substring look-ups of many short keys in one big text: the text's
 // positions sorted by the bytes that follow them (as far as the longest
 // key), then one binary search per key.
@@ -531,7 +540,8 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
             // are asked for before the first is looked at.
             paraleloEmFaixas(n, 16384, [&](size_t ini, size_t fim, size_t) {
                 constexpr size_t kLote = 16;
-                std::string guarda, minusc[kLote];
+                std::string guarda, guardas[kLote];
+                std::string_view minusc[kLote];
                 uint64_t hashes[kLote];
                 size_t linhasLote[kLote];
                 std::vector<std::string_view> campos;
@@ -541,7 +551,15 @@ ResultadoExclusao exclusaoAvancada(Grade& grid, int coluna, const QStringList& a
                         const std::string_view chave = chaveDe(celulaDe(k, campos), guarda);
                         if (apararUtf8(chave).empty())
                             continue;
-                        minusculasUtf8(chave, minusc[m]);
+                        // A cell of the grid with nothing to lower-case (a
+                        // number) is its own key; a quoted key lives in
+                        // guarda, which the next row overwrites.
+                        if (!aspas && semMaiusculas(chave)) {
+                            minusc[m] = chave;
+                        } else {
+                            minusculasUtf8(chave, guardas[m]);
+                            minusc[m] = guardas[m];
+                        }
                         hashes[m] = ConjuntoChaves::hash(minusc[m]);
                         linhas.preBuscar(hashes[m]);
                         linhasLote[m++] = k;

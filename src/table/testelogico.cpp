@@ -166,6 +166,8 @@ TesteLogico::TesteLogico(const QString& operacao, const QString& valor)
     m_valorNumero = !m_valorData && lerNumero(m_valor, &m_numero);
     m_textoValor = m_valorData ? textoData(m_data) : m_valorNumero ? formaTextoNumero(m_valor, m_numero) : m_valor;
     m_textoValorUtf8 = m_textoValor.toStdString();
+    m_valorTemLetra = std::any_of(m_valorUtf8.begin(), m_valorUtf8.end(),
+                                  [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 bool TesteLogico::compararResultado(int cmp) const
@@ -230,7 +232,10 @@ bool TesteLogico::testarUtf8(std::string_view celula) const
         }
         thread_local std::string minusc;
         if (!numerica || (!m_valorData && !m_valorNumero)) {
-            // Plain text: ASCII lower-casing is the full one here.
+            // Plain text: ASCII lower-casing is the full one here; a value
+            // without letters is found the same in the cell as it is.
+            if (!m_valorTemLetra)
+                return a.find(m_valorUtf8) != std::string_view::npos;
             minusc.assign(a);
             for (char& c : minusc)
                 if (c >= 'A' && c <= 'Z')
@@ -243,6 +248,23 @@ bool TesteLogico::testarUtf8(std::string_view celula) const
             while (z + 1 < a.size() && a[z] == '0')
                 ++z;
             return a.substr(z).find(m_textoValorUtf8) != std::string_view::npos;
+        }
+        if (m_valorNumero && a.size() > 1 && (a[0] == '+' || a[0] == '-')) {
+            // A signed whole number of up to fifteen digits reads exactly
+            // and is written back as its digits without leading zeros, after
+            // a minus when it is not zero (textoNumero).
+            std::string_view d = a.substr(1);
+            if (std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                while (d.size() > 1 && d[0] == '0')
+                    d.remove_prefix(1);
+                if (d.size() <= 15) {
+                    minusc.clear();
+                    if (a[0] == '-' && d != "0")
+                        minusc.push_back('-');
+                    minusc.append(d);
+                    return minusc.find(m_textoValorUtf8) != std::string::npos;
+                }
+            }
         }
     }
     return testarMinusculo(minusculas(QString::fromUtf8(a.data(), qsizetype(a.size()))));

@@ -46,4 +46,5 @@ private:
     double m_numero = 0;
     QString m_textoValor;      // text form of the value for "contém"
     std::string m_textoValorUtf8;
+    bool m_valorTemLetra = false; // an ASCII letter in m_valorUtf8
 };

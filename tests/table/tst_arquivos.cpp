@@ -128,6 +128,12 @@ void TstArquivos::carregar_data()
         << QByteArray("\"a;b\";\"c\"\n") << "" << QStringList{"whatsapp|||", "a|b|c|"};
     QTest::newRow("linha em branco no meio")
         << QByteArray("\n\n x;y \r\n\r\n z;w\n\n\n") << "" << QStringList{"whatsapp|||", "x|y||", "|||", "z|w||"};
+    // Lines longer than one 16-byte look at once, their breaks, quotes and
+    // delimiters on either side of the cuts.
+    QTest::newRow("linhas longas, aspas entre linhas simples")
+        << QByteArray("  abcdefghijklmnop;qrstuvwxyz0123456789; fim  \r\nabcdefghijklmno;\" b\";c\rzyxwvutsrqponmlk; ;j\n")
+        << "" << QStringList{"whatsapp|||", "abcdefghijklmnop|qrstuvwxyz0123456789|fim|", "abcdefghijklmno|b|c|",
+                             "zyxwvutsrqponmlk||j|"};
     QTest::newRow("so CR")
         << QByteArray("a;1\rb;2\rc;3") << "" << QStringList{"whatsapp|||", "a|1||", "b|2||", "c|3||"};
     QTest::newRow("delimitador dado")

@@ -27,6 +27,8 @@ private slots:
     void filtroModos_data();
     void filtroModos();
     void filtroCampoInexistenteECancelamento();
+    void filtroTabelaGrande_data();
+    void filtroTabelaGrande();
     void valorFiltrar();
     void edicaoMassa_data();
     void edicaoMassa();
@@ -74,6 +76,14 @@ void TstFerramentas::testeLogico_data()
     QTest::newRow("contem numero longo, zeros a esquerda") << "0012345678901234567" << "contém" << "0901234567" << true;
     QTest::newRow("contem valor longo") << "5511987654321012345" << "contém" << "1198765432101234" << true;
     QTest::newRow("nao contem numero longo") << "9999999999999999" << "contém" << "98" << false;
+    // A signed whole number is written back without its plus and leading
+    // zeros; past fifteen digits in the locale's rounded form.
+    QTest::newRow("contem numero com sinal") << "+5511987654321" << "contém" << "5511" << true;
+    QTest::newRow("contem sinal, zeros a esquerda") << "+0012" << "contém" << "00" << false;
+    QTest::newRow("contem negativo") << "-0012" << "contém" << "-1" << true;
+    QTest::newRow("contem sinal, dezesseis digitos") << "+1234567890123456" << "contém" << "0123456" << false;
+    QTest::newRow("contem digitos em texto") << "Rua 5511B" << "contém" << "5511" << true;
+    QTest::newRow("contem letras e digitos") << "ABC5511" << "contém" << "c55" << true;
     QTest::newRow("igual caixa") << "MARIA" << "igual a" << "maria" << true;
     QTest::newRow("igual celula aparada") << "  Maria " << "igual a" << "maria" << true;
     QTest::newRow("igual valor nao aparado") << "Maria" << "igual a" << " maria" << false;
@@ -186,6 +196,82 @@ void TstFerramentas::filtroCampoInexistenteECancelamento()
     QCOMPARE(textoLinhas(destino), (QStringList{"a|b", "1|2"}));
     copiarLinhas(p, {}, destino);
     QCOMPARE(textoLinhas(destino), (QStringList{"a|b", "|"}));
+}
+
+void TstFerramentas::filtroTabelaGrande_data()
+{
+    QTest::addColumn<QStringList>("regras"); // campo|operação|valor each
+    QTest::addColumn<bool>("todas");
+    QTest::addColumn<int>("cancelarNoPasso");
+    QTest::addColumn<int>("situacao");
+    QTest::addColumn<int>("passos"); // steps taken when the run ends
+    // 70,000 rows: more than one block of 65,536 rows walked over the cores.
+    const int concluido = int(ResultadoFiltro::Situacao::Concluido);
+    QTest::newRow("uma regra") << QStringList{"whatsapp|contém|77"} << false << 0 << concluido << 7000;
+    QTest::newRow("todas as linhas") << QStringList{"whatsapp|contém|55"} << false << 0 << concluido << 7000;
+    QTest::newRow("todas") << QStringList{"whatsapp|contém|1", "nome|contém|n", "whatsapp|contém|9"} << true << 0
+                           << concluido << 7000;
+    QTest::newRow("numero com sinal") << QStringList{"whatsapp|contém|5512"} << false << 0 << concluido << 7000;
+    // Only the last row's walk gets past the first rule to the missing one:
+    // the run stops there, after every step before it.
+    QTest::newRow("campo ausente na ultima linha") << QStringList{"nome|contém|n", "email|contém|x"} << false << 0
+                                                   << int(ResultadoFiltro::Situacao::CampoInexistente) << 7000;
+    // A cancel in the second block ends the run at that step.
+    QTest::newRow("cancelado no segundo bloco") << QStringList{"whatsapp|contém|5"} << false << 6600
+                                                << int(ResultadoFiltro::Situacao::Interrompido) << 6600;
+}
+
+void TstFerramentas::filtroTabelaGrande()
+{
+    QFETCH(QStringList, regras);
+    QFETCH(bool, todas);
+    QFETCH(int, cancelarNoPasso);
+    QFETCH(int, situacao);
+    QFETCH(int, passos);
+    constexpr int kLinhas = 70000;
+    Grade g(2, kLinhas + 1);
+    g.setLinha(0, {"nome", "whatsapp"});
+    for (int r = 1; r <= kLinhas; ++r) {
+        const QString numero = QString::number(5511900000000LL + qint64(r) * 7919);
+        g.setLinha(r, {r == kLinhas ? QStringLiteral("zzz") : QStringLiteral("n%1").arg(r),
+                       r % 3 == 0 ? QLatin1Char('+') + numero : numero});
+    }
+    QList<RegraFiltro> rs;
+    for (const QString& r : regras) {
+        const QStringList p = r.split(QLatin1Char('|'));
+        rs.append({p[0], p[1], p[2]});
+    }
+    FakeProgresso prog;
+    prog.cancelarNoPasso = cancelarNoPasso;
+    const ResultadoFiltro res = executarFiltro(g, rs, todas, prog);
+    QCOMPARE(int(res.situacao), situacao);
+    QCOMPARE(prog.passos, passos);
+    if (res.situacao != ResultadoFiltro::Situacao::Concluido) {
+        QVERIFY(res.linhas.empty());
+        return;
+    }
+    // Row by row through the plain test on the cells' text.
+    std::vector<int> esperadas;
+    for (int r = 1; r <= kLinhas; ++r) {
+        bool tomar = todas;
+        for (const RegraFiltro& regra : rs) {
+            const bool v = TesteLogico(regra.operacao, regra.valor).testar(g.celula(regra.campo == "nome" ? 0 : 1, r));
+            if (v != todas) {
+                tomar = v;
+                break;
+            }
+        }
+        if (tomar)
+            esperadas.push_back(r);
+    }
+    QVERIFY(!esperadas.empty());
+    QCOMPARE(res.linhas, esperadas);
+    // The taken rows as a table of their own, copied in pieces.
+    Grade destino;
+    copiarLinhas(g, res.linhas, destino);
+    QCOMPARE(destino.rowCount(), int(esperadas.size()) + 1);
+    for (size_t k = 0; k <= esperadas.size(); ++k)
+        QCOMPARE(destino.linha(int(k)), g.linha(k == 0 ? 0 : esperadas[k - 1]));
 }
 
 void TstFerramentas::valorFiltrar()
