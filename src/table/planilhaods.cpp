@@ -5,8 +5,10 @@
 
 #include "table/planilha.h"
 #include "table/planilhaformato.h"
+#include "table/planilhaxml.h"
 #include "table/planilhazip.h"
 
+#include <QByteArrayView>
 #include <QFileInfo>
 
 #include <optional>
@@ -15,19 +17,13 @@ namespace {
 
 const QString kConteudo = QStringLiteral("content.xml");
 
-void anexarUtf8(std::string& s, QStringView t)
+qint64 repeticoes(const char** a, std::string_view nome)
 {
-    const QByteArray b = t.toUtf8();
-    s.append(b.constData(), size_t(b.size()));
-}
-
-qint64 repeticoes(const QXmlStreamAttributes& a, QLatin1StringView nome)
-{
-    const QStringView v = a.value(nome);
-    if (v.isEmpty())
+    const std::string_view v = atributo(a, nome);
+    if (v.empty())
         return 1;
     bool ok = false;
-    const qint64 n = v.toLongLong(&ok);
+    const qint64 n = QByteArrayView(v.data(), qsizetype(v.size())).toLongLong(&ok);
     return ok && n > 0 ? n : 1;
 }
 
@@ -66,6 +62,8 @@ private:
     // exactly one; nullopt otherwise (and on a failure, with erro()).
     std::optional<QString> nomeDaFolhaUnica(const ZipPlanilha& zip);
 
+    friend class LinhasOds;
+    friend class PercursoOds;
     QString m_caminho;
     OrcamentoZip m_orcamento;
 };
@@ -80,17 +78,21 @@ bool LeitorOds::abrir()
         ParteXml p(zip, m_orcamento);
         if (!p.abrir(QStringLiteral("META-INF/manifest.xml")))
             return falhar(p.erro());
-        for (;;) {
-            const auto t = p.proximo();
-            if (t == QXmlStreamReader::Invalid)
-                return falhar(p.erro());
-            if (t == QXmlStreamReader::EndDocument)
-                break;
-            if (t == QXmlStreamReader::StartElement && p.xml.qualifiedName() == QLatin1String("manifest:encryption-data"))
-                return falhar(QStringLiteral("A planilha \"%1\" está protegida por senha. Abra-a no LibreOffice, retire "
-                                             "a senha, salve e abra de novo.")
-                                  .arg(m_nomeArquivo));
-        }
+        struct Eventos final : EventosXml {
+            QString recusa;
+            void inicio(std::string_view nome, const char**) override
+            {
+                if (nome == "manifest:encryption-data")
+                    parar(recusa);
+            }
+            void fim(std::string_view) override {}
+            void texto(std::string_view) override {}
+        } ev;
+        ev.recusa = QStringLiteral("A planilha \"%1\" está protegida por senha. Abra-a no LibreOffice, retire "
+                                   "a senha, salve e abra de novo.")
+                        .arg(m_nomeArquivo);
+        if (!p.analisar(ev))
+            return falhar(p.erro());
     }
     // A document of one sheet needs no walk to list it (a walk is as long
     // as the reading itself): its rows are counted while they load. The
@@ -146,13 +148,323 @@ std::optional<QString> LeitorOds::nomeDaFolhaUnica(const ZipPlanilha& zip)
         return std::nullopt;
     if (!etiqueta.endsWith("/>"))
         etiqueta.insert(etiqueta.size() - 1, '/');
-    QXmlStreamReader xml(etiqueta);
-    xml.setNamespaceProcessing(false);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement)
-            return xml.attributes().value(QLatin1String("table:name")).toString();
-    return std::nullopt;
+    struct Eventos final : EventosXml {
+        std::optional<QString> nome;
+        void inicio(std::string_view, const char** a) override
+        {
+            const std::string_view v = atributo(a, "table:name");
+            nome = QString::fromUtf8(v.data(), qsizetype(v.size()));
+            parar();
+        }
+        void fim(std::string_view) override {}
+        void texto(std::string_view) override {}
+    } ev;
+    AnalisadorXml xml(ev, m_nomeArquivo, QStringLiteral("na parte %1").arg(kConteudo));
+    xml.alimentar(etiqueta.constData(), size_t(etiqueta.size()), true);
+    return ev.nome;
 }
+
+// The cells and rows of content.xml. Every row that ends goes to
+// linhaFeita with its repeat count; the walk over the sheets (which one is
+// read, or the listing of all) is the caller's.
+class LinhasOds : public EventosXml {
+public:
+    LinhasOds(const LeitorOds& leitor, bool listar) : m_leitor(leitor), m_limites(leitor.m_limites), m_listar(listar) {}
+
+    QString nomeFolha;
+    bool naFolha = false; // inside the sheet of interest (or any, listing)
+    std::vector<std::string> celulas;
+    size_t usadas = 0;
+
+    QString demais(bool colunas) const
+    {
+        if (colunas)
+            return QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 colunas e foi recusada.")
+                .arg(m_leitor.m_nomeArquivo, nomeFolha)
+                .arg(m_limites.colunas);
+        return QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 linhas e foi recusada.")
+            .arg(m_leitor.m_nomeArquivo, nomeFolha)
+            .arg(m_limites.linhas);
+    }
+
+protected:
+    // A table:table start or end outside a cell.
+    virtual void folha(bool inicio, const char** atributos) = 0;
+    virtual void linhaFeita(qint64 repLinha) = 0;
+
+    void inicio(std::string_view n, const char** a) override
+    {
+        if (n == "table:table" && !emCelula) {
+            folha(true, a);
+        } else if (!naFolha) {
+            return;
+        } else if (emCelula) {
+            if (n == "office:annotation") {
+                ++emNota; // a comment is not what the cell shows
+            } else if (n == "text:p" || n == "text:h") {
+                if (emNota == 0 && emParagrafo == 0 && paragrafos++ > 0)
+                    m_texto.push_back(' ');
+                ++emParagrafo;
+            } else if (emParagrafo > 0 && emNota == 0) {
+                if (n == "text:s") {
+                    const qint64 k = std::min<qint64>(repeticoes(a, "text:c"), m_limites.bytesCelula + 1);
+                    m_texto.append(size_t(k), ' ');
+                    if (qint64(m_texto.size()) > m_limites.bytesCelula)
+                        return parar(celulaGrande());
+                } else if (n == "text:tab" || n == "text:line-break") {
+                    m_texto.push_back(' ');
+                }
+            }
+            querTexto = emParagrafo > 0 && emNota == 0;
+        } else if (n == "table:table-row") {
+            repLinha = repeticoes(a, "table:number-rows-repeated");
+            for (size_t k = 0; k < usadas && k < celulas.size(); ++k) // listing keeps no cells
+                celulas[k].clear();
+            usadas = 0;
+            coluna = 0;
+        } else if (n == "table:table-cell" || n == "table:covered-table-cell") {
+            emCelula = true;
+            coberta = n == "table:covered-table-cell";
+            repCelula = repeticoes(a, "table:number-columns-repeated");
+            m_texto.clear();
+            valor.clear();
+            paragrafos = 0;
+            const std::string_view vt = atributo(a, "office:value-type");
+            erroCalculo = atributo(a, "calcext:value-type") == "error";
+            auto pegar = [&](std::string_view nome) { valor = atributo(a, nome); };
+            if (vt == "float" || vt == "currency") {
+                tipo = Numero;
+                pegar("office:value");
+            } else if (vt == "percentage") {
+                tipo = Percentual;
+                pegar("office:value");
+            } else if (vt == "date") {
+                tipo = Data;
+                pegar("office:date-value");
+            } else if (vt == "time") {
+                tipo = Hora;
+                pegar("office:time-value");
+            } else if (vt == "boolean") {
+                tipo = Booleano;
+                pegar("office:boolean-value");
+            } else if (vt == "string") {
+                tipo = Texto;
+                pegar("office:string-value");
+            } else {
+                tipo = Nenhum;
+            }
+            querTexto = emParagrafo > 0 && emNota == 0;
+        }
+    }
+
+    void fim(std::string_view n) override
+    {
+        if (!naFolha)
+            return;
+        if (emCelula) {
+            if (n == "office:annotation")
+                --emNota;
+            else if (n == "text:p" || n == "text:h")
+                --emParagrafo;
+            else if (n == "table:table-cell" || n == "table:covered-table-cell")
+                fimCelula();
+            querTexto = emCelula && emParagrafo > 0 && emNota == 0;
+            return;
+        }
+        if (n == "table:table-row")
+            linhaFeita(repLinha);
+        else if (n == "table:table")
+            folha(false, nullptr);
+    }
+
+    void texto(std::string_view t) override
+    {
+        m_texto.append(t);
+        if (qint64(m_texto.size()) > m_limites.bytesCelula)
+            parar(celulaGrande());
+    }
+
+    const LeitorOds& m_leitor;
+    const LimitesPlanilha& m_limites;
+    const bool m_listar;
+
+private:
+    QString celulaGrande() const
+    {
+        return QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
+            .arg(m_leitor.m_nomeArquivo)
+            .arg(m_limites.bytesCelula >> 20);
+    }
+
+    void fimCelula()
+    {
+        emCelula = false;
+        std::string mostrado;
+        if (!coberta) {
+            if (erroCalculo) {
+                mostrado = textoErro(m_texto);
+            } else {
+                switch (tipo) {
+                case Numero:
+                    // The shown digits keep a format's leading zeros
+                    // ("00123" for 123); anything else comes from the
+                    // value, without grouping or exponent.
+                    if (m_texto.size() > 1 && m_texto[0] == '0' && somenteDigitos(m_texto)
+                        && semZeros(m_texto) == textoNumero(valor, FormatoNumero(), false))
+                        mostrado = m_texto;
+                    else if (!valor.empty())
+                        mostrado = textoNumero(valor, FormatoNumero(), false);
+                    else
+                        mostrado = m_texto;
+                    break;
+                case Percentual: {
+                    FormatoNumero f;
+                    f.tipo = FormatoNumero::Percentual;
+                    mostrado = valor.empty() ? m_texto : textoNumero(valor, f, false);
+                    break;
+                }
+                case Data:
+                    mostrado = textoDataIso(valor);
+                    break;
+                case Hora:
+                    mostrado = textoDuracaoIso(valor);
+                    break;
+                case Booleano:
+                    mostrado = textoBooleano(valor == "true" || valor == "1");
+                    break;
+                case Texto:
+                    mostrado = !valor.empty() ? valor : m_texto;
+                    break;
+                case Nenhum:
+                    mostrado = m_texto;
+                    break;
+                }
+            }
+            limparCelula(mostrado);
+        }
+        if (mostrado.empty()) {
+            coluna += repCelula;
+            return;
+        }
+        if (coluna + repCelula > m_limites.colunas)
+            return parar(demais(true));
+        if (m_listar) {
+            usadas = 1; // counting only needs to know the row shows something
+            coluna += repCelula;
+            return;
+        }
+        if (size_t(coluna + repCelula) > celulas.size())
+            celulas.resize(size_t(coluna + repCelula));
+        for (qint64 k = 0; k < repCelula; ++k)
+            celulas[size_t(coluna + k)] = mostrado;
+        coluna += repCelula;
+        usadas = size_t(coluna);
+    }
+
+    qint64 coluna = 0;
+    qint64 repLinha = 1;
+    qint64 repCelula = 1;
+    bool emCelula = false, coberta = false;
+    int emParagrafo = 0, emNota = 0, paragrafos = 0;
+    enum { Nenhum, Numero, Percentual, Data, Hora, Booleano, Texto } tipo = Nenhum;
+    bool erroCalculo = false;
+    std::string valor, m_texto;
+};
+
+// Rows handed out in order: the blank ones between, the repeats, the caps.
+struct EmissaoOds {
+    EmissaoOds(const LinhasOds& l, const LimitesPlanilha& lim, const LeitorPlanilha::Linha* li) : linhas(l), limites(lim), linha(li) {}
+    const LinhasOds& linhas;
+    const LimitesPlanilha& limites;
+    const LeitorPlanilha::Linha* linha;
+    qint64 emitidas = 0;   // rows handed out, blank ones between included
+    qint64 linhaAtual = 0; // rows of the sheet so far, blank ones included
+    qint64 celulasFolha = 0; // handed out, repetitions included
+    bool parou = false;
+    QString erro;
+    const std::vector<std::string_view> vazia;
+    std::vector<std::string_view> campos;
+
+    // False when the reading ends here (parou or erro).
+    bool emitir(qint64 repLinha, const std::string* celulas, size_t usadas, const QString& arquivo)
+    {
+        linhaAtual = std::min<qint64>(linhaAtual + repLinha, qint64(1) << 50);
+        if (usadas == 0)
+            return true;
+        if (linhaAtual > limites.linhas) {
+            erro = linhas.demais(false);
+            return false;
+        }
+        for (; emitidas < linhaAtual - repLinha; ++emitidas)
+            if (!(*linha)(vazia))
+                return !(parou = true);
+        celulasFolha += qint64(usadas) * repLinha;
+        if (celulasFolha > limites.celulas) {
+            erro = mensagemCelulasDemais(arquivo, linhas.nomeFolha, limites.celulas);
+            return false;
+        }
+        campos.assign(celulas, celulas + usadas);
+        for (; emitidas < linhaAtual; ++emitidas)
+            if (!(*linha)(campos))
+                return !(parou = true);
+        return true;
+    }
+};
+
+// The whole of content.xml in one walk: the rows of sheet alvo, or (alvo
+// -1) every sheet with its row count.
+class PercursoOds final : public LinhasOds {
+public:
+    PercursoOds(LeitorOds& leitor, int alvo, const LeitorPlanilha::Linha* linha, std::vector<FolhaPlanilha>& folhas)
+        : LinhasOds(leitor, linha == nullptr), m_alvo(alvo), m_folhas(folhas), m_emissao(*this, leitor.m_limites, linha)
+    {
+    }
+    QString falha() const { return m_emissao.erro; }
+
+private:
+    void folha(bool inicio, const char** a) override
+    {
+        if (!inicio) {
+            if (!m_listar && m_folha == m_alvo)
+                parar();
+            return;
+        }
+        ++m_folha;
+        naFolha = m_listar || m_folha == m_alvo;
+        const std::string_view nome = atributo(a, "table:name");
+        nomeFolha = QString::fromUtf8(nome.data(), qsizetype(nome.size()));
+        m_emissao.emitidas = 0;
+        m_emissao.linhaAtual = 0;
+        if (m_listar) {
+            if (m_folha > 100000)
+                return parar(
+                    QStringLiteral("A planilha \"%1\" está corrompida (planilhas demais).").arg(m_leitor.m_nomeArquivo));
+            m_folhas.push_back({nomeFolha, 0});
+        }
+    }
+
+    void linhaFeita(qint64 repLinha) override
+    {
+        if (m_listar) {
+            EmissaoOds& e = m_emissao;
+            e.linhaAtual = std::min<qint64>(e.linhaAtual + repLinha, qint64(1) << 50);
+            if (usadas == 0)
+                return;
+            if (e.linhaAtual > m_limites.linhas)
+                return parar(demais(false));
+            e.emitidas = e.linhaAtual;
+            m_folhas.back().linhas = e.emitidas;
+            return;
+        }
+        if (!m_emissao.emitir(repLinha, celulas.data(), usadas, m_leitor.m_nomeArquivo))
+            parar(m_emissao.erro);
+    }
+
+    const int m_alvo;
+    int m_folha = -1; // the sheet being walked
+    std::vector<FolhaPlanilha>& m_folhas;
+    EmissaoOds m_emissao;
+};
 
 bool LeitorOds::percorrer(int alvo, const Linha* linha)
 {
@@ -163,224 +475,10 @@ bool LeitorOds::percorrer(int alvo, const Linha* linha)
     ParteXml p(zip, m_orcamento);
     if (!p.abrir(kConteudo))
         return falhar(p.erro());
-    const bool listar = linha == nullptr;
-    int folha = -1;      // the sheet being walked
-    bool naFolha = false; // inside the sheet of interest (or any, listing)
-    QString nomeFolha;
-    std::vector<std::string> celulas;
-    size_t usadas = 0;
-    qint64 coluna = 0;
-    qint64 emitidas = 0; // rows handed out or counted, blank ones between included
-    qint64 linhaAtual = 0; // rows of the sheet so far, blank ones included
-    qint64 repLinha = 1;
-    qint64 celulasFolha = 0; // handed out, repetitions included
-    qint64 repCelula = 1;
-    bool emCelula = false, coberta = false;
-    int emParagrafo = 0, emNota = 0, paragrafos = 0;
-    enum { Nenhum, Numero, Percentual, Data, Hora, Booleano, Texto } tipo = Nenhum;
-    bool erroCalculo = false;
-    std::string valor, texto;
-    const std::vector<std::string_view> vazia;
-    std::vector<std::string_view> campos;
-    auto demais = [&](bool colunas) {
-        if (colunas)
-            return falhar(QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 colunas e foi recusada.")
-                              .arg(m_nomeArquivo, nomeFolha)
-                              .arg(m_limites.colunas));
-        return falhar(QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 linhas e foi recusada.")
-                          .arg(m_nomeArquivo, nomeFolha)
-                          .arg(m_limites.linhas));
-    };
-    for (;;) {
-        const auto t = p.proximo();
-        if (t == QXmlStreamReader::Invalid)
-            return falhar(p.erro());
-        if (t == QXmlStreamReader::EndDocument)
-            return true;
-        if (t == QXmlStreamReader::Characters) {
-            if (emCelula && emParagrafo > 0 && emNota == 0) {
-                anexarUtf8(texto, p.xml.text());
-                if (qint64(texto.size()) > m_limites.bytesCelula)
-                    return falhar(QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
-                                      .arg(m_nomeArquivo)
-                                      .arg(m_limites.bytesCelula >> 20));
-            }
-            continue;
-        }
-        const QStringView n = p.xml.qualifiedName();
-        if (t == QXmlStreamReader::StartElement) {
-            if (n == u"table:table" && !emCelula) {
-                ++folha;
-                naFolha = listar || folha == alvo;
-                nomeFolha = p.xml.attributes().value(QLatin1String("table:name")).toString();
-                emitidas = 0;
-                linhaAtual = 0;
-                if (listar) {
-                    if (folha > 100000)
-                        return falhar(QStringLiteral("A planilha \"%1\" está corrompida (planilhas demais).").arg(m_nomeArquivo));
-                    m_folhas.push_back({nomeFolha, 0});
-                }
-            } else if (!naFolha) {
-                continue;
-            } else if (emCelula) {
-                if (n == u"office:annotation") {
-                    ++emNota; // a comment is not what the cell shows
-                } else if (n == u"text:p" || n == u"text:h") {
-                    if (emNota == 0 && emParagrafo == 0 && paragrafos++ > 0)
-                        texto.push_back(' ');
-                    ++emParagrafo;
-                } else if (emParagrafo > 0 && emNota == 0) {
-                    if (n == u"text:s") {
-                        const qint64 k = std::min<qint64>(repeticoes(p.xml.attributes(), QLatin1StringView("text:c")),
-                                                          m_limites.bytesCelula + 1);
-                        texto.append(size_t(k), ' ');
-                        if (qint64(texto.size()) > m_limites.bytesCelula)
-                            return falhar(QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi "
-                                                         "recusada.")
-                                              .arg(m_nomeArquivo)
-                                              .arg(m_limites.bytesCelula >> 20));
-                    } else if (n == u"text:tab" || n == u"text:line-break") {
-                        texto.push_back(' ');
-                    }
-                }
-            } else if (n == u"table:table-row") {
-                repLinha = repeticoes(p.xml.attributes(), QLatin1StringView("table:number-rows-repeated"));
-                for (std::string& c : celulas)
-                    c.clear();
-                usadas = 0;
-                coluna = 0;
-            } else if (n == u"table:table-cell" || n == u"table:covered-table-cell") {
-                const QXmlStreamAttributes a = p.xml.attributes();
-                emCelula = true;
-                coberta = n == u"table:covered-table-cell";
-                repCelula = repeticoes(a, QLatin1StringView("table:number-columns-repeated"));
-                texto.clear();
-                valor.clear();
-                paragrafos = 0;
-                const QStringView vt = a.value(QLatin1String("office:value-type"));
-                erroCalculo = a.value(QLatin1String("calcext:value-type")) == QLatin1String("error");
-                auto pegar = [&](const char* nome) { valor = a.value(QLatin1String(nome)).toUtf8().toStdString(); };
-                if (vt == u"float" || vt == u"currency") {
-                    tipo = Numero;
-                    pegar("office:value");
-                } else if (vt == u"percentage") {
-                    tipo = Percentual;
-                    pegar("office:value");
-                } else if (vt == u"date") {
-                    tipo = Data;
-                    pegar("office:date-value");
-                } else if (vt == u"time") {
-                    tipo = Hora;
-                    pegar("office:time-value");
-                } else if (vt == u"boolean") {
-                    tipo = Booleano;
-                    pegar("office:boolean-value");
-                } else if (vt == u"string") {
-                    tipo = Texto;
-                    pegar("office:string-value");
-                } else {
-                    tipo = Nenhum;
-                }
-            }
-            continue;
-        }
-        if (t != QXmlStreamReader::EndElement || !naFolha)
-            continue;
-        if (emCelula) {
-            if (n == u"office:annotation") {
-                --emNota;
-            } else if (n == u"text:p" || n == u"text:h") {
-                --emParagrafo;
-            } else if (n == u"table:table-cell" || n == u"table:covered-table-cell") {
-                emCelula = false;
-                std::string mostrado;
-                if (!coberta) {
-                    if (erroCalculo) {
-                        mostrado = textoErro(texto);
-                    } else {
-                        switch (tipo) {
-                        case Numero:
-                            // The shown digits keep a format's leading zeros
-                            // ("00123" for 123); anything else comes from the
-                            // value, without grouping or exponent.
-                            if (texto.size() > 1 && texto[0] == '0' && somenteDigitos(texto)
-                                && semZeros(texto) == textoNumero(valor, FormatoNumero(), false))
-                                mostrado = texto;
-                            else if (!valor.empty())
-                                mostrado = textoNumero(valor, FormatoNumero(), false);
-                            else
-                                mostrado = texto;
-                            break;
-                        case Percentual: {
-                            FormatoNumero f;
-                            f.tipo = FormatoNumero::Percentual;
-                            mostrado = valor.empty() ? texto : textoNumero(valor, f, false);
-                            break;
-                        }
-                        case Data:
-                            mostrado = textoDataIso(valor);
-                            break;
-                        case Hora:
-                            mostrado = textoDuracaoIso(valor);
-                            break;
-                        case Booleano:
-                            mostrado = textoBooleano(valor == "true" || valor == "1");
-                            break;
-                        case Texto:
-                            mostrado = !valor.empty() ? valor : texto;
-                            break;
-                        case Nenhum:
-                            mostrado = texto;
-                            break;
-                        }
-                    }
-                    limparCelula(mostrado);
-                }
-                if (mostrado.empty()) {
-                    coluna += repCelula;
-                    continue;
-                }
-                if (coluna + repCelula > m_limites.colunas)
-                    return demais(true);
-                if (listar) {
-                    usadas = 1; // counting only needs to know the row shows something
-                    coluna += repCelula;
-                    continue;
-                }
-                if (size_t(coluna + repCelula) > celulas.size())
-                    celulas.resize(size_t(coluna + repCelula));
-                for (qint64 k = 0; k < repCelula; ++k)
-                    celulas[size_t(coluna + k)] = mostrado;
-                coluna += repCelula;
-                usadas = size_t(coluna);
-            }
-            continue;
-        }
-        if (n == u"table:table-row") {
-            linhaAtual = std::min<qint64>(linhaAtual + repLinha, qint64(1) << 50);
-            if (usadas == 0)
-                continue;
-            if (linhaAtual > m_limites.linhas)
-                return demais(false);
-            if (listar) {
-                emitidas = linhaAtual;
-                m_folhas.back().linhas = emitidas;
-                continue;
-            }
-            for (; emitidas < linhaAtual - repLinha; ++emitidas)
-                if (!(*linha)(vazia))
-                    return true;
-            celulasFolha += qint64(usadas) * repLinha;
-            if (celulasFolha > m_limites.celulas)
-                return falhar(mensagemCelulasDemais(m_nomeArquivo, nomeFolha, m_limites.celulas));
-            campos.assign(celulas.begin(), celulas.begin() + qsizetype(usadas));
-            for (; emitidas < linhaAtual; ++emitidas)
-                if (!(*linha)(campos))
-                    return true;
-        } else if (n == u"table:table" && !listar && folha == alvo) {
-            return true;
-        }
-    }
+    PercursoOds percurso(*this, alvo, linha, m_folhas);
+    if (!p.analisar(percurso))
+        return falhar(p.erro());
+    return true;
 }
 
 } // namespace

@@ -38,10 +38,7 @@ bool ZipPlanilha::existe(const QString& parte) const
     return m_zip && zip_name_locate(m_zip, parte.toUtf8().constData(), 0) >= 0;
 }
 
-ParteXml::ParteXml(const ZipPlanilha& zip, OrcamentoZip& orcamento) : m_zip(zip), m_orcamento(orcamento)
-{
-    xml.setNamespaceProcessing(false);
-}
+ParteXml::ParteXml(const ZipPlanilha& zip, OrcamentoZip& orcamento) : m_zip(zip), m_orcamento(orcamento) {}
 
 ParteXml::~ParteXml()
 {
@@ -123,17 +120,6 @@ qint64 ParteXml::lerPedaco(char* destino, qint64 n)
     return lidos;
 }
 
-bool ParteXml::encher()
-{
-    m_buffer.resize(kPedaco);
-    const qint64 n = lerPedaco(m_buffer.data(), kPedaco);
-    if (n <= 0)
-        return false;
-    m_buffer.resize(qsizetype(n));
-    xml.addData(m_buffer);
-    return true;
-}
-
 bool ParteXml::lerBruto(QByteArray& destino)
 {
     const qsizetype antes = destino.size();
@@ -143,27 +129,22 @@ bool ParteXml::lerBruto(QByteArray& destino)
     return n > 0;
 }
 
-QXmlStreamReader::TokenType ParteXml::proximo()
+bool ParteXml::analisar(EventosXml& eventos, const QByteArray& jaLido)
 {
-    if (!m_erro.isEmpty())
-        return QXmlStreamReader::Invalid;
+    AnalisadorXml xml(eventos, m_zip.nomeArquivo(), QStringLiteral("na parte %1").arg(m_parte));
+    QByteArray pedaco = jaLido;
     for (;;) {
-        const QXmlStreamReader::TokenType t = xml.readNext();
-        if (t == QXmlStreamReader::Invalid) {
-            if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && encher())
-                continue;
-            if (m_erro.isEmpty())
-                m_erro = QStringLiteral("A planilha \"%1\" está corrompida (XML inválido na parte %2).")
-                             .arg(m_zip.nomeArquivo(), m_parte);
-            return t;
+        const bool mais = lerBruto(pedaco);
+        if (!m_erro.isEmpty())
+            return false;
+        const AnalisadorXml::Estado e = xml.alimentar(pedaco.constData(), size_t(pedaco.size()), !mais);
+        if (e == AnalisadorXml::Falhou) {
+            m_erro = xml.erro();
+            return false;
         }
-        if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) {
-            m_erro = QStringLiteral("A planilha \"%1\" foi recusada: ela traz declarações de entidades XML, que uma "
-                                    "planilha de verdade não usa.")
-                         .arg(m_zip.nomeArquivo());
-            return QXmlStreamReader::Invalid;
-        }
-        return t;
+        if (e == AnalisadorXml::Acabou)
+            return true;
+        pedaco.resize(0);
     }
 }
 
