@@ -11,9 +11,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <deque>
-#include <future>
-#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -116,7 +113,6 @@ struct Relacao {
     QString alvo;
 };
 
-struct PedacoXml;
 
 class LeitorXlsx final : public LeitorPlanilha {
 public:
@@ -374,73 +370,12 @@ bool LeitorXlsx::abrir()
     return true;
 }
 
-// Rows as parsed from a run of a sheet's XML: the number each row element
-// gives (0: none), its cells up to the last non-empty one (texts one after
-// the other in texto, cell k ending at fins[k]) and how many cells it
-// writes at all.
-struct PedacoXml {
-    struct Linha {
-        qint64 r = 0;
-        size_t primeira = 0;
-        size_t n = 0;
-        qint64 presentes = 0;
-    };
-    std::string texto;
-    std::vector<size_t> fins;
-    std::vector<Linha> linhas;
-    void limpar()
-    {
-        texto.clear();
-        fins.clear();
-        linhas.clear();
-    }
-};
-
-// Where to cut a sheet's rows: the first "<row" element start at or after
-// desde, or the "</sheetData" end, skipping comments, CDATA and
-// processing instructions (the only places a "<" is not markup). npos when
-// none comes in s yet; *fim tells the end apart from a row.
-size_t corte(std::string_view s, size_t desde, bool* fim)
-{
-    *fim = false;
-    for (size_t i = 0; (i = s.find('<', i)) != std::string_view::npos;) {
-        const std::string_view resto = s.substr(i);
-        auto pular = [&](std::string_view fecho, size_t depois) {
-            const size_t j = s.find(fecho, i + depois);
-            return j == std::string_view::npos ? j : j + fecho.size();
-        };
-        size_t j = 0;
-        if (resto.starts_with("<!--"))
-            j = pular("-->", 4);
-        else if (resto.starts_with("<![CDATA["))
-            j = pular("]]>", 9);
-        else if (resto.starts_with("<?"))
-            j = pular("?>", 2);
-        else if (resto.size() < 12)
-            return std::string_view::npos; // too short to tell yet
-        if (j == std::string_view::npos)
-            return j;
-        if (j > 0) {
-            i = j;
-            continue;
-        }
-        if (i >= desde && resto.starts_with("<row") && std::string_view(" \t\r\n>/").find(resto[4]) != std::string_view::npos)
-            return i;
-        if (resto.starts_with("</sheetData")) {
-            *fim = true;
-            return i;
-        }
-        ++i;
-    }
-    return std::string_view::npos;
-}
-
 // Parses a sheet's rows until the end of sheetData into saida, handing full
 // batches to descarregar (when given) as it goes.
 class LinhasXlsx final : public EventosXml {
 public:
-    LinhasXlsx(const LeitorXlsx& leitor, const QString& nomeFolha, PedacoXml& saida,
-               const std::function<bool(PedacoXml&)>* descarregar)
+    LinhasXlsx(const LeitorXlsx& leitor, const QString& nomeFolha, PedacoLinhas& saida,
+               const std::function<bool(PedacoLinhas&)>* descarregar)
         : m_leitor(leitor), m_limites(leitor.m_limites), m_nomeFolha(nomeFolha), m_saida(saida), m_descarregar(descarregar)
     {
     }
@@ -514,7 +449,7 @@ public:
         }
         if (ehLocal(nome, "row")) {
             emLinha = false;
-            PedacoXml::Linha l{numero, m_saida.fins.size(), usadas, presentes};
+            PedacoLinhas::Linha l{numero, m_saida.fins.size(), usadas, presentes};
             for (size_t k = 0; k < usadas; ++k) {
                 m_saida.texto += celulas[k];
                 m_saida.fins.push_back(m_saida.texto.size());
@@ -592,8 +527,8 @@ private:
     const LeitorXlsx& m_leitor;
     const LimitesPlanilha& m_limites;
     const QString& m_nomeFolha;
-    PedacoXml& m_saida;
-    const std::function<bool(PedacoXml&)>* m_descarregar;
+    PedacoLinhas& m_saida;
+    const std::function<bool(PedacoLinhas&)>* m_descarregar;
     std::vector<std::string> celulas;
     size_t usadas = 0;
     qint64 presentes = 0;
@@ -626,8 +561,8 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
     std::vector<std::string_view> campos;
     const std::vector<std::string_view> vazia;
     QString erroEmissao;
-    auto emitir = [&](PedacoXml& pedaco) {
-        for (const PedacoXml::Linha& l : pedaco.linhas) {
+    auto emitir = [&](PedacoLinhas& pedaco) {
+        for (const PedacoLinhas::Linha& l : pedaco.linhas) {
             numLinha = l.r > numLinha ? l.r : numLinha + 1;
             if (l.n == 0)
                 continue;
@@ -695,8 +630,8 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
     const QByteArrayView abertura(bruto.constData(), std::max<qsizetype>(inicioDados, 0));
     const bool emPedacos = inicioDados > 0 && !abertura.contains("<!") && abertura.endsWith("<sheetData>");
     if (!emPedacos) {
-        PedacoXml pedaco;
-        const std::function<bool(PedacoXml&)> descarregar = emitir;
+        PedacoLinhas pedaco;
+        const std::function<bool(PedacoLinhas&)> descarregar = emitir;
         LinhasXlsx eventos(*this, nomeFolha, pedaco, &descarregar);
         const bool ok = p.analisar(eventos, bruto);
         bruto.clear();
@@ -705,106 +640,22 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
         return acabar(ok ? QString() : p.erro());
     }
 
-    // The first runs are small, so the first rows (the titles a choice of
-    // sheets needs, the first progress step) come at once.
-    // More runs of half the size in flight keep more cores parsing for the
-    // same memory (1 MB x 12 rather than 2 MB x 6).
-    constexpr qsizetype kTamanhoPedaco = 1 << 20;
-    qsizetype tamanhoPedaco = 64 << 10;
-    const size_t maxEmVoo = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 12);
-    struct EmVoo {
-        std::future<QString> erro;
-        std::unique_ptr<PedacoXml> linhas;
-    };
-    std::deque<EmVoo> emVoo;
-    auto lancar = [&](QByteArray xmlPedaco) {
-        EmVoo v;
-        v.linhas = std::make_unique<PedacoXml>();
-        PedacoXml* destino = v.linhas.get();
-        v.erro = std::async(std::launch::async, [this, xmlPedaco = std::move(xmlPedaco), destino, nomeFolha] {
+    bruto.remove(0, inicioDados);
+    const FimPedacos fim = lerEmPedacos(
+        p, std::move(bruto), "<row", "</sheetData",
+        QStringLiteral("A planilha \"%1\" está incompleta ou corrompida (a folha \"%2\" termina no meio).").arg(m_nomeArquivo, nomeFolha),
+        [this, nomeFolha](const QByteArray& xmlPedaco, PedacoLinhas& destino) {
             // The run is parsed as the element it sits in, which its opening
             // was checked to be.
-            LinhasXlsx eventos(*this, nomeFolha, *destino, nullptr);
+            LinhasXlsx eventos(*this, nomeFolha, destino, nullptr);
             AnalisadorXml xml(eventos, m_nomeArquivo, QStringLiteral("na folha \"%1\"").arg(nomeFolha));
             static constexpr std::string_view abre = "<sheetData>", fecha = "</sheetData>";
             xml.alimentar(abre.data(), abre.size(), false);
             xml.alimentar(xmlPedaco.constData(), size_t(xmlPedaco.size()), false);
             return xml.alimentar(fecha.data(), fecha.size(), true) == AnalisadorXml::Falhou ? xml.erro() : QString();
-        });
-        emVoo.push_back(std::move(v));
-    };
-    // The oldest run in flight, waited for and handed out.
-    auto colher = [&]() -> QString {
-        EmVoo v = std::move(emVoo.front());
-        emVoo.pop_front();
-        const QString e = v.erro.get();
-        if (!e.isEmpty())
-            return e;
-        emitir(*v.linhas);
-        return {};
-    };
-    auto esperarTodos = [&] {
-        for (EmVoo& v : emVoo)
-            v.erro.wait();
-        emVoo.clear();
-    };
-    bruto.remove(0, inicioDados);
-    bool fimDados = false;
-    bool mais = true;
-    QString e;
-    while (e.isEmpty() && !parou && erroEmissao.isEmpty()) {
-        // A run ends before a row start past its size, or at the end of the
-        // rows; what follows waits for more bytes.
-        while (!fimDados && (bruto.size() < tamanhoPedaco || !mais)) {
-            bool fim = false;
-            const size_t c = corte(std::string_view(bruto.constData(), size_t(bruto.size())), 0, &fim);
-            if (fim) {
-                bruto.truncate(qsizetype(c));
-                fimDados = true;
-                break;
-            }
-            if (!mais)
-                break;
-            mais = p.lerBruto(bruto);
-            if (!p.erro().isEmpty())
-                break;
-        }
-        if (!p.erro().isEmpty()) {
-            e = p.erro();
-            break;
-        }
-        bool fim = false;
-        size_t c = fimDados ? size_t(bruto.size())
-                            : corte(std::string_view(bruto.constData(), size_t(bruto.size())), size_t(tamanhoPedaco), &fim);
-        if (fim) {
-            fimDados = true;
-        } else if (c == std::string_view::npos) {
-            if (mais) {
-                mais = p.lerBruto(bruto); // a row longer than a run: read on
-                continue;
-            }
-            // The rows never closed: the part is cut short.
-            e = QStringLiteral("A planilha \"%1\" está incompleta ou corrompida (a folha \"%2\" termina no meio).")
-                    .arg(m_nomeArquivo, nomeFolha);
-            break;
-        }
-        if (c > 0) {
-            lancar(bruto.left(qsizetype(c)));
-            bruto.remove(0, qsizetype(c));
-            tamanhoPedaco = std::min(tamanhoPedaco * 2, kTamanhoPedaco);
-        }
-        // Runs done are handed out at once; a full flight waits for its oldest.
-        while (e.isEmpty() && !emVoo.empty() && !parou && erroEmissao.isEmpty()
-               && (emVoo.size() >= maxEmVoo || emVoo.front().erro.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
-            e = colher();
-        if (fimDados) {
-            while (e.isEmpty() && !emVoo.empty() && !parou && erroEmissao.isEmpty())
-                e = colher();
-            break;
-        }
-    }
-    esperarTodos();
-    return acabar(e);
+        },
+        emitir);
+    return acabar(fim.erro);
 }
 
 } // namespace

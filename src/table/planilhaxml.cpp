@@ -36,6 +36,45 @@ bool ehLocal(std::string_view q, std::string_view nome)
     return q.size() > nome.size() && q.ends_with(nome) && q[q.size() - nome.size() - 1] == ':';
 }
 
+size_t corteLinhas(std::string_view s, size_t desde, std::string_view linha, std::string_view fimDados, bool* fim)
+{
+    *fim = false;
+    const size_t bastante = std::max(linha.size(), fimDados.size()) + 1;
+    auto seguido = [](std::string_view resto, std::string_view nome, std::string_view depois) {
+        return resto.starts_with(nome) && depois.find(resto[nome.size()]) != std::string_view::npos;
+    };
+    for (size_t i = 0; (i = s.find('<', i)) != std::string_view::npos;) {
+        const std::string_view resto = s.substr(i);
+        auto pular = [&](std::string_view fecho, size_t depois) {
+            const size_t j = s.find(fecho, i + depois);
+            return j == std::string_view::npos ? j : j + fecho.size();
+        };
+        size_t j = 0;
+        if (resto.starts_with("<!--"))
+            j = pular("-->", 4);
+        else if (resto.starts_with("<![CDATA["))
+            j = pular("]]>", 9);
+        else if (resto.starts_with("<?"))
+            j = pular("?>", 2);
+        else if (resto.size() < bastante)
+            return std::string_view::npos; // too short to tell yet
+        if (j == std::string_view::npos)
+            return j;
+        if (j > 0) {
+            i = j;
+            continue;
+        }
+        if (i >= desde && seguido(resto, linha, " \t\r\n>/"))
+            return i;
+        if (seguido(resto, fimDados, " \t\r\n>")) {
+            *fim = true;
+            return i;
+        }
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
 AnalisadorXml::AnalisadorXml(EventosXml& eventos, const QString& nomeArquivo, const QString& onde)
     : m_eventos(eventos), m_nomeArquivo(nomeArquivo), m_onde(onde)
 {

@@ -44,6 +44,13 @@ std::string_view atributo(const char** atributos, std::string_view nome);
 // Element names with or without a namespace prefix (x:row and row).
 bool ehLocal(std::string_view nomeQualificado, std::string_view local);
 
+// Where to cut a part's rows for parsing in runs: the first start tag
+// linha ("<row") at or after desde, or the end tag fimDados ("</sheetData")
+// that ends them, skipping comments, CDATA and processing instructions (the
+// only places a "<" is not markup). npos when none comes in s yet; *fim
+// tells the end apart from a row.
+size_t corteLinhas(std::string_view s, size_t desde, std::string_view linha, std::string_view fimDados, bool* fim);
+
 class AnalisadorXml {
 public:
     // nomeArquivo and onde ("na parte xl/styles.xml") only go into the

@@ -4,6 +4,11 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
+
 namespace {
 
 constexpr qint64 kPedaco = 1 << 20;
@@ -151,4 +156,98 @@ bool ParteXml::analisar(EventosXml& eventos, const QByteArray& jaLido)
 int ParteXml::permil() const
 {
     return m_declarado > 0 ? int(std::min<qint64>(1000, m_lidos * 1000 / m_declarado)) : 0;
+}
+
+FimPedacos lerEmPedacos(ParteXml& p, QByteArray bruto, std::string_view linha, std::string_view fimDados, const QString& cortada,
+                        const std::function<QString(const QByteArray&, PedacoLinhas&)>& analisar,
+                        const std::function<bool(PedacoLinhas&)>& emitir)
+{
+    // The first runs are small, so the first rows (the titles a choice of
+    // sheets needs, the first progress step) come at once.
+    // More runs of half the size in flight keep more cores parsing for the
+    // same memory (1 MB x 12 rather than 2 MB x 6).
+    constexpr qsizetype kTamanhoPedaco = 1 << 20;
+    qsizetype tamanhoPedaco = 64 << 10;
+    const size_t maxEmVoo = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 12);
+    struct EmVoo {
+        std::future<QString> erro;
+        std::unique_ptr<PedacoLinhas> linhas;
+    };
+    std::deque<EmVoo> emVoo;
+    auto lancar = [&](QByteArray xmlPedaco) {
+        EmVoo v;
+        v.linhas = std::make_unique<PedacoLinhas>();
+        PedacoLinhas* destino = v.linhas.get();
+        v.erro = std::async(std::launch::async,
+                            [&analisar, xmlPedaco = std::move(xmlPedaco), destino] { return analisar(xmlPedaco, *destino); });
+        emVoo.push_back(std::move(v));
+    };
+    FimPedacos r;
+    bool seguir = true;
+    // The oldest run in flight, waited for and handed out.
+    auto colher = [&] {
+        EmVoo v = std::move(emVoo.front());
+        emVoo.pop_front();
+        r.erro = v.erro.get();
+        r.doPedaco = !r.erro.isEmpty();
+        seguir = r.erro.isEmpty() && emitir(*v.linhas);
+    };
+    auto cortar = [&](size_t desde, bool* fim) {
+        return corteLinhas(std::string_view(bruto.constData(), size_t(bruto.size())), desde, linha, fimDados, fim);
+    };
+    bool acabou = false;
+    bool mais = true;
+    while (seguir) {
+        // A run ends before a row start past its size, or at the end of the
+        // rows; what follows waits for more bytes.
+        while (!acabou && (bruto.size() < tamanhoPedaco || !mais)) {
+            bool fim = false;
+            const size_t c = cortar(0, &fim);
+            if (fim) {
+                bruto.truncate(qsizetype(c));
+                acabou = true;
+                break;
+            }
+            if (!mais)
+                break;
+            mais = p.lerBruto(bruto);
+            if (!p.erro().isEmpty())
+                break;
+        }
+        if (!p.erro().isEmpty()) {
+            r.erro = p.erro();
+            break;
+        }
+        bool fim = false;
+        const size_t c = acabou ? size_t(bruto.size()) : cortar(size_t(tamanhoPedaco), &fim);
+        if (fim) {
+            acabou = true;
+        } else if (c == std::string_view::npos) {
+            if (mais) {
+                mais = p.lerBruto(bruto); // a row longer than a run: read on
+                continue;
+            }
+            // The rows never closed: the part is cut short.
+            r.erro = cortada;
+            r.doPedaco = true;
+            break;
+        }
+        if (c > 0) {
+            lancar(bruto.left(qsizetype(c)));
+            bruto.remove(0, qsizetype(c));
+            tamanhoPedaco = std::min(tamanhoPedaco * 2, kTamanhoPedaco);
+        }
+        // Runs done are handed out at once; a full flight waits for its oldest.
+        while (seguir && !emVoo.empty()
+               && (emVoo.size() >= maxEmVoo || emVoo.front().erro.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+            colher();
+        if (acabou) {
+            while (seguir && !emVoo.empty())
+                colher();
+            break;
+        }
+    }
+    for (EmVoo& v : emVoo)
+        v.erro.wait();
+    return r;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 struct zip;
@@ -72,3 +73,42 @@ private:
     qint64 m_lidos = 0;
     bool m_fim = false;
 };
+
+// Rows as parsed from a run of a sheet's XML: the number each row element
+// gives (.xlsx, 0: none) or its repeat count (.ods), its cells up to the
+// last non-empty one (texts one after the other in texto, cell k ending at
+// fins[k]) and how many cells it writes at all.
+struct PedacoLinhas {
+    struct Linha {
+        qint64 r = 0;
+        size_t primeira = 0;
+        size_t n = 0;
+        qint64 presentes = 0;
+    };
+    std::string texto;
+    std::vector<size_t> fins;
+    std::vector<Linha> linhas;
+    void limpar()
+    {
+        texto.clear();
+        fins.clear();
+        linhas.clear();
+    }
+};
+
+// How lerEmPedacos ended: erro empty at the end of the rows or where emitir
+// said stop; doPedaco when the failure is a run's (analisar's, or rows that
+// never end) rather than the archive's.
+struct FimPedacos {
+    QString erro;
+    bool doPedaco = false;
+};
+
+// The rest of a part's rows, from bruto on (it begins at a row start), cut
+// into runs at row starts (corteLinhas with linha and fimDados) and parsed
+// each on a thread of its own by analisar (a failure's message, empty when
+// fine). The runs go to emitir in the file's order; false stops there.
+// cortada is the message for rows that never end.
+FimPedacos lerEmPedacos(ParteXml& p, QByteArray bruto, std::string_view linha, std::string_view fimDados, const QString& cortada,
+                        const std::function<QString(const QByteArray&, PedacoLinhas&)>& analisar,
+                        const std::function<bool(PedacoLinhas&)>& emitir);
