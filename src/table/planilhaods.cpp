@@ -17,6 +17,11 @@ namespace {
 
 const QString kConteudo = QStringLiteral("content.xml");
 
+QString linhasDemais(const QString& arquivo, const QString& folha, qint64 limite)
+{
+    return QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 linhas e foi recusada.").arg(arquivo, folha).arg(limite);
+}
+
 qint64 repeticoes(const char** a, std::string_view nome)
 {
     const std::string_view v = atributo(a, nome);
@@ -52,9 +57,14 @@ public:
     }
 
     bool abrir();
-    bool lerFolha(int indice, const Linha& linha) override { return percorrer(indice, &linha); }
+    bool lerFolha(int indice, const Linha& linha) override;
 
 private:
+    enum class EmPedacos { Lida, Falhou, UmaVez };
+    // The rows of sheet alvo cut into runs parsed on several threads, as
+    // far as the file's shape allows: UmaVez when it must be walked in one
+    // go instead, with *emitidas the rows already handed out.
+    EmPedacos lerEmPedacos(int alvo, const Linha& linha, qint64* emitidas);
     // Walks content.xml. With a callback, hands out the rows of sheet
     // alvo; without one (alvo -1), lists every sheet with its row count.
     bool percorrer(int alvo, const Linha* linha);
@@ -64,6 +74,7 @@ private:
 
     friend class LinhasOds;
     friend class PercursoOds;
+    friend class PedacoOds;
     QString m_caminho;
     OrcamentoZip m_orcamento;
 };
@@ -182,12 +193,12 @@ public:
             return QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 colunas e foi recusada.")
                 .arg(m_leitor.m_nomeArquivo, nomeFolha)
                 .arg(m_limites.colunas);
-        return QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 linhas e foi recusada.")
-            .arg(m_leitor.m_nomeArquivo, nomeFolha)
-            .arg(m_limites.linhas);
+        return linhasDemais(m_leitor.m_nomeArquivo, nomeFolha, m_limites.linhas);
     }
 
 protected:
+    // Between cells, with no paragraph or comment left open.
+    bool foraDeCelula() const { return !emCelula && emParagrafo == 0 && emNota == 0; }
     // A table:table start or end outside a cell.
     virtual void folha(bool inicio, const char** atributos) = 0;
     virtual void linhaFeita(qint64 repLinha) = 0;
@@ -373,10 +384,11 @@ private:
 
 // Rows handed out in order: the blank ones between, the repeats, the caps.
 struct EmissaoOds {
-    EmissaoOds(const LinhasOds& l, const LimitesPlanilha& lim, const LeitorPlanilha::Linha* li) : linhas(l), limites(lim), linha(li) {}
-    const LinhasOds& linhas;
+    EmissaoOds(const LimitesPlanilha& lim, const QString& arq, const LeitorPlanilha::Linha* li) : limites(lim), arquivo(arq), linha(li) {}
     const LimitesPlanilha& limites;
+    const QString& arquivo;
     const LeitorPlanilha::Linha* linha;
+    QString nomeFolha;
     qint64 emitidas = 0;   // rows handed out, blank ones between included
     qint64 linhaAtual = 0; // rows of the sheet so far, blank ones included
     qint64 celulasFolha = 0; // handed out, repetitions included
@@ -385,14 +397,16 @@ struct EmissaoOds {
     const std::vector<std::string_view> vazia;
     std::vector<std::string_view> campos;
 
-    // False when the reading ends here (parou or erro).
-    bool emitir(qint64 repLinha, const std::string* celulas, size_t usadas, const QString& arquivo)
+    // A row of usadas cells (preencher puts them into campos) that ends
+    // repLinha rows. False when the reading ends here (parou or erro).
+    template <class Preencher>
+    bool emitir(qint64 repLinha, size_t usadas, Preencher&& preencher)
     {
         linhaAtual = std::min<qint64>(linhaAtual + repLinha, qint64(1) << 50);
         if (usadas == 0)
             return true;
         if (linhaAtual > limites.linhas) {
-            erro = linhas.demais(false);
+            erro = linhasDemais(arquivo, nomeFolha, limites.linhas);
             return false;
         }
         for (; emitidas < linhaAtual - repLinha; ++emitidas)
@@ -400,10 +414,11 @@ struct EmissaoOds {
                 return !(parou = true);
         celulasFolha += qint64(usadas) * repLinha;
         if (celulasFolha > limites.celulas) {
-            erro = mensagemCelulasDemais(arquivo, linhas.nomeFolha, limites.celulas);
+            erro = mensagemCelulasDemais(arquivo, nomeFolha, limites.celulas);
             return false;
         }
-        campos.assign(celulas, celulas + usadas);
+        campos.clear();
+        preencher(campos);
         for (; emitidas < linhaAtual; ++emitidas)
             if (!(*linha)(campos))
                 return !(parou = true);
@@ -416,7 +431,7 @@ struct EmissaoOds {
 class PercursoOds final : public LinhasOds {
 public:
     PercursoOds(LeitorOds& leitor, int alvo, const LeitorPlanilha::Linha* linha, std::vector<FolhaPlanilha>& folhas)
-        : LinhasOds(leitor, linha == nullptr), m_alvo(alvo), m_folhas(folhas), m_emissao(*this, leitor.m_limites, linha)
+        : LinhasOds(leitor, linha == nullptr), m_alvo(alvo), m_folhas(folhas), m_emissao(leitor.m_limites, leitor.m_nomeArquivo, linha)
     {
     }
     QString falha() const { return m_emissao.erro; }
@@ -433,6 +448,7 @@ private:
         naFolha = m_listar || m_folha == m_alvo;
         const std::string_view nome = atributo(a, "table:name");
         nomeFolha = QString::fromUtf8(nome.data(), qsizetype(nome.size()));
+        m_emissao.nomeFolha = nomeFolha;
         m_emissao.emitidas = 0;
         m_emissao.linhaAtual = 0;
         if (m_listar) {
@@ -456,7 +472,9 @@ private:
             m_folhas.back().linhas = e.emitidas;
             return;
         }
-        if (!m_emissao.emitir(repLinha, celulas.data(), usadas, m_leitor.m_nomeArquivo))
+        if (!m_emissao.emitir(repLinha, usadas, [&](std::vector<std::string_view>& campos) {
+                campos.assign(celulas.begin(), celulas.begin() + qsizetype(usadas));
+            }))
             parar(m_emissao.erro);
     }
 
@@ -479,6 +497,175 @@ bool LeitorOds::percorrer(int alvo, const Linha* linha)
     if (!p.analisar(percurso))
         return falhar(p.erro());
     return true;
+}
+
+// Walks content.xml up to the first row of sheet alvo: where it starts, when
+// it sits right in the sheet (as every row of a plain sheet does) with
+// nothing but rows from there; -1 otherwise.
+class InicioFolhaOds final : public EventosXml {
+public:
+    explicit InicioFolhaOds(int alvo) : m_alvo(alvo) {}
+    long long linha = -1;
+
+private:
+    void inicio(std::string_view n, const char**) override
+    {
+        ++m_profundidade;
+        if (m_profundidadeFolha < 0) {
+            // Before the sheet every table counts, as in the one-walk reading.
+            if (n == "table:table" && ++m_folha == m_alvo)
+                m_profundidadeFolha = m_profundidade;
+            return;
+        }
+        if (n == "table:table-row" && m_profundidade == m_profundidadeFolha + 1) {
+            linha = posicao();
+            return parar();
+        }
+        if (n == "table:table-row" || n == "table:table" || n == "table:table-cell" || n == "table:covered-table-cell")
+            parar();
+    }
+    void fim(std::string_view) override
+    {
+        if (m_profundidade-- == m_profundidadeFolha)
+            parar(); // a sheet without rows
+    }
+    void texto(std::string_view) override {}
+
+    const int m_alvo;
+    int m_folha = -1;
+    int m_profundidade = 0;
+    int m_profundidadeFolha = -1;
+};
+
+// One run of a sheet's rows, parsed as the content of the sheet element it
+// sits in. limpo tells it was a run of whole rows (the cut fell between
+// rows of that sheet, outside any other element): only then are its rows
+// those the one-walk reading finds.
+class PedacoOds final : public LinhasOds {
+public:
+    PedacoOds(const LeitorOds& leitor, PedacoLinhas& saida) : LinhasOds(leitor, false), m_saida(saida) { naFolha = true; }
+    bool limpo() const { return m_fechou && !m_outra; }
+
+private:
+    void folha(bool inicio, const char**) override
+    {
+        if (inicio) {
+            if (!m_aberta) {
+                m_aberta = true; // the run's own sheet element
+                return;
+            }
+            m_outra = true; // another sheet in the run: not a run of rows
+            return parar();
+        }
+        m_fechou = foraDeCelula(); // the run's own end: anything after it is broken XML
+    }
+    void linhaFeita(qint64 repLinha) override
+    {
+        // A paragraph or comment count left over (broken nesting) carries
+        // into the next rows in one walk; a run would start afresh.
+        if (!foraDeCelula()) {
+            m_outra = true;
+            return parar();
+        }
+        PedacoLinhas::Linha l{repLinha, m_saida.fins.size(), usadas, 0};
+        for (size_t k = 0; k < usadas; ++k) {
+            m_saida.texto += celulas[k];
+            m_saida.fins.push_back(m_saida.texto.size());
+        }
+        m_saida.linhas.push_back(l);
+    }
+    PedacoLinhas& m_saida;
+    bool m_aberta = false, m_fechou = false, m_outra = false;
+};
+
+bool LeitorOds::lerFolha(int indice, const Linha& linha)
+{
+    if (indice < 0 || size_t(indice) >= m_folhas.size())
+        return percorrer(indice, &linha);
+    qint64 emitidas = 0;
+    const EmPedacos r = lerEmPedacos(indice, linha, &emitidas);
+    if (r != EmPedacos::UmaVez)
+        return r == EmPedacos::Lida;
+    if (emitidas == 0)
+        return percorrer(indice, &linha);
+    // The rows the runs handed out are walked over, not handed out again.
+    const Linha resto = [&](const std::vector<std::string_view>& c) { return emitidas-- > 0 || linha(c); };
+    return percorrer(indice, &resto);
+}
+
+LeitorOds::EmPedacos LeitorOds::lerEmPedacos(int alvo, const Linha& linha, qint64* emitidas)
+{
+    ZipPlanilha zip;
+    QString erro;
+    if (!zip.abrir(m_caminho, m_nomeArquivo, &erro))
+        return falhar(erro), EmPedacos::Falhou;
+    ParteXml p(zip, m_orcamento);
+    if (!p.abrir(kConteudo))
+        return falhar(p.erro()), EmPedacos::Falhou;
+
+    // The sheet's first row is found by a walk; the two last pieces read
+    // stay at hand, so it can be cut there (a start tag is shorter).
+    InicioFolhaOds inicio(alvo);
+    {
+        AnalisadorXml xml(inicio, m_nomeArquivo, QString());
+        QByteArray anterior, atual;
+        qint64 posAnterior = 0, posAtual = 0;
+        for (;;) {
+            const bool mais = p.lerBruto(atual);
+            if (!p.erro().isEmpty())
+                return falhar(p.erro()), EmPedacos::Falhou;
+            const AnalisadorXml::Estado e = xml.alimentar(atual.constData(), size_t(atual.size()), !mais);
+            if (e != AnalisadorXml::Continua)
+                break;
+            posAnterior = posAtual;
+            posAtual += atual.size();
+            anterior = std::move(atual);
+            atual = QByteArray();
+        }
+        if (inicio.linha < posAnterior)
+            return EmPedacos::UmaVez; // no plain first row (or a broken part: the walk tells)
+        anterior += atual;
+        atual = anterior.mid(qsizetype(inicio.linha - posAnterior));
+        anterior.clear();
+        EmissaoOds emissao(m_limites, m_nomeArquivo, &linha);
+        emissao.nomeFolha = m_folhas[size_t(alvo)].nome;
+        QString erroEmissao;
+        const FimPedacos fim = ::lerEmPedacos(
+            p, std::move(atual), "<table:table-row", "</table:table", QString(),
+            [this](const QByteArray& xmlPedaco, PedacoLinhas& destino) {
+                PedacoOds eventos(*this, destino);
+                AnalisadorXml xml(eventos, m_nomeArquivo, QString());
+                static constexpr std::string_view abre = "<table:table>", fecha = "</table:table>";
+                xml.alimentar(abre.data(), abre.size(), false);
+                xml.alimentar(xmlPedaco.constData(), size_t(xmlPedaco.size()), false);
+                const bool ok = xml.alimentar(fecha.data(), fecha.size(), true) != AnalisadorXml::Falhou && eventos.limpo();
+                // Why a run failed is told by the one walk that follows.
+                return ok ? QString() : QStringLiteral("?");
+            },
+            [&](PedacoLinhas& pedaco) {
+                for (const PedacoLinhas::Linha& l : pedaco.linhas) {
+                    const bool seguir = emissao.emitir(l.r, l.n, [&](std::vector<std::string_view>& campos) {
+                        for (size_t k = l.primeira; k < l.primeira + l.n; ++k) {
+                            const size_t ini = k == 0 ? 0 : pedaco.fins[k - 1];
+                            campos.emplace_back(pedaco.texto.data() + ini, pedaco.fins[k] - ini);
+                        }
+                    });
+                    if (!seguir)
+                        return false;
+                }
+                return true;
+            });
+        if (emissao.parou)
+            return EmPedacos::Lida;
+        if (!emissao.erro.isEmpty())
+            return falhar(emissao.erro), EmPedacos::Falhou;
+        if (fim.erro.isEmpty())
+            return EmPedacos::Lida;
+        if (!fim.doPedaco)
+            return falhar(fim.erro), EmPedacos::Falhou;
+        *emitidas = emissao.emitidas;
+        return EmPedacos::UmaVez;
+    }
 }
 
 } // namespace
