@@ -17,6 +17,12 @@ namespace {
 
 const QString kConteudo = QStringLiteral("content.xml");
 
+QString textoDemais(const QString& arquivo, const QString& folha, qint64 limite)
+{
+    return QStringLiteral("A planilha \"%1\" (folha \"%2\") repete células até passar de %3 GB de texto e foi recusada.")
+        .arg(arquivo, folha, QString::number(double(limite) / double(qint64(1) << 30), 'f', 1).replace(u'.', u','));
+}
+
 QString linhasDemais(const QString& arquivo, const QString& folha, qint64 limite)
 {
     return QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 linhas e foi recusada.").arg(arquivo, folha).arg(limite);
@@ -233,6 +239,7 @@ protected:
                 celulas[k].clear();
             usadas = 0;
             coluna = 0;
+            bytesLinha = 0;
         } else if (n == "table:table-cell" || n == "table:covered-table-cell") {
             emCelula = true;
             coberta = n == "table:covered-table-cell";
@@ -364,6 +371,12 @@ private:
             coluna += repCelula;
             return;
         }
+        // A cell repeated is a few bytes in the file and as many copies in
+        // memory: a row may not hold more text than the whole archive may
+        // unpack to.
+        bytesLinha += qint64(mostrado.size()) * repCelula;
+        if (bytesLinha > m_limites.descompactado)
+            return parar(textoDemais(m_leitor.m_nomeArquivo, nomeFolha, m_limites.descompactado));
         if (size_t(coluna + repCelula) > celulas.size())
             celulas.resize(size_t(coluna + repCelula));
         for (qint64 k = 0; k < repCelula; ++k)
@@ -373,6 +386,7 @@ private:
     }
 
     qint64 coluna = 0;
+    qint64 bytesLinha = 0; // the row's text, repeats included
     qint64 repLinha = 1;
     qint64 repCelula = 1;
     bool emCelula = false, coberta = false;
@@ -392,6 +406,7 @@ struct EmissaoOds {
     qint64 emitidas = 0;   // rows handed out, blank ones between included
     qint64 linhaAtual = 0; // rows of the sheet so far, blank ones included
     qint64 celulasFolha = 0; // handed out, repetitions included
+    qint64 bytesFolha = 0;   // the same for their text
     bool parou = false;
     QString erro;
     const std::vector<std::string_view> vazia;
@@ -419,6 +434,14 @@ struct EmissaoOds {
         }
         campos.clear();
         preencher(campos);
+        // Rows repeated, as cells: the sheet's text stays within what the
+        // whole archive may unpack to.
+        for (std::string_view c : campos)
+            bytesFolha += qint64(c.size()) * repLinha;
+        if (bytesFolha > limites.descompactado) {
+            erro = textoDemais(arquivo, nomeFolha, limites.descompactado);
+            return false;
+        }
         for (; emitidas < linhaAtual; ++emitidas)
             if (!(*linha)(campos))
                 return !(parou = true);

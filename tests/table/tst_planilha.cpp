@@ -870,6 +870,22 @@ void TstPlanilha::entradaRuim_data()
                                                "office:value-type=\"string\"><text:p>x</text:p></table:table-cell>"
                                                "</table:table-row></table:table>"))
         << "milhões de células preenchidas";
+    {
+        // A few kB unpacking to little, expanding to 16 GB of copies.
+        const QByteArray mega((1 << 20) - 1, 'x');
+        QTest::newRow("ods que repete uma célula de 1 MB em 16.000 colunas")
+            << zipar(em("colunas_repetidas.ods"),
+                     partesOds("<table:table table:name=\"F\"><table:table-row><table:table-cell "
+                               "table:number-columns-repeated=\"16000\" office:value-type=\"string\"><text:p>"
+                               + mega + "</text:p></table:table-cell></table:table-row></table:table>"))
+            << "passar de 2,0 GB de texto";
+        QTest::newRow("ods que repete uma linha de 1 MB três mil vezes")
+            << zipar(em("linhas_repetidas.ods"),
+                     partesOds("<table:table table:name=\"F\"><table:table-row table:number-rows-repeated=\"3000\">"
+                               "<table:table-cell office:value-type=\"string\"><text:p>" + mega
+                               + "</text:p></table:table-cell></table:table-row></table:table>"))
+            << "passar de 2,0 GB de texto";
+    }
     QTest::newRow("xml quebrado") << zipar(em("quebrado.xlsx"), partesXlsx({{"F", folhaXml("<row r=\"1\"><c>")}}))
                                   << "XML inválido";
     QTest::newRow("texto compartilhado inexistente")
