@@ -628,8 +628,9 @@ LeitorOds::EmPedacos LeitorOds::lerEmPedacos(int alvo, const Linha& linha, qint6
 
     // The sheet's first row is found by a walk; the two last pieces read
     // stay at hand, so it can be cut there (a start tag is shorter).
-    InicioFolhaOds inicio(alvo);
+    QByteArray bruto;
     {
+        InicioFolhaOds inicio(alvo);
         AnalisadorXml xml(inicio, m_nomeArquivo, QString());
         QByteArray anterior, atual;
         qint64 posAnterior = 0, posAtual = 0;
@@ -648,47 +649,45 @@ LeitorOds::EmPedacos LeitorOds::lerEmPedacos(int alvo, const Linha& linha, qint6
         if (inicio.linha < posAnterior)
             return EmPedacos::UmaVez; // no plain first row (or a broken part: the walk tells)
         anterior += atual;
-        atual = anterior.mid(qsizetype(inicio.linha - posAnterior));
-        anterior.clear();
-        EmissaoOds emissao(m_limites, m_nomeArquivo, &linha);
-        emissao.nomeFolha = m_folhas[size_t(alvo)].nome;
-        QString erroEmissao;
-        const FimPedacos fim = ::lerEmPedacos(
-            p, std::move(atual), "<table:table-row", "</table:table", QString(),
-            [this](const QByteArray& xmlPedaco, PedacoLinhas& destino) {
-                PedacoOds eventos(*this, destino);
-                AnalisadorXml xml(eventos, m_nomeArquivo, QString());
-                static constexpr std::string_view abre = "<table:table>", fecha = "</table:table>";
-                xml.alimentar(abre.data(), abre.size(), false);
-                xml.alimentar(xmlPedaco.constData(), size_t(xmlPedaco.size()), false);
-                const bool ok = xml.alimentar(fecha.data(), fecha.size(), true) != AnalisadorXml::Falhou && eventos.limpo();
-                // Why a run failed is told by the one walk that follows.
-                return ok ? QString() : QStringLiteral("?");
-            },
-            [&](PedacoLinhas& pedaco) {
-                for (const PedacoLinhas::Linha& l : pedaco.linhas) {
-                    const bool seguir = emissao.emitir(l.r, l.n, [&](std::vector<std::string_view>& campos) {
-                        for (size_t k = l.primeira; k < l.primeira + l.n; ++k) {
-                            const size_t ini = k == 0 ? 0 : pedaco.fins[k - 1];
-                            campos.emplace_back(pedaco.texto.data() + ini, pedaco.fins[k] - ini);
-                        }
-                    });
-                    if (!seguir)
-                        return false;
-                }
-                return true;
-            });
-        if (emissao.parou)
-            return EmPedacos::Lida;
-        if (!emissao.erro.isEmpty())
-            return falhar(emissao.erro), EmPedacos::Falhou;
-        if (fim.erro.isEmpty())
-            return EmPedacos::Lida;
-        if (!fim.doPedaco)
-            return falhar(fim.erro), EmPedacos::Falhou;
-        *emitidas = emissao.emitidas;
-        return EmPedacos::UmaVez;
+        bruto = anterior.mid(qsizetype(inicio.linha - posAnterior));
     }
+    EmissaoOds emissao(m_limites, m_nomeArquivo, &linha);
+    emissao.nomeFolha = m_folhas[size_t(alvo)].nome;
+    const FimPedacos fim = ::lerEmPedacos(
+        p, std::move(bruto), "<table:table-row", "</table:table", QString(),
+        [this](const QByteArray& xmlPedaco, PedacoLinhas& destino) {
+            PedacoOds eventos(*this, destino);
+            AnalisadorXml xml(eventos, m_nomeArquivo, QString());
+            static constexpr std::string_view abre = "<table:table>", fecha = "</table:table>";
+            xml.alimentar(abre.data(), abre.size(), false);
+            xml.alimentar(xmlPedaco.constData(), size_t(xmlPedaco.size()), false);
+            const bool ok = xml.alimentar(fecha.data(), fecha.size(), true) != AnalisadorXml::Falhou && eventos.limpo();
+            // Why a run failed is told by the one walk that follows.
+            return ok ? QString() : QStringLiteral("?");
+        },
+        [&](PedacoLinhas& pedaco) {
+            for (const PedacoLinhas::Linha& l : pedaco.linhas) {
+                const bool seguir = emissao.emitir(l.r, l.n, [&](std::vector<std::string_view>& campos) {
+                    for (size_t k = l.primeira; k < l.primeira + l.n; ++k) {
+                        const size_t ini = k == 0 ? 0 : pedaco.fins[k - 1];
+                        campos.emplace_back(pedaco.texto.data() + ini, pedaco.fins[k] - ini);
+                    }
+                });
+                if (!seguir)
+                    return false;
+            }
+            return true;
+        });
+    if (emissao.parou)
+        return EmPedacos::Lida;
+    if (!emissao.erro.isEmpty())
+        return falhar(emissao.erro), EmPedacos::Falhou;
+    if (fim.erro.isEmpty())
+        return EmPedacos::Lida;
+    if (!fim.doPedaco)
+        return falhar(fim.erro), EmPedacos::Falhou;
+    *emitidas = emissao.emitidas;
+    return EmPedacos::UmaVez;
 }
 
 } // namespace

@@ -23,8 +23,10 @@ long long EventosXml::posicao() const
 
 std::string_view atributo(const char** atributos, std::string_view nome)
 {
+    // Compared in place: most names are not the one asked for, and telling
+    // so needs no length of theirs.
     for (const char** a = atributos; *a; a += 2)
-        if (nome == *a)
+        if (std::strncmp(*a, nome.data(), nome.size()) == 0 && (*a)[nome.size()] == '\0')
             return a[1];
     return {};
 }
@@ -38,36 +40,50 @@ bool ehLocal(std::string_view q, std::string_view nome)
 
 size_t corteLinhas(std::string_view s, size_t desde, std::string_view linha, std::string_view fimDados, bool* fim)
 {
+    // Markup is told by the character after "<": "!" and "?" open what is
+    // skipped, "/" an end tag (fimDados), anything else a start tag (linha).
     *fim = false;
     const size_t bastante = std::max(linha.size(), fimDados.size()) + 1;
+    // resto holds bastante characters; most tags differ early, so a plain
+    // loop beats a call to compare them all.
     auto seguido = [](std::string_view resto, std::string_view nome, std::string_view depois) {
-        return resto.starts_with(nome) && depois.find(resto[nome.size()]) != std::string_view::npos;
+        for (size_t k = 1; k < nome.size(); ++k)
+            if (resto[k] != nome[k])
+                return false;
+        return depois.find(resto[nome.size()]) != std::string_view::npos;
     };
     for (size_t i = 0; (i = s.find('<', i)) != std::string_view::npos;) {
         const std::string_view resto = s.substr(i);
-        auto pular = [&](std::string_view fecho, size_t depois) {
-            const size_t j = s.find(fecho, i + depois);
-            return j == std::string_view::npos ? j : j + fecho.size();
-        };
-        size_t j = 0;
-        if (resto.starts_with("<!--"))
-            j = pular("-->", 4);
-        else if (resto.starts_with("<![CDATA["))
-            j = pular("]]>", 9);
-        else if (resto.starts_with("<?"))
-            j = pular("?>", 2);
-        else if (resto.size() < bastante)
-            return std::string_view::npos; // too short to tell yet
-        if (j == std::string_view::npos)
-            return j;
-        if (j > 0) {
-            i = j;
+        if (resto.size() < 2)
+            return std::string_view::npos;
+        const char segundo = resto[1];
+        if (segundo == '!' || segundo == '?') {
+            auto pular = [&](std::string_view fecho, size_t depois) {
+                const size_t j = s.find(fecho, i + depois);
+                return j == std::string_view::npos ? j : j + fecho.size();
+            };
+            size_t j = 0;
+            if (resto.starts_with("<!--"))
+                j = pular("-->", 4);
+            else if (resto.starts_with("<![CDATA["))
+                j = pular("]]>", 9);
+            else if (segundo == '?')
+                j = pular("?>", 2);
+            else if (resto.size() < bastante)
+                return std::string_view::npos; // too short to tell yet
+            if (j == std::string_view::npos)
+                return j;
+            i = j > 0 ? j : i + 1;
             continue;
         }
-        if (i >= desde && seguido(resto, linha, " \t\r\n>/"))
-            return i;
-        if (seguido(resto, fimDados, " \t\r\n>")) {
-            *fim = true;
+        if (resto.size() < bastante)
+            return std::string_view::npos; // too short to tell yet
+        if (segundo == '/') {
+            if (seguido(resto, fimDados, " \t\r\n>")) {
+                *fim = true;
+                return i;
+            }
+        } else if (i >= desde && seguido(resto, linha, " \t\r\n>/")) {
             return i;
         }
         ++i;

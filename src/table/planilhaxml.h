@@ -48,7 +48,7 @@ bool ehLocal(std::string_view nomeQualificado, std::string_view local);
 // linha ("<row") at or after desde, or the end tag fimDados ("</sheetData")
 // that ends them, skipping comments, CDATA and processing instructions (the
 // only places a "<" is not markup). npos when none comes in s yet; *fim
-// tells the end apart from a row.
+// tells the end apart from a row. fimDados starts with "</", linha not.
 size_t corteLinhas(std::string_view s, size_t desde, std::string_view linha, std::string_view fimDados, bool* fim);
 
 class AnalisadorXml {

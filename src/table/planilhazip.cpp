@@ -233,8 +233,11 @@ FimPedacos lerEmPedacos(ParteXml& p, QByteArray bruto, std::string_view linha, s
             break;
         }
         if (c > 0) {
-            lancar(bruto.left(qsizetype(c)));
-            bruto.remove(0, qsizetype(c));
+            // The run takes the buffer; only what follows the cut is copied.
+            QByteArray resto = bruto.mid(qsizetype(c));
+            bruto.truncate(qsizetype(c));
+            lancar(std::move(bruto));
+            bruto = std::move(resto);
             tamanhoPedaco = std::min(tamanhoPedaco * 2, kTamanhoPedaco);
         }
         // Runs done are handed out at once; a full flight waits for its oldest.
