@@ -834,6 +834,16 @@ void TstPlanilha::entradaRuim_data()
         QTest::newRow("entidade externa") << zipar(em("externa.xlsx"), partes) << "entidades XML";
     }
     {
+        QList<Parte> partes = partesOds("<table:table table:name=\"F\"><table:table-row><table:table-cell "
+                                        "office:value-type=\"string\"><text:p>&e3;</text:p></table:table-cell>"
+                                        "</table:table-row></table:table>");
+        partes[1].dados.replace("?>", "?><!DOCTYPE office:document-content [<!ENTITY e0 \"aaaaaaaaaa\"><!ENTITY e1 "
+                                      "\"&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;\"><!ENTITY e2 "
+                                      "\"&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;\"><!ENTITY e3 "
+                                      "\"&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;\">]>");
+        QTest::newRow("expansão de entidades no ods") << zipar(em("entidades.ods"), partes) << "entidades XML";
+    }
+    {
         QByteArray celulas;
         for (int c = 0; c < 20000; ++c)
             celulas += "<c r=\"" + letrasColuna(c).toLatin1() + "1\"><v>" + QByteArray::number(c) + "</v></c>";
