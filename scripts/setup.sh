@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config file
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite
   qt6-webengine-dev libgl-dev
-  libxdo-dev libzip-dev libicu-dev libxlsxwriter-dev libfreexl-dev libssl-dev
+  libxdo-dev libzip-dev libicu-dev libxlsxwriter-dev libfreexl-dev libexpat1-dev libssl-dev
   qt6-translations-l10n
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji sqlite3
   python3-openpyxl

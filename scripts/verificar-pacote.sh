@@ -41,7 +41,7 @@ conferir_lista() {
 
 # Dependencies found from the libraries the program links, plus the run-time plugins.
 depende="$(dpkg-deb -f "$pacote" Depends)"
-for d in libqt6webenginewidgets6 libqt6sql6 libqt6network6 libssl3 libzip4 libxdo3 libfreexl1 \
+for d in libqt6webenginewidgets6 libqt6sql6 libqt6network6 libssl3 libzip4 libxdo3 libfreexl1 libexpat1 \
          libqt6sql6-sqlite libqt6webenginecore6-bin; do
   grep -q "$d" <<<"$depende" || falhar "a dependência $d não está no pacote: $depende"
 done

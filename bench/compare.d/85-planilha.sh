@@ -26,6 +26,19 @@ for par in "200k:$DADOS/contacts_200k_cp1252.txt" "1100k:$lista_11m"; do
     comparar "abrir xlsx $nome (LibreOffice)" \
       "'$QB' planilha '$tmp_abrir/$nome.xlsx' '$tmp_abrir/$nome.txt'" \
       "soffice --headless --norestore -env:UserInstallation=file://$tmp_abrir/perfil --convert-to csv --outdir '$tmp_abrir/lo' '$tmp_abrir/$nome.xlsx'"
+    # The same list as LibreOffice's own .ods (the export writes no .ods).
+    if [ "$nome" = 200k ]; then
+      soffice --headless --norestore -env:UserInstallation="file://$tmp_abrir/perfil" --convert-to ods \
+        --outdir "$tmp_abrir" "$tmp_abrir/$nome.xlsx" >/dev/null 2>&1
+      comparar "abrir ods $nome (LibreOffice)" \
+        "'$QB' planilha '$tmp_abrir/$nome.ods' '$tmp_abrir/$nome.ods.txt'" \
+        "soffice --headless --norestore -env:UserInstallation=file://$tmp_abrir/perfil --convert-to csv --outdir '$tmp_abrir/lo' '$tmp_abrir/$nome.ods'"
+      if cmp -s "$tmp_abrir/$nome.ods.txt" "$tmp_abrir/$nome.esperado.txt"; then
+        echo "  planilha $nome: a lista aberta do .ods é idêntica à lista de origem"
+      else
+        echo "  planilha $nome: o .ods abriu DIFERENTE da lista de origem" >&2
+      fi
+    fi
   fi
   "$QB" planilha "$tmp_abrir/$nome.xlsx" "$tmp_abrir/$nome.txt" 2>/dev/null | sed "s/^/  planilha $nome: /"
   if cmp -s "$tmp_abrir/$nome.txt" "$tmp_abrir/$nome.esperado.txt"; then

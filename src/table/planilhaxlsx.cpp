@@ -4,31 +4,36 @@
 
 #include "table/planilha.h"
 #include "table/planilhaformato.h"
+#include "table/planilhaxml.h"
 #include "table/planilhazip.h"
 
+#include <QByteArrayView>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <deque>
-#include <future>
-#include <thread>
 #include <unordered_map>
 
 namespace {
 
-// Element names with or without a namespace prefix (x:row and row).
-bool ehLocal(const QXmlStreamReader& xml, QLatin1StringView nome)
-{
-    const QStringView q = xml.qualifiedName();
-    if (q.size() == nome.size())
-        return q == nome;
-    return q.size() > nome.size() && q.endsWith(nome) && q[q.size() - nome.size() - 1] == u':';
-}
+QString qtexto(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-void anexarUtf8(std::string& s, QStringView t)
+// An attribute's integer as QString::toLongLong reads it; 0 when it is none.
+qint64 inteiro(std::string_view v, bool* ok = nullptr)
 {
-    const QByteArray b = t.toUtf8();
-    s.append(b.constData(), size_t(b.size()));
+    if (!v.empty() && v.size() <= 18) {
+        qint64 n = 0;
+        bool digitos = true;
+        for (char c : v) {
+            digitos = digitos && c >= '0' && c <= '9';
+            n = n * 10 + (c - '0');
+        }
+        if (digitos) {
+            if (ok)
+                *ok = true;
+            return n;
+        }
+    }
+    return QByteArrayView(v.data(), qsizetype(v.size())).toLongLong(ok);
 }
 
 // OOXML escapes characters XML cannot carry as _xHHHH_.
@@ -67,21 +72,21 @@ void desfazerEscapes(std::string& s)
 }
 
 // "AB12" -> column 27 (0-based) and row 12; false when not a reference.
-bool referencia(QStringView r, qint64& coluna, qint64& linha)
+bool referencia(std::string_view r, qint64& coluna, qint64& linha)
 {
-    qsizetype i = 0;
+    size_t i = 0;
     coluna = 0;
-    while (i < r.size() && r[i] >= u'A' && r[i] <= u'Z') {
-        coluna = std::min<qint64>(coluna * 26 + (r[i].unicode() - 'A' + 1), qint64(1) << 40);
+    while (i < r.size() && r[i] >= 'A' && r[i] <= 'Z') {
+        coluna = std::min<qint64>(coluna * 26 + (r[i] - 'A' + 1), qint64(1) << 40);
         ++i;
     }
     if (i == 0 || i == r.size())
         return false;
     linha = 0;
     for (; i < r.size(); ++i) {
-        if (r[i] < u'0' || r[i] > u'9')
+        if (r[i] < '0' || r[i] > '9')
             return false;
-        linha = std::min<qint64>(linha * 10 + (r[i].unicode() - '0'), qint64(1) << 40);
+        linha = std::min<qint64>(linha * 10 + (r[i] - '0'), qint64(1) << 40);
     }
     --coluna;
     return true;
@@ -108,7 +113,6 @@ struct Relacao {
     QString alvo;
 };
 
-struct PedacoXml;
 
 class LeitorXlsx final : public LeitorPlanilha {
 public:
@@ -127,12 +131,7 @@ private:
     bool lerEstilos(const ZipPlanilha& zip, const QString& parte);
     bool lerCompartilhadas(const ZipPlanilha& zip, const QString& parte);
     bool lerDimensao(const ZipPlanilha& zip, const QString& parte, qint64& linhas);
-    // Parses the rows the tokens bring until the end of sheetData into
-    // saida, handing full batches to descarregar (when given) as it goes.
-    // The message of a failure; "?" for the token source's own.
-    template <class Proximo>
-    QString analisarLinhas(Proximo&& proximo, QXmlStreamReader& xml, const QString& nomeFolha, PedacoXml& saida,
-                           const std::function<bool(PedacoXml&)>& descarregar) const;
+    friend class LinhasXlsx;
     bool falharParte(const ParteXml& p) { return falhar(p.erro()); }
 
     QString m_caminho;
@@ -148,21 +147,21 @@ bool LeitorXlsx::lerRelacoes(const ZipPlanilha& zip, const QString& parte, std::
     ParteXml p(zip, m_orcamento);
     if (!p.abrir(parte))
         return falharParte(p);
-    const QString pasta = parte.section(u'/', 0, -3); // the folder above _rels
-    for (;;) {
-        const auto t = p.proximo();
-        if (t == QXmlStreamReader::Invalid)
-            return falharParte(p);
-        if (t == QXmlStreamReader::EndDocument)
-            return true;
-        if (t == QXmlStreamReader::StartElement && ehLocal(p.xml, QLatin1StringView("Relationship"))) {
-            const QXmlStreamAttributes a = p.xml.attributes();
-            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
-                continue;
-            rel[a.value(QLatin1String("Id")).toString()] = {a.value(QLatin1String("Type")).toString(),
-                                                           juntarCaminho(pasta, a.value(QLatin1String("Target")).toString())};
+    struct Eventos final : EventosXml {
+        QString pasta;
+        std::unordered_map<QString, Relacao>* rel;
+        void inicio(std::string_view nome, const char** a) override
+        {
+            if (!ehLocal(nome, "Relationship") || atributo(a, "TargetMode") == "External")
+                return;
+            (*rel)[qtexto(atributo(a, "Id"))] = {qtexto(atributo(a, "Type")), juntarCaminho(pasta, qtexto(atributo(a, "Target")))};
         }
-    }
+        void fim(std::string_view) override {}
+        void texto(std::string_view) override {}
+    } ev;
+    ev.pasta = parte.section(u'/', 0, -3); // the folder above _rels
+    ev.rel = &rel;
+    return p.analisar(ev) || falharParte(p);
 }
 
 bool LeitorXlsx::lerEstilos(const ZipPlanilha& zip, const QString& parte)
@@ -170,32 +169,33 @@ bool LeitorXlsx::lerEstilos(const ZipPlanilha& zip, const QString& parte)
     ParteXml p(zip, m_orcamento);
     if (!p.abrir(parte))
         return falharParte(p);
-    std::unordered_map<int, FormatoNumero> proprios;
-    bool emXfs = false;
-    for (;;) {
-        const auto t = p.proximo();
-        if (t == QXmlStreamReader::Invalid)
-            return falharParte(p);
-        if (t == QXmlStreamReader::EndDocument)
-            return true;
-        if (t == QXmlStreamReader::StartElement) {
-            if (ehLocal(p.xml, QLatin1StringView("numFmt"))) {
-                const QXmlStreamAttributes a = p.xml.attributes();
-                proprios[a.value(QLatin1String("numFmtId")).toInt()] =
-                    formatoDoCodigo(a.value(QLatin1String("formatCode")).toUtf8().toStdString());
-            } else if (ehLocal(p.xml, QLatin1StringView("cellXfs"))) {
+    struct Eventos final : EventosXml {
+        LeitorXlsx* leitor;
+        std::unordered_map<int, FormatoNumero> proprios;
+        bool emXfs = false;
+        void inicio(std::string_view nome, const char** a) override
+        {
+            if (ehLocal(nome, "numFmt")) {
+                proprios[int(inteiro(atributo(a, "numFmtId")))] = formatoDoCodigo(atributo(a, "formatCode"));
+            } else if (ehLocal(nome, "cellXfs")) {
                 emXfs = true;
-            } else if (emXfs && ehLocal(p.xml, QLatin1StringView("xf"))) {
-                if (m_formatos.size() > 1000000)
-                    return falhar(QStringLiteral("A planilha \"%1\" está corrompida (estilos demais).").arg(m_nomeArquivo));
-                const int id = p.xml.attributes().value(QLatin1String("numFmtId")).toInt();
+            } else if (emXfs && ehLocal(nome, "xf")) {
+                if (leitor->m_formatos.size() > 1000000)
+                    return parar(QStringLiteral("A planilha \"%1\" está corrompida (estilos demais).").arg(leitor->m_nomeArquivo));
+                const int id = int(inteiro(atributo(a, "numFmtId")));
                 const auto achado = proprios.find(id);
-                m_formatos.push_back(achado != proprios.end() ? achado->second : formatoEmbutido(id));
+                leitor->m_formatos.push_back(achado != proprios.end() ? achado->second : formatoEmbutido(id));
             }
-        } else if (t == QXmlStreamReader::EndElement && ehLocal(p.xml, QLatin1StringView("cellXfs"))) {
-            emXfs = false;
         }
-    }
+        void fim(std::string_view nome) override
+        {
+            if (ehLocal(nome, "cellXfs"))
+                emXfs = false;
+        }
+        void texto(std::string_view) override {}
+    } ev;
+    ev.leitor = this;
+    return p.analisar(ev) || falharParte(p);
 }
 
 bool LeitorXlsx::lerCompartilhadas(const ZipPlanilha& zip, const QString& parte)
@@ -203,46 +203,51 @@ bool LeitorXlsx::lerCompartilhadas(const ZipPlanilha& zip, const QString& parte)
     ParteXml p(zip, m_orcamento);
     if (!p.abrir(parte))
         return falharParte(p);
-    std::string atual;
-    int emSi = 0, emT = 0, emFonetica = 0;
-    for (;;) {
-        const auto t = p.proximo();
-        if (t == QXmlStreamReader::Invalid)
-            return falharParte(p);
-        if (t == QXmlStreamReader::EndDocument)
-            return true;
-        if (t == QXmlStreamReader::StartElement) {
-            if (ehLocal(p.xml, QLatin1StringView("si"))) {
+    struct Eventos final : EventosXml {
+        LeitorXlsx* leitor;
+        std::string atual;
+        int emSi = 0, emT = 0, emFonetica = 0;
+        void inicio(std::string_view nome, const char**) override
+        {
+            if (ehLocal(nome, "si")) {
                 ++emSi;
                 atual.clear();
-            } else if (ehLocal(p.xml, QLatin1StringView("t"))) {
+            } else if (ehLocal(nome, "t")) {
                 ++emT;
-            } else if (ehLocal(p.xml, QLatin1StringView("rPh"))) {
+            } else if (ehLocal(nome, "rPh")) {
                 ++emFonetica; // the reading aid of East Asian texts is not shown
             }
-        } else if (t == QXmlStreamReader::EndElement) {
-            if (ehLocal(p.xml, QLatin1StringView("si"))) {
+            querTexto = emSi > 0 && emT > 0 && emFonetica == 0;
+        }
+        void fim(std::string_view nome) override
+        {
+            if (ehLocal(nome, "si")) {
                 --emSi;
                 desfazerEscapes(atual);
                 limparCelula(atual);
-                if (qint64(m_compartilhadas.size()) >= m_limites.compartilhadas)
-                    return falhar(QStringLiteral("A planilha \"%1\" tem mais de %2 milhões de textos e foi recusada.")
-                                      .arg(m_nomeArquivo)
-                                      .arg(m_limites.compartilhadas / 1000000));
-                m_compartilhadas.push_back(atual);
-            } else if (ehLocal(p.xml, QLatin1StringView("t"))) {
+                if (qint64(leitor->m_compartilhadas.size()) >= leitor->m_limites.compartilhadas)
+                    return parar(QStringLiteral("A planilha \"%1\" tem mais de %2 milhões de textos e foi recusada.")
+                                     .arg(leitor->m_nomeArquivo)
+                                     .arg(leitor->m_limites.compartilhadas / 1000000));
+                leitor->m_compartilhadas.push_back(atual);
+            } else if (ehLocal(nome, "t")) {
                 --emT;
-            } else if (ehLocal(p.xml, QLatin1StringView("rPh"))) {
+            } else if (ehLocal(nome, "rPh")) {
                 --emFonetica;
             }
-        } else if (t == QXmlStreamReader::Characters && emSi > 0 && emT > 0 && emFonetica == 0) {
-            anexarUtf8(atual, p.xml.text());
-            if (qint64(atual.size()) > m_limites.bytesCelula)
-                return falhar(QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
-                                  .arg(m_nomeArquivo)
-                                  .arg(m_limites.bytesCelula >> 20));
+            querTexto = emSi > 0 && emT > 0 && emFonetica == 0;
         }
-    }
+        void texto(std::string_view t) override
+        {
+            atual.append(t);
+            if (qint64(atual.size()) > leitor->m_limites.bytesCelula)
+                parar(QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
+                          .arg(leitor->m_nomeArquivo)
+                          .arg(leitor->m_limites.bytesCelula >> 20));
+        }
+    } ev;
+    ev.leitor = this;
+    return p.analisar(ev) || falharParte(p);
 }
 
 bool LeitorXlsx::lerDimensao(const ZipPlanilha& zip, const QString& parte, qint64& linhas)
@@ -251,26 +256,27 @@ bool LeitorXlsx::lerDimensao(const ZipPlanilha& zip, const QString& parte, qint6
     ParteXml p(zip, m_orcamento);
     if (!p.abrir(parte))
         return falharParte(p);
-    for (;;) {
-        const auto t = p.proximo();
-        if (t == QXmlStreamReader::Invalid)
-            return falharParte(p);
-        if (t == QXmlStreamReader::EndDocument)
-            return true;
-        if (t != QXmlStreamReader::StartElement)
-            continue;
-        if (ehLocal(p.xml, QLatin1StringView("dimension"))) {
-            const QString ref = p.xml.attributes().value(QLatin1String("ref")).toString();
-            const qsizetype dois = ref.indexOf(u':');
-            qint64 c, l;
-            // A single cell says nothing: empty sheets say A1 as well.
-            if (dois > 0 && referencia(QStringView(ref).mid(dois + 1), c, l))
-                linhas = l;
-            return true;
+    struct Eventos final : EventosXml {
+        qint64* linhas;
+        void inicio(std::string_view nome, const char** a) override
+        {
+            if (ehLocal(nome, "dimension")) {
+                const std::string_view ref = atributo(a, "ref");
+                const size_t dois = ref.find(':');
+                qint64 c, l;
+                // A single cell says nothing: empty sheets say A1 as well.
+                if (dois != std::string_view::npos && dois > 0 && referencia(ref.substr(dois + 1), c, l))
+                    *linhas = l;
+                parar();
+            } else if (ehLocal(nome, "sheetData")) {
+                parar();
+            }
         }
-        if (ehLocal(p.xml, QLatin1StringView("sheetData")))
-            return true;
-    }
+        void fim(std::string_view) override {}
+        void texto(std::string_view) override {}
+    } ev;
+    ev.linhas = &linhas;
+    return p.analisar(ev) || falharParte(p);
 }
 
 bool LeitorXlsx::abrir()
@@ -312,26 +318,31 @@ bool LeitorXlsx::abrir()
         ParteXml p(zip, m_orcamento);
         if (!p.abrir(livro))
             return falharParte(p);
-        for (bool fim = false; !fim;) {
-            const auto t = p.proximo();
-            if (t == QXmlStreamReader::Invalid)
-                return falharParte(p);
-            fim = t == QXmlStreamReader::EndDocument;
-            if (t != QXmlStreamReader::StartElement)
-                continue;
-            const QXmlStreamAttributes a = p.xml.attributes();
-            if (ehLocal(p.xml, QLatin1StringView("workbookPr"))) {
-                const QStringView v = a.value(QLatin1String("date1904"));
-                m_1904 = v == QLatin1String("1") || v == QLatin1String("true");
-            } else if (ehLocal(p.xml, QLatin1StringView("sheet"))) {
-                const QStringView estado = a.value(QLatin1String("state"));
-                if (estado == QLatin1String("hidden") || estado == QLatin1String("veryHidden"))
-                    continue;
-                if (folhas.size() > 100000)
-                    return falhar(QStringLiteral("A planilha \"%1\" está corrompida (planilhas demais).").arg(m_nomeArquivo));
-                folhas.push_back({a.value(QLatin1String("name")).toString(), a.value(QLatin1String("r:id")).toString()});
+        struct Eventos final : EventosXml {
+            LeitorXlsx* leitor;
+            std::vector<Folha>* folhas;
+            void inicio(std::string_view nome, const char** a) override
+            {
+                if (ehLocal(nome, "workbookPr")) {
+                    const std::string_view v = atributo(a, "date1904");
+                    leitor->m_1904 = v == "1" || v == "true";
+                } else if (ehLocal(nome, "sheet")) {
+                    const std::string_view estado = atributo(a, "state");
+                    if (estado == "hidden" || estado == "veryHidden")
+                        return;
+                    if (folhas->size() > 100000)
+                        return parar(
+                            QStringLiteral("A planilha \"%1\" está corrompida (planilhas demais).").arg(leitor->m_nomeArquivo));
+                    folhas->push_back({qtexto(atributo(a, "name")), qtexto(atributo(a, "r:id"))});
+                }
             }
-        }
+            void fim(std::string_view) override {}
+            void texto(std::string_view) override {}
+        } ev;
+        ev.leitor = this;
+        ev.folhas = &folhas;
+        if (!p.analisar(ev))
+            return falharParte(p);
     }
     QString estilos, compartilhadas;
     for (const auto& [id, r] : rel) {
@@ -359,71 +370,165 @@ bool LeitorXlsx::abrir()
     return true;
 }
 
-// Rows as parsed from a run of a sheet's XML: the number each row element
-// gives (0: none), its cells up to the last non-empty one (texts one after
-// the other in texto, cell k ending at fins[k]) and how many cells it
-// writes at all.
-struct PedacoXml {
-    struct Linha {
-        qint64 r = 0;
-        size_t primeira = 0;
-        size_t n = 0;
-        qint64 presentes = 0;
-    };
-    std::string texto;
-    std::vector<size_t> fins;
-    std::vector<Linha> linhas;
-    void limpar()
+// Parses a sheet's rows until the end of sheetData into saida, handing full
+// batches to descarregar (when given) as it goes.
+class LinhasXlsx final : public EventosXml {
+public:
+    LinhasXlsx(const LeitorXlsx& leitor, const QString& nomeFolha, PedacoLinhas& saida,
+               const std::function<bool(PedacoLinhas&)>* descarregar)
+        : m_leitor(leitor), m_limites(leitor.m_limites), m_nomeFolha(nomeFolha), m_saida(saida), m_descarregar(descarregar)
     {
-        texto.clear();
-        fins.clear();
-        linhas.clear();
     }
-};
 
-// Where to cut a sheet's rows: the first "<row" element start at or after
-// desde, or the "</sheetData" end, skipping comments, CDATA and
-// processing instructions (the only places a "<" is not markup). npos when
-// none comes in s yet; *fim tells the end apart from a row.
-size_t corte(std::string_view s, size_t desde, bool* fim)
-{
-    *fim = false;
-    for (size_t i = 0; (i = s.find('<', i)) != std::string_view::npos;) {
-        const std::string_view resto = s.substr(i);
-        auto pular = [&](std::string_view fecho, size_t depois) {
-            const size_t j = s.find(fecho, i + depois);
-            return j == std::string_view::npos ? j : j + fecho.size();
-        };
-        size_t j = 0;
-        if (resto.starts_with("<!--"))
-            j = pular("-->", 4);
-        else if (resto.starts_with("<![CDATA["))
-            j = pular("]]>", 9);
-        else if (resto.starts_with("<?"))
-            j = pular("?>", 2);
-        else if (resto.size() < 12)
-            return std::string_view::npos; // too short to tell yet
-        if (j == std::string_view::npos)
-            return j;
-        if (j > 0) {
-            i = j;
-            continue;
+    void inicio(std::string_view nome, const char** a) override
+    {
+        if (!emSheetData) {
+            emSheetData = ehLocal(nome, "sheetData");
+            return;
         }
-        if (i >= desde && resto.starts_with("<row") && std::string_view(" \t\r\n>/").find(resto[4]) != std::string_view::npos)
-            return i;
-        if (resto.starts_with("</sheetData")) {
-            *fim = true;
-            return i;
+        if (emCelula) {
+            if (ehLocal(nome, "v"))
+                emV = true;
+            else if (ehLocal(nome, "is"))
+                emIs = true;
+            else if (ehLocal(nome, "t"))
+                emT = true;
+            else if (ehLocal(nome, "rPh"))
+                emFonetica = true;
+            querTexto = emV || (emIs && emT && !emFonetica);
+            return;
         }
-        ++i;
+        if (ehLocal(nome, "row")) {
+            const std::string_view r = atributo(a, "r");
+            bool ok = false;
+            numero = r.empty() ? 0 : inteiro(r, &ok);
+            if (!ok || numero < 0)
+                numero = 0;
+            for (size_t k = 0; k < usadas; ++k)
+                celulas[k].clear();
+            usadas = 0;
+            presentes = 0;
+            coluna = -1;
+            emLinha = true;
+        } else if (emLinha && ehLocal(nome, "c")) {
+            emCelula = true;
+            valor.clear();
+            qint64 c, l;
+            const std::string_view r = atributo(a, "r");
+            coluna = !r.empty() && referencia(r, c, l) && c > coluna ? c : coluna + 1;
+            if (coluna < m_limites.colunas)
+                presentes = coluna + 1;
+            const std::string_view tp = atributo(a, "t");
+            tipo = tp.empty() || tp == "n" ? Numero
+                   : tp == "s"             ? Compartilhada
+                   : tp == "b"             ? Booleano
+                   : tp == "e"             ? Erro
+                   : tp == "inlineStr"     ? Inline
+                   : tp == "d"             ? DataIso
+                                           : Texto;
+            const std::string_view st = atributo(a, "s");
+            estilo = st.empty() ? 0 : int(inteiro(st));
+        }
     }
-    return std::string_view::npos;
-}
 
-template <class Proximo>
-QString LeitorXlsx::analisarLinhas(Proximo&& proximo, QXmlStreamReader& xml, const QString& nomeFolha, PedacoXml& saida,
-                                   const std::function<bool(PedacoXml&)>& descarregar) const
-{
+    void fim(std::string_view nome) override
+    {
+        if (emCelula) {
+            if (ehLocal(nome, "v"))
+                emV = false;
+            else if (ehLocal(nome, "is"))
+                emIs = false;
+            else if (ehLocal(nome, "t"))
+                emT = false;
+            else if (ehLocal(nome, "rPh"))
+                emFonetica = false;
+            else if (ehLocal(nome, "c"))
+                fimCelula();
+            querTexto = emV || (emIs && emT && !emFonetica);
+            return;
+        }
+        if (ehLocal(nome, "row")) {
+            emLinha = false;
+            PedacoLinhas::Linha l{numero, m_saida.fins.size(), usadas, presentes};
+            for (size_t k = 0; k < usadas; ++k) {
+                m_saida.texto += celulas[k];
+                m_saida.fins.push_back(m_saida.texto.size());
+            }
+            m_saida.linhas.push_back(l);
+            if (m_descarregar && m_saida.linhas.size() >= 256 && !(*m_descarregar)(m_saida))
+                parar();
+        } else if (ehLocal(nome, "sheetData")) {
+            parar();
+        }
+    }
+
+    void texto(std::string_view t) override
+    {
+        valor.append(t);
+        if (qint64(valor.size()) > m_limites.bytesCelula)
+            parar(QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
+                      .arg(m_leitor.m_nomeArquivo)
+                      .arg(m_limites.bytesCelula >> 20));
+    }
+
+private:
+    void fimCelula()
+    {
+        emCelula = false;
+        std::string texto;
+        switch (tipo) {
+        case Compartilhada: {
+            if (valor.empty())
+                break;
+            char* fim = nullptr;
+            const unsigned long long k = std::strtoull(valor.c_str(), &fim, 10);
+            if (*fim != '\0' || k >= m_leitor.m_compartilhadas.size())
+                return parar(QStringLiteral("A planilha \"%1\" está corrompida (texto compartilhado inexistente).")
+                                 .arg(m_leitor.m_nomeArquivo));
+            texto = m_leitor.m_compartilhadas[size_t(k)];
+            break;
+        }
+        case Booleano:
+            if (!valor.empty())
+                texto = textoBooleano(valor != "0" && valor != "false");
+            break;
+        case Erro:
+            texto = textoErro(valor);
+            break;
+        case Texto:
+        case Inline:
+            desfazerEscapes(valor);
+            limparCelula(valor);
+            texto.swap(valor);
+            break;
+        case DataIso:
+            texto = textoDataIso(valor);
+            break;
+        case Numero:
+            if (!valor.empty()) {
+                const std::vector<FormatoNumero>& formatos = m_leitor.m_formatos;
+                const FormatoNumero f = estilo >= 0 && size_t(estilo) < formatos.size() ? formatos[size_t(estilo)] : FormatoNumero();
+                texto = textoNumero(valor, f, m_leitor.m_1904);
+            }
+            break;
+        }
+        if (texto.empty())
+            return;
+        if (coluna >= m_limites.colunas)
+            return parar(QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 colunas e foi recusada.")
+                             .arg(m_leitor.m_nomeArquivo, m_nomeFolha)
+                             .arg(m_limites.colunas));
+        if (size_t(coluna) >= celulas.size())
+            celulas.resize(size_t(coluna) + 1);
+        celulas[size_t(coluna)].swap(texto);
+        usadas = std::max(usadas, size_t(coluna) + 1);
+    }
+
+    const LeitorXlsx& m_leitor;
+    const LimitesPlanilha& m_limites;
+    const QString& m_nomeFolha;
+    PedacoLinhas& m_saida;
+    const std::function<bool(PedacoLinhas&)>* m_descarregar;
     std::vector<std::string> celulas;
     size_t usadas = 0;
     qint64 presentes = 0;
@@ -433,151 +538,7 @@ QString LeitorXlsx::analisarLinhas(Proximo&& proximo, QXmlStreamReader& xml, con
     int estilo = 0;
     bool emSheetData = false, emLinha = false, emV = false, emIs = false, emT = false, emFonetica = false, emCelula = false;
     std::string valor;
-    const QString excedeu = QStringLiteral("A planilha \"%1\" tem uma célula com mais de %2 MB de texto e foi recusada.")
-                                .arg(m_nomeArquivo)
-                                .arg(m_limites.bytesCelula >> 20);
-    for (;;) {
-        const QXmlStreamReader::TokenType t = proximo();
-        if (t == QXmlStreamReader::Invalid)
-            return QStringLiteral("?"); // the reader's own message
-        if (t == QXmlStreamReader::EndDocument)
-            return {};
-        if (t == QXmlStreamReader::Characters) {
-            if (emV || (emIs && emT && !emFonetica)) {
-                anexarUtf8(valor, xml.text());
-                if (qint64(valor.size()) > m_limites.bytesCelula)
-                    return excedeu;
-            }
-            continue;
-        }
-        if (t == QXmlStreamReader::StartElement) {
-            if (!emSheetData) {
-                emSheetData = ehLocal(xml, QLatin1StringView("sheetData"));
-                continue;
-            }
-            if (emCelula) {
-                if (ehLocal(xml, QLatin1StringView("v")))
-                    emV = true;
-                else if (ehLocal(xml, QLatin1StringView("is")))
-                    emIs = true;
-                else if (ehLocal(xml, QLatin1StringView("t")))
-                    emT = true;
-                else if (ehLocal(xml, QLatin1StringView("rPh")))
-                    emFonetica = true;
-                continue;
-            }
-            if (ehLocal(xml, QLatin1StringView("row"))) {
-                const QStringView r = xml.attributes().value(QLatin1String("r"));
-                bool ok = false;
-                numero = r.isEmpty() ? 0 : r.toLongLong(&ok);
-                if (!ok || numero < 0)
-                    numero = 0;
-                for (std::string& c : celulas)
-                    c.clear();
-                usadas = 0;
-                presentes = 0;
-                coluna = -1;
-                emLinha = true;
-            } else if (emLinha && ehLocal(xml, QLatin1StringView("c"))) {
-                emCelula = true;
-                valor.clear();
-                const QXmlStreamAttributes a = xml.attributes();
-                qint64 c, l;
-                const QStringView r = a.value(QLatin1String("r"));
-                coluna = !r.isEmpty() && referencia(r, c, l) && c > coluna ? c : coluna + 1;
-                if (coluna < m_limites.colunas)
-                    presentes = coluna + 1;
-                const QStringView tp = a.value(QLatin1String("t"));
-                tipo = tp.isEmpty() || tp == u"n" ? Numero
-                       : tp == u"s"               ? Compartilhada
-                       : tp == u"b"               ? Booleano
-                       : tp == u"e"               ? Erro
-                       : tp == u"inlineStr"       ? Inline
-                       : tp == u"d"               ? DataIso
-                                                  : Texto;
-                const QStringView st = a.value(QLatin1String("s"));
-                estilo = st.isEmpty() ? 0 : st.toInt();
-            }
-            continue;
-        }
-        if (t != QXmlStreamReader::EndElement)
-            continue;
-        if (emCelula) {
-            if (ehLocal(xml, QLatin1StringView("v"))) {
-                emV = false;
-            } else if (ehLocal(xml, QLatin1StringView("is"))) {
-                emIs = false;
-            } else if (ehLocal(xml, QLatin1StringView("t"))) {
-                emT = false;
-            } else if (ehLocal(xml, QLatin1StringView("rPh"))) {
-                emFonetica = false;
-            } else if (ehLocal(xml, QLatin1StringView("c"))) {
-                emCelula = false;
-                std::string texto;
-                switch (tipo) {
-                case Compartilhada: {
-                    if (valor.empty())
-                        break;
-                    char* fim = nullptr;
-                    const unsigned long long k = std::strtoull(valor.c_str(), &fim, 10);
-                    if (*fim != '\0' || k >= m_compartilhadas.size())
-                        return QStringLiteral("A planilha \"%1\" está corrompida (texto compartilhado inexistente).")
-                            .arg(m_nomeArquivo);
-                    texto = m_compartilhadas[size_t(k)];
-                    break;
-                }
-                case Booleano:
-                    if (!valor.empty())
-                        texto = textoBooleano(valor != "0" && valor != "false");
-                    break;
-                case Erro:
-                    texto = textoErro(valor);
-                    break;
-                case Texto:
-                case Inline:
-                    desfazerEscapes(valor);
-                    limparCelula(valor);
-                    texto.swap(valor);
-                    break;
-                case DataIso:
-                    texto = textoDataIso(valor);
-                    break;
-                case Numero:
-                    if (!valor.empty()) {
-                        const FormatoNumero f =
-                            estilo >= 0 && size_t(estilo) < m_formatos.size() ? m_formatos[size_t(estilo)] : FormatoNumero();
-                        texto = textoNumero(valor, f, m_1904);
-                    }
-                    break;
-                }
-                if (texto.empty())
-                    continue;
-                if (coluna >= m_limites.colunas)
-                    return QStringLiteral("A planilha \"%1\" (folha \"%2\") tem mais de %3 colunas e foi recusada.")
-                        .arg(m_nomeArquivo, nomeFolha)
-                        .arg(m_limites.colunas);
-                if (size_t(coluna) >= celulas.size())
-                    celulas.resize(size_t(coluna) + 1);
-                celulas[size_t(coluna)].swap(texto);
-                usadas = std::max(usadas, size_t(coluna) + 1);
-            }
-            continue;
-        }
-        if (ehLocal(xml, QLatin1StringView("row"))) {
-            emLinha = false;
-            PedacoXml::Linha l{numero, saida.fins.size(), usadas, presentes};
-            for (size_t k = 0; k < usadas; ++k) {
-                saida.texto += celulas[k];
-                saida.fins.push_back(saida.texto.size());
-            }
-            saida.linhas.push_back(l);
-            if (descarregar && saida.linhas.size() >= 256 && !descarregar(saida))
-                return {};
-        } else if (ehLocal(xml, QLatin1StringView("sheetData"))) {
-            return {};
-        }
-    }
-}
+};
 
 bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
 {
@@ -600,8 +561,8 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
     std::vector<std::string_view> campos;
     const std::vector<std::string_view> vazia;
     QString erroEmissao;
-    auto emitir = [&](PedacoXml& pedaco) {
-        for (const PedacoXml::Linha& l : pedaco.linhas) {
+    auto emitir = [&](PedacoLinhas& pedaco) {
+        for (const PedacoLinhas::Linha& l : pedaco.linhas) {
             numLinha = l.r > numLinha ? l.r : numLinha + 1;
             if (l.n == 0)
                 continue;
@@ -637,14 +598,14 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
         pedaco.limpar();
         return true;
     };
-    auto acabar = [&](const QString& e, const QString& doLeitor) {
+    auto acabar = [&](const QString& e) {
         if (parou)
             return true;
         if (!erroEmissao.isEmpty())
             return falhar(erroEmissao);
         if (e.isEmpty())
             return true;
-        return falhar(e == u"?" ? doLeitor : e);
+        return falhar(e);
     };
 
     // The sheet's rows are cut into runs parsed on several threads (XML
@@ -669,130 +630,32 @@ bool LeitorXlsx::lerFolha(int indice, const Linha& linha)
     const QByteArrayView abertura(bruto.constData(), std::max<qsizetype>(inicioDados, 0));
     const bool emPedacos = inicioDados > 0 && !abertura.contains("<!") && abertura.endsWith("<sheetData>");
     if (!emPedacos) {
-        p.xml.addData(bruto);
+        PedacoLinhas pedaco;
+        const std::function<bool(PedacoLinhas&)> descarregar = emitir;
+        LinhasXlsx eventos(*this, nomeFolha, pedaco, &descarregar);
+        const bool ok = p.analisar(eventos, bruto);
         bruto.clear();
-        PedacoXml pedaco;
-        const QString e = analisarLinhas([&] { return p.proximo(); }, p.xml, nomeFolha, pedaco, emitir);
-        if (e.isEmpty() && !parou && erroEmissao.isEmpty())
+        if (ok && !parou && erroEmissao.isEmpty())
             emitir(pedaco);
-        return acabar(e, p.erro());
+        return acabar(ok ? QString() : p.erro());
     }
 
-    // The first runs are small, so the first rows (the titles a choice of
-    // sheets needs, the first progress step) come at once.
-    // More runs of half the size in flight keep more cores parsing for the
-    // same memory (1 MB x 12 rather than 2 MB x 6).
-    constexpr qsizetype kTamanhoPedaco = 1 << 20;
-    qsizetype tamanhoPedaco = 64 << 10;
-    const size_t maxEmVoo = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 12);
-    struct EmVoo {
-        std::future<QString> erro;
-        std::unique_ptr<PedacoXml> linhas;
-    };
-    std::deque<EmVoo> emVoo;
-    auto lancar = [&](QByteArray xmlPedaco) {
-        EmVoo v;
-        v.linhas = std::make_unique<PedacoXml>();
-        PedacoXml* destino = v.linhas.get();
-        v.erro = std::async(std::launch::async, [this, xmlPedaco = std::move(xmlPedaco), destino, nomeFolha] {
-            QXmlStreamReader xml;
-            xml.setNamespaceProcessing(false);
-            xml.addData(QByteArrayLiteral("<sheetData>"));
-            xml.addData(xmlPedaco);
-            xml.addData(QByteArrayLiteral("</sheetData>"));
-            bool refugou = false;
-            const QString e = analisarLinhas(
-                [&] {
-                    const auto t = xml.readNext();
-                    if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) {
-                        refugou = true;
-                        return QXmlStreamReader::Invalid;
-                    }
-                    return t;
-                },
-                xml, nomeFolha, *destino, nullptr);
-            if (e != u"?")
-                return e;
-            if (refugou)
-                return QStringLiteral("A planilha \"%1\" foi recusada: ela traz declarações de entidades XML, que uma "
-                                      "planilha de verdade não usa.")
-                    .arg(m_nomeArquivo);
-            return QStringLiteral("A planilha \"%1\" está corrompida (XML inválido na folha \"%2\").").arg(m_nomeArquivo, nomeFolha);
-        });
-        emVoo.push_back(std::move(v));
-    };
-    // The oldest run in flight, waited for and handed out.
-    auto colher = [&]() -> QString {
-        EmVoo v = std::move(emVoo.front());
-        emVoo.pop_front();
-        const QString e = v.erro.get();
-        if (!e.isEmpty())
-            return e;
-        emitir(*v.linhas);
-        return {};
-    };
-    auto esperarTodos = [&] {
-        for (EmVoo& v : emVoo)
-            v.erro.wait();
-        emVoo.clear();
-    };
     bruto.remove(0, inicioDados);
-    bool fimDados = false;
-    bool mais = true;
-    QString e;
-    while (e.isEmpty() && !parou && erroEmissao.isEmpty()) {
-        // A run ends before a row start past its size, or at the end of the
-        // rows; what follows waits for more bytes.
-        while (!fimDados && (bruto.size() < tamanhoPedaco || !mais)) {
-            bool fim = false;
-            const size_t c = corte(std::string_view(bruto.constData(), size_t(bruto.size())), 0, &fim);
-            if (fim) {
-                bruto.truncate(qsizetype(c));
-                fimDados = true;
-                break;
-            }
-            if (!mais)
-                break;
-            mais = p.lerBruto(bruto);
-            if (!p.erro().isEmpty())
-                break;
-        }
-        if (!p.erro().isEmpty()) {
-            e = p.erro();
-            break;
-        }
-        bool fim = false;
-        size_t c = fimDados ? size_t(bruto.size())
-                            : corte(std::string_view(bruto.constData(), size_t(bruto.size())), size_t(tamanhoPedaco), &fim);
-        if (fim) {
-            fimDados = true;
-        } else if (c == std::string_view::npos) {
-            if (mais) {
-                mais = p.lerBruto(bruto); // a row longer than a run: read on
-                continue;
-            }
-            // The rows never closed: the part is cut short.
-            e = QStringLiteral("A planilha \"%1\" está incompleta ou corrompida (a folha \"%2\" termina no meio).")
-                    .arg(m_nomeArquivo, nomeFolha);
-            break;
-        }
-        if (c > 0) {
-            lancar(bruto.left(qsizetype(c)));
-            bruto.remove(0, qsizetype(c));
-            tamanhoPedaco = std::min(tamanhoPedaco * 2, kTamanhoPedaco);
-        }
-        // Runs done are handed out at once; a full flight waits for its oldest.
-        while (e.isEmpty() && !emVoo.empty() && !parou && erroEmissao.isEmpty()
-               && (emVoo.size() >= maxEmVoo || emVoo.front().erro.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
-            e = colher();
-        if (fimDados) {
-            while (e.isEmpty() && !emVoo.empty() && !parou && erroEmissao.isEmpty())
-                e = colher();
-            break;
-        }
-    }
-    esperarTodos();
-    return acabar(e, p.erro());
+    const FimPedacos fim = lerEmPedacos(
+        p, std::move(bruto), "<row", "</sheetData",
+        QStringLiteral("A planilha \"%1\" está incompleta ou corrompida (a folha \"%2\" termina no meio).").arg(m_nomeArquivo, nomeFolha),
+        [this, nomeFolha](const QByteArray& xmlPedaco, PedacoLinhas& destino) {
+            // The run is parsed as the element it sits in, which its opening
+            // was checked to be.
+            LinhasXlsx eventos(*this, nomeFolha, destino, nullptr);
+            AnalisadorXml xml(eventos, m_nomeArquivo, QStringLiteral("na folha \"%1\"").arg(nomeFolha));
+            static constexpr std::string_view abre = "<sheetData>", fecha = "</sheetData>";
+            xml.alimentar(abre.data(), abre.size(), false);
+            xml.alimentar(xmlPedaco.constData(), size_t(xmlPedaco.size()), false);
+            return xml.alimentar(fecha.data(), fecha.size(), true) == AnalisadorXml::Falhou ? xml.erro() : QString();
+        },
+        emitir);
+    return acabar(fim.erro);
 }
 
 } // namespace

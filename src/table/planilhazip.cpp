@@ -4,6 +4,11 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
+
 namespace {
 
 constexpr qint64 kPedaco = 1 << 20;
@@ -38,10 +43,7 @@ bool ZipPlanilha::existe(const QString& parte) const
     return m_zip && zip_name_locate(m_zip, parte.toUtf8().constData(), 0) >= 0;
 }
 
-ParteXml::ParteXml(const ZipPlanilha& zip, OrcamentoZip& orcamento) : m_zip(zip), m_orcamento(orcamento)
-{
-    xml.setNamespaceProcessing(false);
-}
+ParteXml::ParteXml(const ZipPlanilha& zip, OrcamentoZip& orcamento) : m_zip(zip), m_orcamento(orcamento) {}
 
 ParteXml::~ParteXml()
 {
@@ -123,17 +125,6 @@ qint64 ParteXml::lerPedaco(char* destino, qint64 n)
     return lidos;
 }
 
-bool ParteXml::encher()
-{
-    m_buffer.resize(kPedaco);
-    const qint64 n = lerPedaco(m_buffer.data(), kPedaco);
-    if (n <= 0)
-        return false;
-    m_buffer.resize(qsizetype(n));
-    xml.addData(m_buffer);
-    return true;
-}
-
 bool ParteXml::lerBruto(QByteArray& destino)
 {
     const qsizetype antes = destino.size();
@@ -143,31 +134,123 @@ bool ParteXml::lerBruto(QByteArray& destino)
     return n > 0;
 }
 
-QXmlStreamReader::TokenType ParteXml::proximo()
+bool ParteXml::analisar(EventosXml& eventos, const QByteArray& jaLido)
 {
-    if (!m_erro.isEmpty())
-        return QXmlStreamReader::Invalid;
+    AnalisadorXml xml(eventos, m_zip.nomeArquivo(), QStringLiteral("na parte %1").arg(m_parte));
+    QByteArray pedaco = jaLido;
     for (;;) {
-        const QXmlStreamReader::TokenType t = xml.readNext();
-        if (t == QXmlStreamReader::Invalid) {
-            if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && encher())
-                continue;
-            if (m_erro.isEmpty())
-                m_erro = QStringLiteral("A planilha \"%1\" está corrompida (XML inválido na parte %2).")
-                             .arg(m_zip.nomeArquivo(), m_parte);
-            return t;
+        const bool mais = lerBruto(pedaco);
+        if (!m_erro.isEmpty())
+            return false;
+        const AnalisadorXml::Estado e = xml.alimentar(pedaco.constData(), size_t(pedaco.size()), !mais);
+        if (e == AnalisadorXml::Falhou) {
+            m_erro = xml.erro();
+            return false;
         }
-        if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference) {
-            m_erro = QStringLiteral("A planilha \"%1\" foi recusada: ela traz declarações de entidades XML, que uma "
-                                    "planilha de verdade não usa.")
-                         .arg(m_zip.nomeArquivo());
-            return QXmlStreamReader::Invalid;
-        }
-        return t;
+        if (e == AnalisadorXml::Acabou)
+            return true;
+        pedaco.resize(0);
     }
 }
 
 int ParteXml::permil() const
 {
     return m_declarado > 0 ? int(std::min<qint64>(1000, m_lidos * 1000 / m_declarado)) : 0;
+}
+
+FimPedacos lerEmPedacos(ParteXml& p, QByteArray bruto, std::string_view linha, std::string_view fimDados, const QString& cortada,
+                        const std::function<QString(const QByteArray&, PedacoLinhas&)>& analisar,
+                        const std::function<bool(PedacoLinhas&)>& emitir)
+{
+    // The first runs are small, so the first rows (the titles a choice of
+    // sheets needs, the first progress step) come at once.
+    // More runs of half the size in flight keep more cores parsing for the
+    // same memory (1 MB x 12 rather than 2 MB x 6).
+    constexpr qsizetype kTamanhoPedaco = 1 << 20;
+    qsizetype tamanhoPedaco = 64 << 10;
+    const size_t maxEmVoo = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 12);
+    struct EmVoo {
+        std::future<QString> erro;
+        std::unique_ptr<PedacoLinhas> linhas;
+    };
+    std::deque<EmVoo> emVoo;
+    auto lancar = [&](QByteArray xmlPedaco) {
+        EmVoo v;
+        v.linhas = std::make_unique<PedacoLinhas>();
+        PedacoLinhas* destino = v.linhas.get();
+        v.erro = std::async(std::launch::async,
+                            [&analisar, xmlPedaco = std::move(xmlPedaco), destino] { return analisar(xmlPedaco, *destino); });
+        emVoo.push_back(std::move(v));
+    };
+    FimPedacos r;
+    bool seguir = true;
+    // The oldest run in flight, waited for and handed out.
+    auto colher = [&] {
+        EmVoo v = std::move(emVoo.front());
+        emVoo.pop_front();
+        r.erro = v.erro.get();
+        r.doPedaco = !r.erro.isEmpty();
+        seguir = r.erro.isEmpty() && emitir(*v.linhas);
+    };
+    auto cortar = [&](size_t desde, bool* fim) {
+        return corteLinhas(std::string_view(bruto.constData(), size_t(bruto.size())), desde, linha, fimDados, fim);
+    };
+    bool acabou = false;
+    bool mais = true;
+    while (seguir) {
+        // A run ends before a row start past its size, or at the end of the
+        // rows; what follows waits for more bytes.
+        while (!acabou && (bruto.size() < tamanhoPedaco || !mais)) {
+            bool fim = false;
+            const size_t c = cortar(0, &fim);
+            if (fim) {
+                bruto.truncate(qsizetype(c));
+                acabou = true;
+                break;
+            }
+            if (!mais)
+                break;
+            mais = p.lerBruto(bruto);
+            if (!p.erro().isEmpty())
+                break;
+        }
+        if (!p.erro().isEmpty()) {
+            r.erro = p.erro();
+            break;
+        }
+        bool fim = false;
+        const size_t c = acabou ? size_t(bruto.size()) : cortar(size_t(tamanhoPedaco), &fim);
+        if (fim) {
+            acabou = true;
+        } else if (c == std::string_view::npos) {
+            if (mais) {
+                mais = p.lerBruto(bruto); // a row longer than a run: read on
+                continue;
+            }
+            // The rows never closed: the part is cut short.
+            r.erro = cortada;
+            r.doPedaco = true;
+            break;
+        }
+        if (c > 0) {
+            // The run takes the buffer; only what follows the cut is copied.
+            QByteArray resto = bruto.mid(qsizetype(c));
+            bruto.truncate(qsizetype(c));
+            lancar(std::move(bruto));
+            bruto = std::move(resto);
+            tamanhoPedaco = std::min(tamanhoPedaco * 2, kTamanhoPedaco);
+        }
+        // Runs done are handed out at once; a full flight waits for its oldest.
+        while (seguir && !emVoo.empty()
+               && (emVoo.size() >= maxEmVoo || emVoo.front().erro.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+            colher();
+        if (acabou) {
+            while (seguir && !emVoo.empty())
+                colher();
+            break;
+        }
+    }
+    for (EmVoo& v : emVoo)
+        v.erro.wait();
+    return r;
 }

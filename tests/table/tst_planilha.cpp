@@ -186,6 +186,8 @@ private slots:
     void folhaGrandeEmPedacos();
     void celulasOds_data();
     void celulasOds();
+    void folhaGrandeOdsEmPedacos_data();
+    void folhaGrandeOdsEmPedacos();
     void celulasXls();
     void exportadaAbreIgual_data();
     void exportadaAbreIgual();
@@ -421,6 +423,106 @@ void TstPlanilha::celulasOds()
     const QStringList lidas = lerTudo(arquivo, &erro);
     QCOMPARE(erro, QString());
     QCOMPARE(lidas, QStringList{"[Folha]"} + esperado);
+}
+
+// A big sheet is parsed in runs cut at row starts. Whatever sits in its
+// rows, what comes out is what one walk over the same rows gives (here:
+// the first row put inside header rows, which only a walk reads).
+void TstPlanilha::folhaGrandeOdsEmPedacos_data()
+{
+    QTest::addColumn<QByteArray>("antes");
+    QTest::addColumn<QByteArray>("meio");
+    QTest::addColumn<QStringList>("esperadoMeio"); // empty: only the walk's rows
+    QTest::addColumn<QString>("erro");
+    const QByteArray folhaA = "<table:table table:name=\"A\"><table:table-row><table:table-cell office:value-type=\"string\">"
+                              "<text:p>a</text:p></table:table-cell></table:table-row></table:table>";
+    QTest::newRow("linhas simples") << QByteArray() << QByteArray() << QStringList{"-"} << QString();
+    QTest::newRow("entre outras folhas") << folhaA << QByteArray() << QStringList{"-"} << QString();
+    QTest::newRow("grupo de linhas no meio")
+        << QByteArray()
+        << QByteArray("<table:table-row-group><table:table-row><table:table-cell office:value-type=\"string\"><text:p>no "
+                      "grupo</text:p></table:table-cell></table:table-row></table:table-row-group>")
+        << QStringList{"no grupo"} << QString();
+    QTest::newRow("célula dentro de um parágrafo")
+        << QByteArray()
+        << QByteArray("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a<table:table-cell/>b</text:p>"
+                      "c</table:table-cell></table:table-row>")
+        << QStringList() << QString();
+    QTest::newRow("folha dentro da folha")
+        << QByteArray() << QByteArray("<table:table table:name=\"X\"/>") << QStringList() << QString();
+    QTest::newRow("xml quebrado no meio") << QByteArray() << QByteArray("<table:table-row><table:table-cell></table:table-row>")
+                                          << QStringList() << QStringLiteral("XML inválido");
+}
+
+void TstPlanilha::folhaGrandeOdsEmPedacos()
+{
+    QFETCH(QByteArray, antes);
+    QFETCH(QByteArray, meio);
+    QFETCH(QStringList, esperadoMeio);
+    QFETCH(QString, erro);
+    QByteArray primeira, linhas;
+    QStringList esperado;
+    if (!antes.isEmpty())
+        esperado << "[A]" << "a";
+    esperado << "[F]";
+    // A comment or CDATA anywhere in a one-sheet file has the sheets listed
+    // by a walk at opening, which would find a broken row before the runs.
+    const bool marcacoes = erro.isEmpty();
+    for (int i = 0; i < 40000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const bool cdata = marcacoes && i % 2;
+        QByteArray l = "<table:table-row" + QByteArray(i % 997 == 3 ? " table:number-rows-repeated=\"2\"" : "")
+                       + "><table:table-cell office:value-type=\"string\"><text:p>linha " + n
+                       + (cdata ? "<![CDATA[<table:table-row>]]>" : "")
+                       + "</text:p></table:table-cell><table:table-cell table:number-columns-repeated=\"2\"/>"
+                         "<table:table-cell office:value-type=\"float\" office:value=\""
+                       + QByteArray::number(5511900000000LL + i) + "\"/></table:table-row>";
+        const QString mostrada = QStringLiteral("linha %1%2|||%3").arg(i).arg(cdata ? "<table:table-row>" : "").arg(5511900000000LL + i);
+        esperado << mostrada;
+        if (i % 997 == 3)
+            esperado << mostrada;
+        if (i % 1009 == 7) {
+            // Blank rows between, and a row start a cut must pass over.
+            l += "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/></table:table-row>";
+            if (marcacoes)
+                l += "<!-- <table:table-row> -->";
+            esperado << "" << "" << "";
+        }
+        if (i == 20000) {
+            l += meio;
+            if (esperadoMeio != QStringList{"-"})
+                esperado << esperadoMeio;
+        }
+        (i == 0 ? primeira : linhas) += l;
+    }
+    // One sheet alone is read without a walk to list the sheets.
+    const QByteArray depois = antes.isEmpty() ? QByteArray()
+                                              : "<table:table table:name=\"Z\"><table:table-row><table:table-cell "
+                                                "office:value-type=\"string\"><text:p>z</text:p></table:table-cell>"
+                                                "</table:table-row></table:table>";
+    if (!antes.isEmpty())
+        esperado << "[Z]" << "z";
+    auto ler = [&](const QString& nome, const QByteArray& cabeca, QString* e) {
+        const QByteArray folha = "<table:table table:name=\"F\"><table:table-column table:number-columns-repeated=\"4\"/>" + cabeca
+                                 + linhas + "<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell/>"
+                                   "</table:table-row></table:table>";
+        return lerTudo(zipar(caminho(nome), partesOds(antes + folha + depois)), e);
+    };
+    QString erroPedacos, erroUmaVez;
+    const QStringList emPedacos = ler("grande.ods", primeira, &erroPedacos);
+    const QStringList umaVez =
+        ler("grande.ods", "<table:table-header-rows>" + primeira + "</table:table-header-rows>", &erroUmaVez);
+    QVERIFY(linhas.size() > (4 << 20));
+    QCOMPARE(erroPedacos, erroUmaVez);
+    QCOMPARE(emPedacos.size(), umaVez.size());
+    QCOMPARE(emPedacos, umaVez);
+    if (!erro.isEmpty()) {
+        QVERIFY2(erroPedacos.contains(erro), qPrintable(erroPedacos));
+        return;
+    }
+    QCOMPARE(erroPedacos, QString());
+    if (!esperadoMeio.isEmpty())
+        QCOMPARE(emPedacos, esperado);
 }
 
 // tests/fixtures/planilhas/planilha.xls comes from gerar_xls.py beside it
@@ -732,6 +834,16 @@ void TstPlanilha::entradaRuim_data()
         QTest::newRow("entidade externa") << zipar(em("externa.xlsx"), partes) << "entidades XML";
     }
     {
+        QList<Parte> partes = partesOds("<table:table table:name=\"F\"><table:table-row><table:table-cell "
+                                        "office:value-type=\"string\"><text:p>&e3;</text:p></table:table-cell>"
+                                        "</table:table-row></table:table>");
+        partes[1].dados.replace("?>", "?><!DOCTYPE office:document-content [<!ENTITY e0 \"aaaaaaaaaa\"><!ENTITY e1 "
+                                      "\"&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;&e0;\"><!ENTITY e2 "
+                                      "\"&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;&e1;\"><!ENTITY e3 "
+                                      "\"&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;&e2;\">]>");
+        QTest::newRow("expansão de entidades no ods") << zipar(em("entidades.ods"), partes) << "entidades XML";
+    }
+    {
         QByteArray celulas;
         for (int c = 0; c < 20000; ++c)
             celulas += "<c r=\"" + letrasColuna(c).toLatin1() + "1\"><v>" + QByteArray::number(c) + "</v></c>";
@@ -768,6 +880,22 @@ void TstPlanilha::entradaRuim_data()
                                                "office:value-type=\"string\"><text:p>x</text:p></table:table-cell>"
                                                "</table:table-row></table:table>"))
         << "milhões de células preenchidas";
+    {
+        // A few kB unpacking to little, expanding to 16 GB of copies.
+        const QByteArray mega((1 << 20) - 1, 'x');
+        QTest::newRow("ods que repete uma célula de 1 MB em 16.000 colunas")
+            << zipar(em("colunas_repetidas.ods"),
+                     partesOds("<table:table table:name=\"F\"><table:table-row><table:table-cell "
+                               "table:number-columns-repeated=\"16000\" office:value-type=\"string\"><text:p>"
+                               + mega + "</text:p></table:table-cell></table:table-row></table:table>"))
+            << "passar de 2,0 GB de texto";
+        QTest::newRow("ods que repete uma linha de 1 MB três mil vezes")
+            << zipar(em("linhas_repetidas.ods"),
+                     partesOds("<table:table table:name=\"F\"><table:table-row table:number-rows-repeated=\"3000\">"
+                               "<table:table-cell office:value-type=\"string\"><text:p>" + mega
+                               + "</text:p></table:table-cell></table:table-row></table:table>"))
+            << "passar de 2,0 GB de texto";
+    }
     QTest::newRow("xml quebrado") << zipar(em("quebrado.xlsx"), partesXlsx({{"F", folhaXml("<row r=\"1\"><c>")}}))
                                   << "XML inválido";
     QTest::newRow("texto compartilhado inexistente")
