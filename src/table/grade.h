@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -140,6 +141,9 @@ public:
     // instead while it is blank in a table of one data row (an empty
     // table, which a loader fills first).
     void anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<TrechoLote>& trechos, bool ocuparLinha1);
+    // Row row becomes the first row of lote, as setLinhaUtf8 would write it;
+    // the batch's blocks move into the grid (the batch is left empty).
+    void setLinhaDoLote(int row, LoteLinhas& lote);
     // Room for n rows in all, so bulk loaders append without reallocating.
     void reservarLinhas(int n);
     // The cells of a row as UTF-8, without copying: valid until the grid
@@ -255,6 +259,19 @@ private:
     std::vector<Bloco> m_blocos;
     size_t m_bytesVivos = 0;
     size_t m_bytesTotais = 0;
+    // Changes whenever the blocks are replaced, so a reference may then name
+    // other bytes; until then a record never changes.
+    quint64 m_versaoBlocos = 0;
+    // Where every few thousandth field of the last very wide record read
+    // starts: a cell near the end of a row of millions (the titles of a list
+    // saved as one line) is found without walking the whole record.
+    struct IndiceLargo {
+        quint64 ref = kVazia;
+        quint64 versao = 0;
+        std::vector<quint32> pontos;
+    };
+    mutable std::mutex m_indiceMutex;
+    mutable IndiceLargo m_indice;
 
     int m_col = 0;
     int m_row = 1;

@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 // Reports every editor it opens, so the view can mirror the editor state and
 // see the editor's keys.
@@ -167,10 +169,30 @@ void GradeTabela::aplicarLarguras()
     QHeaderView* titulos = horizontalHeader();
     const bool atualizava = titulos->updatesEnabled();
     titulos->setUpdatesEnabled(false);
+    // Each resize also tells the table, which queues that column for a
+    // repaint: millions of columns fitted at once (a list saved as one line)
+    // are told once, after the last one.
+    constexpr int kEmBloco = 4096;
+    int mudadas = 0;
+    std::optional<QSignalBlocker> calado;
     for (int c = 0; c < m_modelo->columnCount(); ++c)
-        if (titulos->sectionSize(c) != m_grade->largura(c))
+        if (titulos->sectionSize(c) != m_grade->largura(c)) {
+            if (++mudadas == kEmBloco) {
+                calado.emplace(titulos);
+                // Each resize asks the header's minimum, measured from the
+                // style and the font every time unless it is set.
+                titulos->setMinimumSectionSize(titulos->minimumSectionSize());
+            }
             titulos->resizeSection(c, m_grade->largura(c));
+        }
     titulos->setUpdatesEnabled(atualizava);
+    if (calado) {
+        titulos->setMinimumSectionSize(-1);
+        calado.reset();
+        updateGeometries();
+        viewport()->update();
+        titulos->viewport()->update();
+    }
     m_espelhando = false;
 }
 
