@@ -6,11 +6,42 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace {
 
 constexpr quint32 kTamanhoBloco = 4u << 20;
+
+// The room for one block of n bytes. The blocks after a batch's or grid's
+// first come on huge pages where the system has them: a million rows fill
+// two dozen blocks, each page of which the kernel would otherwise fault in
+// and zero one by one (a sixth of a load's time); a small table's single
+// block stays on small pages.
+char* novoBloco(size_t n, bool grande)
+{
+#ifdef Q_OS_LINUX
+    constexpr size_t kPaginaGrande = 2 << 20;
+    if (grande) {
+        const size_t tam = (n + kPaginaGrande - 1) / kPaginaGrande * kPaginaGrande;
+        if (void* p = std::aligned_alloc(kPaginaGrande, tam)) {
+            madvise(p, tam, MADV_HUGEPAGE);
+            return static_cast<char*>(p);
+        }
+    }
+#else
+    (void)grande;
+#endif
+    auto* p = static_cast<char*>(std::malloc(n));
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
 
 // Records of at least this many fields get an index for reading one cell.
 constexpr size_t kCamposIndice = 1 << 16;
@@ -25,6 +56,8 @@ inline bool emBranco(std::string_view s)
 }
 
 } // namespace
+
+void LiberarBlocoGrade::operator()(char* p) const { std::free(p); }
 
 Grade::Grade(int colunas, int linhas)
 {
@@ -118,7 +151,7 @@ quint64 gravarEm(std::vector<BlocoGrade>& blocos, const std::string_view* campos
     if (blocos.empty() || blocos.back().capacidade - blocos.back().usado < tam) {
         BlocoGrade novo;
         novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
-        novo.dados.reset(new char[novo.capacidade]);
+        novo.dados.reset(novoBloco(novo.capacidade, !blocos.empty()));
         blocos.push_back(std::move(novo));
     }
     BlocoGrade& b = blocos.back();
@@ -158,7 +191,7 @@ char* LoteLinhas::anexarRegistro(size_t tam)
     if (m_blocos.empty() || m_blocos.back().capacidade - m_blocos.back().usado < tam) {
         BlocoGrade novo;
         novo.capacidade = quint32(std::max<size_t>(kTamanhoBloco, tam));
-        novo.dados.reset(new char[novo.capacidade]);
+        novo.dados.reset(novoBloco(novo.capacidade, !m_blocos.empty()));
         m_blocos.push_back(std::move(novo));
     }
     BlocoGrade& b = m_blocos.back();

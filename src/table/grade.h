@@ -64,9 +64,14 @@ public:
     virtual void antesLargura(int col) = 0;
 };
 
+// Frees a block's bytes (taken by novoBlocoGrade).
+struct LiberarBlocoGrade {
+    void operator()(char* p) const;
+};
+
 // One block of a grid's byte arena.
 struct BlocoGrade {
-    std::unique_ptr<char[]> dados;
+    std::unique_ptr<char[], LiberarBlocoGrade> dados;
     quint32 capacidade = 0;
     quint32 usado = 0;
 };

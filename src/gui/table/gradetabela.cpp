@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 // Reports every editor it opens, so the view can mirror the editor state and
 // see the editor's keys.
@@ -169,22 +170,33 @@ void GradeTabela::aplicarLarguras()
     QHeaderView* titulos = horizontalHeader();
     const bool atualizava = titulos->updatesEnabled();
     titulos->setUpdatesEnabled(false);
-    // Each resize also tells the table, which queues that column for a
-    // repaint: millions of columns fitted at once (a list saved as one line)
-    // are told once, after the last one.
+    const int colunas = m_modelo->columnCount();
+    // Millions of columns fitted at once (a list saved as one line): the
+    // width most of them take becomes the header's default, set on all
+    // sections in one pass, and only the others are resized one by one, with
+    // the table told once at the end instead of at every resize.
     constexpr int kEmBloco = 4096;
+    std::unordered_map<int, int> mudancas;
+    for (int c = 0; c < colunas; ++c)
+        if (titulos->sectionSize(c) != m_grade->largura(c))
+            ++mudancas[m_grade->largura(c)];
     int mudadas = 0;
+    for (const auto& [largura, vezes] : mudancas)
+        mudadas += vezes;
     std::optional<QSignalBlocker> calado;
-    for (int c = 0; c < m_modelo->columnCount(); ++c)
-        if (titulos->sectionSize(c) != m_grade->largura(c)) {
-            if (++mudadas == kEmBloco) {
-                calado.emplace(titulos);
-                // Each resize asks the header's minimum, measured from the
-                // style and the font every time unless it is set.
-                titulos->setMinimumSectionSize(titulos->minimumSectionSize());
-            }
-            titulos->resizeSection(c, m_grade->largura(c));
-        }
+    if (mudadas >= kEmBloco) {
+        calado.emplace(titulos);
+        // Each resize asks the header's minimum, measured from the style and
+        // the font every time unless it is set.
+        titulos->setMinimumSectionSize(titulos->minimumSectionSize());
+        const auto moda = std::max_element(mudancas.begin(), mudancas.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        titulos->setDefaultSectionSize(moda->first);
+    }
+    if (mudadas > 0)
+        for (int c = 0; c < colunas; ++c)
+            if (titulos->sectionSize(c) != m_grade->largura(c))
+                titulos->resizeSection(c, m_grade->largura(c));
     titulos->setUpdatesEnabled(atualizava);
     if (calado) {
         titulos->setMinimumSectionSize(-1);
