@@ -376,17 +376,17 @@ void CLNegGrid::AutoSizeGrid(Grade& grid)
 {
     constexpr int kMinima = 60;
     constexpr int kTeto = 400;
-    std::vector<std::string_view> campos;
     std::vector<int> larguras(size_t(grid.colCount()), kMinima);
     // A list saved as one line has millions of cells to measure (seconds of
     // text shaping): the window runs its events meanwhile, the grid hidden
-    // as during a load, so nothing changes the cells being read.
+    // as during a load, so nothing changes the cells being read. The cells
+    // are read in place (no view per cell of such a row).
     QElapsedTimer desdeEventos;
     desdeEventos.start();
     bool escondeu = false;
     for (const int r : linhasAmostraLarguras(grid)) {
-        grid.camposUtf8(r, campos);
-        for (int c = 0; c < int(campos.size()); ++c) {
+        int c = 0;
+        grid.algumaCelulaUtf8(r, [&](std::string_view v) {
             if ((c & 63) == 0 && desdeEventos.elapsed() >= kPassoEventosMs) {
                 if (!escondeu && grid.visivel()) {
                     grid.setVisivel(false);
@@ -395,12 +395,12 @@ void CLNegGrid::AutoSizeGrid(Grade& grid)
                 relogio::processarEventos();
                 desdeEventos.restart();
             }
-            const auto& v = campos[size_t(c)];
-            if (v.empty() || larguras[size_t(c)] >= kTeto || grid.larguraLimite(v) <= larguras[size_t(c)])
-                continue;
-            const QString texto = QString::fromUtf8(v.data(), qsizetype(v.size()));
-            larguras[size_t(c)] = std::max(larguras[size_t(c)], grid.larguraTexto(texto));
-        }
+            int& w = larguras[size_t(c++)];
+            if (v.empty() || w >= kTeto || grid.larguraLimite(v) <= w)
+                return false;
+            w = std::max(w, grid.larguraTexto(QString::fromUtf8(v.data(), qsizetype(v.size()))));
+            return false;
+        });
     }
     for (int c = 0; c < grid.colCount(); ++c) {
         int w = std::min(larguras[size_t(c)], kTeto) + 10;
