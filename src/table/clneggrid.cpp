@@ -403,11 +403,12 @@ void CLNegGrid::AutoSizeGrid(Grade& grid)
         });
     }
     for (int c = 0; c < grid.colCount(); ++c) {
-        int w = std::min(larguras[size_t(c)], kTeto) + 10;
+        int& w = larguras[size_t(c)];
+        w = std::min(w, kTeto) + 10;
         if ((c == 2 || c == 3) && w < 100)
             w = 100;
-        grid.setLargura(c, w);
     }
+    grid.setLarguras(larguras);
     if (escondeu)
         grid.setVisivel(true);
 }

@@ -725,6 +725,21 @@ void Grade::setLargura(int col, int largura)
     notificar();
 }
 
+void Grade::setLarguras(const std::vector<int>& larguras)
+{
+    const size_t n = std::min(larguras.size(), size_t(m_colCount));
+    bool muda = false;
+    for (size_t c = 0; c < n && !muda; ++c)
+        muda = m_larguras[c] != std::max(0, larguras[c]);
+    if (!muda)
+        return;
+    if (m_observador)
+        m_observador->antesLarguras(int(n));
+    for (size_t c = 0; c < n; ++c)
+        m_larguras[c] = std::max(0, larguras[c]);
+    notificar();
+}
+
 int Grade::larguraTexto(const QString& texto) const
 {
     if (m_visao)

@@ -62,6 +62,12 @@ public:
     virtual void antesMoverColuna(int de, int para) = 0;
     virtual void antesReordenarLinhas(int primeira, const std::vector<int>& ordem) = 0;
     virtual void antesLargura(int col) = 0;
+    // The widths of columns 0 to n - 1 are about to be set at once.
+    virtual void antesLarguras(int n)
+    {
+        for (int c = 0; c < n; ++c)
+            antesLargura(c);
+    }
 };
 
 // Frees a block's bytes (taken by novoBlocoGrade).
@@ -194,6 +200,10 @@ public:
     static constexpr int kLarguraPadrao = 64;
     int largura(int col) const;
     void setLargura(int col, int largura);
+    // Column c takes larguras[c] (the columns past it keep theirs): one change
+    // for the observer and the view, however many columns (millions for a
+    // list saved as one line).
+    void setLarguras(const std::vector<int>& larguras);
     // Pixel width of a text in the grid's font (the view's, when attached).
     int larguraTexto(const QString& texto) const;
     // Upper bound of larguraTexto for the same text (see GradeVisao).
