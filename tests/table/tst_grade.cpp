@@ -214,6 +214,32 @@ void TstGrade::celulasDeLinhaLarga()
     QVERIFY(g.excluirColuna(0));
     QCOMPARE(g.celula(139999, 1), QStringLiteral("novo"));
     QCOMPARE(g.celula(149998, 2), valor(39, 2, 149999));
+
+    // A compaction may put another record where the one last read was: two
+    // rows of the same size, the second read, the first deleted, then the
+    // arena compacted with a row of other cell sizes in that place.
+    Grade h(kColunas, 4);
+    auto linha = [&](int tamanho, QChar letra) {
+        QStringList l;
+        l.reserve(kColunas);
+        for (int c = 0; c < kColunas; ++c)
+            l << QString((c * 7 + tamanho) % 11 + tamanho, letra) + QString::number(c % 10);
+        return l;
+    };
+    h.setLinha(1, linha(3, u'a'));
+    h.setLinha(2, linha(3, u'b'));
+    QCOMPARE(h.celula(140000, 2), linha(3, u'b')[140000]);
+    QVERIFY(h.excluirLinha(1));
+    const QStringList outra = linha(1, u'c') + QStringList{QString(2 * kColunas, u'd')};
+    bool compactou = false;
+    for (int volta = 0; volta < 60 && !compactou; ++volta) {
+        const size_t antes = h.bytesArmazenados();
+        h.setLinha(2, outra);
+        compactou = h.bytesArmazenados() < antes;
+    }
+    QVERIFY(compactou);
+    QCOMPARE(h.celula(140000, 2), outra[140000]);
+    QCOMPARE(h.celula(140000, 1), linha(3, u'b')[140000]);
 }
 
 QTEST_GUILESS_MAIN(TstGrade)
