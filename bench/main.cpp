@@ -9,7 +9,7 @@
 #ifdef QUORVIN_BENCH_JANELAS
 #include <QApplication>
 #else
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -46,7 +46,10 @@ int executar(const ComandoBench& c, int argc, char* argv[])
 #ifdef QUORVIN_BENCH_JANELAS
     QApplication app(argc, argv);
 #else
-    QGuiApplication app(argc, argv);
+    // The logic needs no window system: no platform plugin is looked for at
+    // start, and no font configuration is loaded at exit only to be freed
+    // (tens of milliseconds of every whole-process figure).
+    QCoreApplication app(argc, argv);
 #endif
     return c.executar(app.arguments().mid(2));
 }

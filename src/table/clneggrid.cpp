@@ -1,11 +1,18 @@
 #include "table/clneggrid.h"
 
 #include "base/mensagens.h"
+#include "base/paralelo.h"
 #include "base/texto.h"
+#include "platform/relogio.h"
+#include "table/varint.h"
 
 #include <QCollatorSortKey>
+#include <QElapsedTimer>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string>
 #include <numeric>
 
 CLNegGrid::CLNegGrid() = default;
@@ -16,6 +23,9 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString tituloPadrao(int coluna) { return QStringLiteral("Coluna ") + QString::number(coluna + 1); }
+
+// Work on the user-interface thread runs the window's events this often.
+constexpr qint64 kPassoEventosMs = 40;
 
 } // namespace
 
@@ -240,8 +250,80 @@ void CLNegGrid::zerarGrid(Grade& grid)
     grid.setCelula(0, 0, QStringLiteral("whatsapp"));
 }
 
+namespace {
+
+// Digits written by the numbers 1 to n.
+size_t digitosAte(size_t n)
+{
+    size_t total = 0;
+    for (size_t d = 1, de = 1; de <= n; ++d, de *= 10)
+        total += d * (std::min(n, de * 10 - 1) - de + 1);
+    return total;
+}
+
+// The title row's record when the titles past the first few are all
+// missing (a list saved as one line): those few as they are (an empty one
+// named "Coluna N"), then "Coluna N" for every other column, written in
+// pieces over the cores into lote, each field's place following from the
+// lengths of the numbers before it.
+void escreverTitulosPadrao(const std::vector<std::string_view>& primeiros, int colunas, LoteLinhas& lote)
+{
+    const size_t n = size_t(colunas);
+    const size_t k = std::min(primeiros.size(), n);
+    constexpr std::string_view kPrefixo = "Coluna ";
+    std::vector<std::string> nomes(k);
+    size_t antes = tamanhoVarint(n);
+    for (size_t c = 0; c < k; ++c) {
+        std::string_view v = primeiros[c];
+        if (v.empty())
+            v = nomes[c] = std::string(kPrefixo) + std::to_string(c + 1);
+        antes += tamanhoVarint(v.size()) + v.size();
+    }
+    // Where the generated field c (c >= k) starts: one length byte, the
+    // prefix and the digits of the numbers k + 1 to c.
+    auto onde = [&](size_t c) { return antes + (c - k) * (1 + kPrefixo.size()) + digitosAte(c) - digitosAte(k); };
+    char* registro = lote.anexarRegistro(onde(n));
+    char* p = escreverVarint(registro, n);
+    for (size_t c = 0; c < k; ++c) {
+        const std::string_view v = primeiros[c].empty() ? std::string_view(nomes[c]) : primeiros[c];
+        p = escreverVarint(p, v.size());
+        memcpy(p, v.data(), v.size());
+        p += v.size();
+    }
+    paraleloEmFaixas(n - k, 1 << 16, [&](size_t ini, size_t fim, size_t) {
+        char* q = registro + onde(k + ini);
+        char numero[24];
+        for (size_t c = k + ini; c < k + fim; ++c) {
+            const auto r = std::to_chars(numero, numero + sizeof numero, c + 1);
+            const size_t digitos = size_t(r.ptr - numero);
+            *q++ = char(kPrefixo.size() + digitos);
+            memcpy(q, kPrefixo.data(), kPrefixo.size());
+            memcpy(q + kPrefixo.size(), numero, digitos);
+            q += kPrefixo.size() + digitos;
+        }
+    });
+}
+
+} // namespace
+
 void CLNegGrid::NomearColunasVazias(Grade& grid)
 {
+    // A list saved as one line brings millions of columns and no titles:
+    // their record is written straight, on other threads while the window
+    // runs its events (millions of titles as text took seconds).
+    constexpr int kLarga = 1 << 16;
+    int guardados = 0; // titles the row's record holds
+    if (grid.colCount() >= kLarga)
+        grid.algumaCelulaUtf8(0, [&](std::string_view) { return ++guardados >= kLarga; });
+    if (grid.colCount() >= kLarga && guardados < kLarga) {
+        std::vector<std::string_view> primeiros;
+        grid.camposUtf8(0, primeiros);
+        LoteLinhas lote(grid.colCount());
+        executarEmSegundoPlano([&] { escreverTitulosPadrao(primeiros, grid.colCount(), lote); },
+                               [] { relogio::processarEventos(); });
+        grid.setLinhaDoLote(0, lote);
+        return;
+    }
     // The title row is rewritten once: cell by cell, a row of a hundred
     // thousand titles was copied a hundred thousand times.
     QStringList titulos = grid.linha(0);
@@ -292,13 +374,31 @@ void CLNegGrid::selecionarTudo(Grade& grid)
 
 void CLNegGrid::AutoSizeGrid(Grade& grid)
 {
-    const std::vector<int> larguras = largurasConteudo(grid, 60, 400);
+    // A list saved as one line has millions of cells to measure (seconds of
+    // text shaping): the window runs its events meanwhile, the grid hidden
+    // as during a load, so nothing changes the cells being read.
+    QElapsedTimer desdeEventos;
+    desdeEventos.start();
+    bool escondeu = false;
+    std::vector<int> larguras = largurasConteudo(grid, 60, 400, [&] {
+        if (desdeEventos.elapsed() < kPassoEventosMs)
+            return;
+        if (!escondeu && grid.visivel()) {
+            grid.setVisivel(false);
+            escondeu = true;
+        }
+        relogio::processarEventos();
+        desdeEventos.restart();
+    });
     for (int c = 0; c < grid.colCount(); ++c) {
-        int w = larguras[size_t(c)] + 10;
+        int& w = larguras[size_t(c)];
+        w += 10;
         if ((c == 2 || c == 3) && w < 100)
             w = 100;
-        grid.setLargura(c, w);
     }
+    grid.setLarguras(larguras);
+    if (escondeu)
+        grid.setVisivel(true);
 }
 
 QStringList CLNegGrid::itensColunas(const Grade& grid) const

@@ -1121,7 +1121,16 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         terminar();
         return true;
     }
-    if (vaziaAntes && temPalavraDeTitulo(grid, 1))
+    // The title check walks every cell of the first row: millions in a list
+    // saved as one line, so on a worker while the window runs its events
+    // (the grid is still hidden).
+    bool titulos = false;
+    if (vaziaAntes && grid.colCount() > kColunasLargas)
+        executarEmSegundoPlano([&] { titulos = temPalavraDeTitulo(grid, 1); },
+                               [] { relogio::processarEventos(); });
+    else if (vaziaAntes)
+        titulos = temPalavraDeTitulo(grid, 1);
+    if (titulos)
         setColunaPrimeiraLinha(grid);
     terminar();
     return true;

@@ -23,6 +23,7 @@ enum Tipo : char {
     kMoverColuna = 'K',    // from, to
     kOrdem = 'O',          // first row, count, then the order applied
     kLargura = 'W',        // col, old width
+    kLarguras = 'V',       // count, then the old widths from column 0
 };
 
 constexpr size_t kPiso = size_t(32) << 20;
@@ -562,6 +563,24 @@ void Desfazer::antesLargura(int col)
     registrarValores(kLargura, {quint32(col), quint32(m_grade.largura(col))});
 }
 
+void Desfazer::antesLarguras(int n)
+{
+    if (m_pausas > 0 || !m_aberta || m_estourou || n <= 0)
+        return;
+    // One record for all: a fit of millions of columns took 13 bytes each.
+    char* inicio = reservar(5 + 4 * size_t(n) + 4);
+    if (!inicio)
+        return;
+    char* p = inicio;
+    *p++ = kLarguras;
+    p = put32(p, quint32(n));
+    for (int c = 0; c < n; ++c)
+        p = put32(p, quint32(m_grade.largura(c)));
+    fecharRegistro(inicio, p);
+    m_corrida = nullptr;
+    m_insercao = nullptr;
+}
+
 // -------------------------------------------------------------------- undo
 
 void Desfazer::aplicarInverso(const char* inicio, const char* fim)
@@ -630,6 +649,13 @@ void Desfazer::aplicarInverso(const char* inicio, const char* fim)
     case kLargura:
         m_grade.setLargura(int(get32(p)), int(get32(p + 4)));
         break;
+    case kLarguras: {
+        std::vector<int> larguras(get32(p));
+        for (size_t c = 0; c < larguras.size(); ++c)
+            larguras[c] = int(get32(p + 4 + 4 * c));
+        m_grade.setLarguras(larguras);
+        break;
+    }
     }
 }
 

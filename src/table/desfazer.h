@@ -133,6 +133,7 @@ private:
     void antesMoverColuna(int de, int para) override;
     void antesReordenarLinhas(int primeira, const std::vector<int>& ordem) override;
     void antesLargura(int col) override;
+    void antesLarguras(int n) override;
 
     // Where the records of a change go: a step of the history, or, while a
     // step is being undone or redone, the step that takes it back.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -16,6 +17,9 @@
 namespace {
 
 constexpr quint32 kTamanhoBloco = 4u << 20;
+
+// Records of at least this many fields get an index for reading one cell.
+constexpr size_t kCamposIndice = 1 << 16;
 
 inline bool emBranco(std::string_view s)
 {
@@ -69,7 +73,28 @@ std::string_view Grade::campo(quint64 ref, int col) const
     p = lerVarint(p, n);
     if (size_t(col) >= n)
         return {};
-    for (int i = 0;; ++i) {
+    int i = 0;
+    constexpr size_t kPasso = 4096;
+    if (n >= kCamposIndice && size_t(col) >= kPasso) {
+        const std::lock_guard<std::mutex> trava(m_indiceMutex);
+        if (m_indice.ref != ref || m_indice.versao != m_versaoBlocos) {
+            m_indice.ref = ref;
+            m_indice.versao = m_versaoBlocos;
+            m_indice.pontos.clear();
+            const char* q = p;
+            for (size_t k = 0; k < n; ++k) {
+                if (k % kPasso == 0)
+                    m_indice.pontos.push_back(quint32(q - p));
+                size_t len;
+                q = lerVarint(q, len);
+                q += len;
+            }
+        }
+        const size_t k = size_t(col) / kPasso;
+        p += m_indice.pontos[k];
+        i = int(k * kPasso);
+    }
+    for (;; ++i) {
         size_t len;
         p = lerVarint(p, len);
         if (i == col)
@@ -266,6 +291,31 @@ void Grade::anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<Trecho
     notificar();
 }
 
+void Grade::setLinhaDoLote(int row, LoteLinhas& lote)
+{
+    if (row < 0 || row >= rowCount() || lote.m_refs.empty())
+        return;
+    if (m_observador)
+        m_observador->antesLinha(row);
+    const quint64 base = quint64(m_blocos.size()) << 32;
+    for (BlocoGrade& b : lote.m_blocos)
+        m_blocos.push_back(std::move(b));
+    m_bytesVivos += lote.m_bytes;
+    m_bytesTotais += lote.m_bytes;
+    // Rows after the first are garbage at once.
+    for (size_t k = 1; k < lote.m_refs.size(); ++k)
+        if (lote.m_refs[k] != kVazia)
+            liberar(lote.m_refs[k] + base);
+    const quint64 antigo = m_linhas[size_t(row)];
+    m_linhas[size_t(row)] = lote.m_refs[0] == kVazia ? kVazia : lote.m_refs[0] + base;
+    liberar(antigo);
+    lote.m_blocos.clear();
+    std::vector<quint64>().swap(lote.m_refs);
+    lote.m_bytes = 0;
+    compactarSeNecessario();
+    notificar();
+}
+
 void Grade::copiarLinhas(int de, int ate, int primeira, LoteLinhas& lote) const
 {
     Registro r;
@@ -326,6 +376,7 @@ void Grade::compactarSeNecessario()
         return;
     std::vector<Bloco> antigos;
     antigos.swap(m_blocos);
+    ++m_versaoBlocos;
     m_bytesVivos = 0;
     m_bytesTotais = 0;
     Registro r;
@@ -698,6 +749,21 @@ void Grade::setLargura(int col, int largura)
     notificar();
 }
 
+void Grade::setLarguras(const std::vector<int>& larguras)
+{
+    const size_t n = std::min(larguras.size(), size_t(m_colCount));
+    bool muda = false;
+    for (size_t c = 0; c < n && !muda; ++c)
+        muda = m_larguras[c] != std::max(0, larguras[c]);
+    if (!muda)
+        return;
+    if (m_observador)
+        m_observador->antesLarguras(int(n));
+    for (size_t c = 0; c < n; ++c)
+        m_larguras[c] = std::max(0, larguras[c]);
+    notificar();
+}
+
 int Grade::larguraTexto(const QString& texto) const
 {
     if (m_visao)
@@ -798,6 +864,7 @@ bool Grade::excluirColuna(int col)
         m_bytesVivos += lotes[l].m_bytes;
     }
     m_blocos.swap(novos);
+    ++m_versaoBlocos;
     m_bytesTotais = m_bytesVivos;
     m_larguras.erase(m_larguras.begin() + col);
     --m_colCount;
@@ -1050,19 +1117,22 @@ std::vector<int> linhasAmostraLarguras(const Grade& grid)
     return r;
 }
 
-std::vector<int> largurasConteudo(const Grade& grid, int minima, int teto)
+std::vector<int> largurasConteudo(const Grade& grid, int minima, int teto, const std::function<void()>& passo)
 {
-    std::vector<std::string_view> campos;
     std::vector<int> larguras(size_t(grid.colCount()), minima);
     for (const int r : linhasAmostraLarguras(grid)) {
-        grid.camposUtf8(r, campos);
-        for (int c = 0; c < int(campos.size()); ++c) {
-            const auto& v = campos[size_t(c)];
-            int& w = larguras[size_t(c)];
+        int c = 0;
+        grid.algumaCelulaUtf8(r, [&](std::string_view v) {
+            if (size_t(c) >= larguras.size())
+                return true;
+            if (passo && (c & 63) == 0)
+                passo();
+            int& w = larguras[size_t(c++)];
             if (v.empty() || w >= teto || grid.larguraLimite(v) <= w)
-                continue;
+                return false;
             w = std::max(w, grid.larguraTexto(QString::fromUtf8(v.data(), qsizetype(v.size()))));
-        }
+            return false;
+        });
     }
     for (int& w : larguras)
         w = std::min(w, teto);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +63,12 @@ public:
     virtual void antesMoverColuna(int de, int para) = 0;
     virtual void antesReordenarLinhas(int primeira, const std::vector<int>& ordem) = 0;
     virtual void antesLargura(int col) = 0;
+    // The widths of columns 0 to n - 1 are about to be set at once.
+    virtual void antesLarguras(int n)
+    {
+        for (int c = 0; c < n; ++c)
+            antesLargura(c);
+    }
 };
 
 // A block's bytes are taken with malloc or aligned_alloc (see grade.cpp).
@@ -152,6 +159,9 @@ public:
     // instead while it is blank in a table of one data row (an empty
     // table, which a loader fills first).
     void anexarLotes(std::vector<LoteLinhas>& lotes, const std::vector<TrechoLote>& trechos, bool ocuparLinha1);
+    // Row row becomes the first row of lote, as setLinhaUtf8 would write it;
+    // the batch's blocks move into the grid (the batch is left empty).
+    void setLinhaDoLote(int row, LoteLinhas& lote);
     // Room for n rows in all, so bulk loaders append without reallocating.
     void reservarLinhas(int n);
     // The cells of a row as UTF-8, without copying: valid until the grid
@@ -197,6 +207,10 @@ public:
     static constexpr int kLarguraPadrao = 64;
     int largura(int col) const;
     void setLargura(int col, int largura);
+    // Column c takes larguras[c] (the columns past it keep theirs): one change
+    // for the observer and the view, however many columns (millions for a
+    // list saved as one line).
+    void setLarguras(const std::vector<int>& larguras);
     // Pixel width of a text in the grid's font (the view's, when attached).
     int larguraTexto(const QString& texto) const;
     // Upper bound of larguraTexto for the same text (see GradeVisao).
@@ -267,6 +281,19 @@ private:
     std::vector<Bloco> m_blocos;
     size_t m_bytesVivos = 0;
     size_t m_bytesTotais = 0;
+    // Changes whenever the blocks are replaced, so a reference may then name
+    // other bytes; until then a record never changes.
+    quint64 m_versaoBlocos = 0;
+    // Where every few thousandth field of the last very wide record read
+    // starts: a cell near the end of a row of millions (the titles of a list
+    // saved as one line) is found without walking the whole record.
+    struct IndiceLargo {
+        quint64 ref = kVazia;
+        quint64 versao = 0;
+        std::vector<quint32> pontos;
+    };
+    mutable std::mutex m_indiceMutex;
+    mutable IndiceLargo m_indice;
 
     int m_col = 0;
     int m_row = 1;
@@ -287,4 +314,7 @@ std::vector<int> linhasAmostraLarguras(const Grade& grid);
 
 // Each column's width for its widest text in those rows, at least minima and
 // at most teto (a text is measured only when it could widen its column).
-std::vector<int> largurasConteudo(const Grade& grid, int minima, int teto);
+// The cells are read in place; passo, when given, is called every 64 cells
+// so a caller on the interface thread can let events through.
+std::vector<int> largurasConteudo(const Grade& grid, int minima, int teto,
+                                  const std::function<void()>& passo = {});

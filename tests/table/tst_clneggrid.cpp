@@ -28,6 +28,7 @@ private slots:
     void registroChave_data();
     void registroChave();
     void titulosRepetidos();
+    void nomearColunasVaziasEmUmaPassada_data();
     void nomearColunasVaziasEmUmaPassada();
     void indicesEstrutura_data();
     void indicesEstrutura();
@@ -724,19 +725,39 @@ struct ContaReescritas final : GradeObservador {
 };
 } // namespace
 
+void TstCLNegGrid::nomearColunasVaziasEmUmaPassada_data()
+{
+    QTest::addColumn<int>("colunas");
+    QTest::addColumn<QString>("segundo");
+    QTest::newRow("5 mil") << 5000 << QStringLiteral("nome");
+    // A list saved as one line: its titles are written straight as a record.
+    QTest::newRow("70 mil") << 70000 << QStringLiteral("nome");
+    QTest::newRow("100 mil, branco mantido") << 100000 << QStringLiteral(" ");
+    QTest::newRow("200 mil, nenhum") << 200000 << QString();
+}
+
 void TstCLNegGrid::nomearColunasVaziasEmUmaPassada()
 {
-    Grade g(5000, 2);
-    g.setCelula(1, 0, QStringLiteral("nome"));
+    QFETCH(int, colunas);
+    QFETCH(QString, segundo);
+    Grade g(colunas, 2);
+    g.setCelula(1, 0, segundo);
+    g.setCelula(colunas - 1, 1, QStringLiteral("x"));
     CLNegGrid n;
     ContaReescritas conta;
     g.anexarObservador(&conta);
     n.NomearColunasVazias(g);
     g.anexarObservador(nullptr);
     QCOMPARE(conta.celulas + conta.linhas, 1);
-    QCOMPARE(g.celula(0, 0), QStringLiteral("Coluna 1"));
-    QCOMPARE(g.celula(1, 0), QStringLiteral("nome"));
-    QCOMPARE(g.celula(4999, 0), QStringLiteral("Coluna 5000"));
+    const QStringList titulos = g.linha(0);
+    QCOMPARE(titulos.size(), colunas);
+    for (int c = 0; c < colunas; ++c) {
+        const QString esperado = c == 1 && !segundo.isEmpty() ? segundo : QStringLiteral("Coluna %1").arg(c + 1);
+        if (titulos[c] != esperado)
+            QFAIL(qPrintable(QStringLiteral("coluna %1: %2").arg(c).arg(titulos[c])));
+    }
+    QCOMPARE(g.celula(colunas - 1, 0), QStringLiteral("Coluna %1").arg(colunas));
+    QCOMPARE(g.celula(colunas - 1, 1), QStringLiteral("x"));
 }
 
 QTEST_GUILESS_MAIN(TstCLNegGrid)

@@ -20,6 +20,7 @@ private slots:
     void linhaDeTitulosNaoViraAtual();
     void textoEmBranco();
     void reescritasCompactam();
+    void celulasDeLinhaLarga();
 };
 
 void TstGrade::contagensNuncaAbaixoDeUm()
@@ -177,6 +178,68 @@ void TstGrade::reescritasCompactam()
     QVERIFY2(g.bytesArmazenados() < (size_t(24) << 20), qPrintable(QString::number(g.bytesArmazenados())));
     QCOMPARE(g.celula(1, 500), longo + QString::number(199));
     QCOMPARE(g.celula(0, 500), longo + QString::number(198));
+}
+
+// A cell read from a row of a hundred thousand cells goes through the
+// row's index; the index follows every rewrite, move and compaction.
+void TstGrade::celulasDeLinhaLarga()
+{
+    constexpr int kColunas = 150000;
+    Grade g(kColunas, 3);
+    auto valor = [](int volta, int linha, int c) {
+        return QStringLiteral("%1.%2.%3").arg(volta).arg(linha).arg(QString(c % 7, QLatin1Char('v')) + QString::number(c));
+    };
+    auto conferir = [&](int volta) {
+        for (const int c : {149999, 0, 4095, 4096, 70000, 8191, 149998, 123457})
+            for (const int r : {1, 2})
+                if (g.celula(c, r) != valor(volta, r, c))
+                    return QStringLiteral("volta %1, linha %2, coluna %3: %4").arg(volta).arg(r).arg(c).arg(g.celula(c, r));
+        return QString();
+    };
+    for (int volta = 0; volta < 40; ++volta) {
+        for (const int r : {1, 2}) {
+            QStringList linha;
+            linha.reserve(kColunas);
+            for (int c = 0; c < kColunas; ++c)
+                linha << valor(volta, r, c);
+            g.setLinha(r, linha);
+        }
+        // Dozens of megabytes rewritten: the arena is compacted on the way.
+        const QString erro = conferir(volta);
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+    }
+    g.setCelula(140000, 1, QStringLiteral("novo"));
+    QCOMPARE(g.celula(140000, 1), QStringLiteral("novo"));
+    QCOMPARE(g.celula(140001, 1), valor(39, 1, 140001));
+    QVERIFY(g.excluirColuna(0));
+    QCOMPARE(g.celula(139999, 1), QStringLiteral("novo"));
+    QCOMPARE(g.celula(149998, 2), valor(39, 2, 149999));
+
+    // A compaction may put another record where the one last read was: two
+    // rows of the same size, the second read, the first deleted, then the
+    // arena compacted with a row of other cell sizes in that place.
+    Grade h(kColunas, 4);
+    auto linha = [&](int tamanho, QChar letra) {
+        QStringList l;
+        l.reserve(kColunas);
+        for (int c = 0; c < kColunas; ++c)
+            l << QString((c * 7 + tamanho) % 11 + tamanho, letra) + QString::number(c % 10);
+        return l;
+    };
+    h.setLinha(1, linha(3, u'a'));
+    h.setLinha(2, linha(3, u'b'));
+    QCOMPARE(h.celula(140000, 2), linha(3, u'b')[140000]);
+    QVERIFY(h.excluirLinha(1));
+    const QStringList outra = linha(1, u'c') + QStringList{QString(2 * kColunas, u'd')};
+    bool compactou = false;
+    for (int volta = 0; volta < 60 && !compactou; ++volta) {
+        const size_t antes = h.bytesArmazenados();
+        h.setLinha(2, outra);
+        compactou = h.bytesArmazenados() < antes;
+    }
+    QVERIFY(compactou);
+    QCOMPARE(h.celula(140000, 2), outra[140000]);
+    QCOMPARE(h.celula(140000, 1), linha(3, u'b')[140000]);
 }
 
 QTEST_GUILESS_MAIN(TstGrade)

@@ -478,8 +478,12 @@ void TstGradeTabela::ocultarComFocoNaoMoveACelula()
 void TstGradeTabela::larguraAjustadaComoMedida_data()
 {
     QTest::addColumn<int>("pontos");
-    QTest::newRow("fonte_padrao") << 0;
-    QTest::newRow("fonte_grande") << 15;
+    QTest::addColumn<int>("colunas");
+    QTest::addColumn<int>("linhas");
+    QTest::newRow("fonte_padrao") << 0 << 5 << 4001;
+    QTest::newRow("fonte_grande") << 15 << 5 << 4001;
+    // Thousands of sections resized at once reach the header in one go.
+    QTest::newRow("seis_mil_colunas") << 0 << 6000 << 3;
 }
 
 // Fitting skips cells that cannot beat the widest one so far; the widths must
@@ -487,6 +491,8 @@ void TstGradeTabela::larguraAjustadaComoMedida_data()
 void TstGradeTabela::larguraAjustadaComoMedida()
 {
     QFETCH(int, pontos);
+    QFETCH(int, colunas);
+    QFETCH(int, linhas);
     // Whole characters, emoji and a fallback-font ideograph among them, as
     // names copied from WhatsApp carry them.
     const QString texto = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .,;-()+@_'\"/|iIlWMmçãéÁÕü")
@@ -495,8 +501,7 @@ void TstGradeTabela::larguraAjustadaComoMedida()
     for (const char32_t u : texto.toUcs4())
         letras << QString::fromUcs4(&u, 1);
     QRandomGenerator rnd(20261221);
-    const int colunas = 5;
-    Grade g(colunas, 4001);
+    Grade g(colunas, linhas);
     GradeTabela t(&g);
     if (pontos > 0) {
         // Advances taken in the old font must not outlive the change.
@@ -512,7 +517,7 @@ void TstGradeTabela::larguraAjustadaComoMedida()
         for (int c = 0; c < colunas; ++c) {
             // Column c holds texts of up to 4 + 12*c characters, so some
             // columns stay under the 400-pixel cap and some reach it.
-            const int n = int(rnd.bounded(4 + 12 * c)) + 1;
+            const int n = int(rnd.bounded(4 + 12 * (c % 5))) + 1;
             QString v;
             for (int i = 0; i < n; ++i)
                 v += letras[int(rnd.bounded(letras.size()))];
@@ -533,6 +538,9 @@ void TstGradeTabela::larguraAjustadaComoMedida()
             w = 100;
         QCOMPARE(g.largura(c), w);
     }
+    t.sincronizar();
+    for (int c = 0; c < colunas; ++c)
+        QCOMPARE(t.columnWidth(c), g.largura(c));
 }
 
 QTEST_MAIN(TstGradeTabela)

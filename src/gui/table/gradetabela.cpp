@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QSignalBlocker>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 // Reports every editor it opens, so the view can mirror the editor state and
 // see the editor's keys.
@@ -85,6 +88,9 @@ void GradeTabela::setGrade(Grade* grade)
             m->celulaEditada(*this, col, row);
     });
     setModel(m_modelo);
+    // A reset gives every section the default size.
+    m_secoesReiniciadas = true;
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] { m_secoesReiniciadas = true; });
     delete antigo;
     if (m_grade) {
         m_grade->anexarVisao(this);
@@ -167,10 +173,54 @@ void GradeTabela::aplicarLarguras()
     QHeaderView* titulos = horizontalHeader();
     const bool atualizava = titulos->updatesEnabled();
     titulos->setUpdatesEnabled(false);
-    for (int c = 0; c < m_modelo->columnCount(); ++c)
-        if (titulos->sectionSize(c) != m_grade->largura(c))
-            titulos->resizeSection(c, m_grade->largura(c));
+    const int colunas = m_modelo->columnCount();
+    if (m_secoesReiniciadas || titulos->hiddenSectionCount() > 0) {
+        m_secoes.assign(size_t(colunas), titulos->defaultSectionSize());
+        m_secoesReiniciadas = false;
+        if (titulos->hiddenSectionCount() > 0 || titulos->count() != colunas)
+            m_secoes.clear();
+    }
+    if (m_secoes.size() != size_t(colunas)) {
+        m_secoes.resize(size_t(colunas));
+        for (int c = 0; c < colunas; ++c)
+            m_secoes[size_t(c)] = titulos->sectionSize(c);
+    }
+    // Millions of columns fitted at once (a list saved as one line): the
+    // width most of them take becomes the header's default, set on all
+    // sections in one pass, and only the others are resized one by one, with
+    // the table told once at the end instead of at every resize.
+    constexpr int kEmBloco = 4096;
+    std::unordered_map<int, int> mudancas;
+    int mudadas = 0;
+    for (int c = 0; c < colunas; ++c)
+        if (m_secoes[size_t(c)] != m_grade->largura(c) && ++mudadas <= kEmBloco * 4)
+            ++mudancas[m_grade->largura(c)];
+    std::optional<QSignalBlocker> calado;
+    if (mudadas >= kEmBloco) {
+        calado.emplace(titulos);
+        // Each resize asks the header's minimum, measured from the style and
+        // the font every time unless it is set.
+        titulos->setMinimumSectionSize(titulos->minimumSectionSize());
+        // The most frequent width among the first changes stands for all.
+        const auto moda = std::max_element(mudancas.begin(), mudancas.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        titulos->setDefaultSectionSize(moda->first);
+        std::fill(m_secoes.begin(), m_secoes.end(), titulos->defaultSectionSize());
+    }
+    if (mudadas > 0)
+        for (int c = 0; c < colunas; ++c)
+            if (m_secoes[size_t(c)] != m_grade->largura(c)) {
+                titulos->resizeSection(c, m_grade->largura(c));
+                m_secoes[size_t(c)] = titulos->sectionSize(c);
+            }
     titulos->setUpdatesEnabled(atualizava);
+    if (calado) {
+        titulos->setMinimumSectionSize(-1);
+        calado.reset();
+        updateGeometries();
+        viewport()->update();
+        titulos->viewport()->update();
+    }
     m_espelhando = false;
 }
 
@@ -353,6 +403,8 @@ void GradeTabela::selectionChanged(const QItemSelection& selected, const QItemSe
 
 void GradeTabela::larguraMudou(int coluna, int, int nova)
 {
+    if (coluna >= 0 && size_t(coluna) < m_secoes.size())
+        m_secoes[size_t(coluna)] = nova;
     if (m_espelhando || !m_grade)
         return;
     m_espelhando = true;

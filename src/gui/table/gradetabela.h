@@ -127,6 +127,11 @@ private:
     mutable double m_avancos[128] = {};
     mutable QHash<char32_t, double> m_avancosOutros;
     mutable double m_avancoMaximo = -1;
+    // The title sections' sizes as last set or seen resized, so matching
+    // them to the grid's widths asks the header nothing (a list saved as one
+    // line has millions); empty when unknown, and the header is asked.
+    std::vector<int> m_secoes;
+    bool m_secoesReiniciadas = true;
     bool m_mudou = false;
     bool m_cursorMudou = false;
     bool m_espelhando = false;
