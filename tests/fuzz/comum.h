@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <ctime>
 
 // Shared by the fuzz targets: one offscreen application for the process,
 // silent messages and progress, the clock at scale 0 and a private folder.
@@ -35,17 +35,30 @@ QByteArray ler(const QString& caminho);
 
 namespace fuzz {
 
-// One input's run must end within a second: checked when it goes out of
-// scope at the end of LLVMFuzzerTestOneInput.
+// One input's run may take at most a second of this thread's CPU time:
+// checked when it goes out of scope at the end of LLVMFuzzerTestOneInput.
+// CPU time, not wall time: on a loaded machine a file's sync can stall any
+// run for seconds, while work that grows out of proportion with the input
+// shows in the CPU it takes.
 class Prazo {
 public:
-    Prazo() { m_tempo.start(); }
-    ~Prazo() { FUZZ_EXIGIR(m_tempo.elapsed() < 1000, "%lld ms\n", qint64(m_tempo.elapsed())); }
+    Prazo() : m_inicio(agoraMs()) {}
+    ~Prazo()
+    {
+        const qint64 gasto = agoraMs() - m_inicio;
+        FUZZ_EXIGIR(gasto < 1000, "%lld ms de CPU\n", gasto);
+    }
     Prazo(const Prazo&) = delete;
     Prazo& operator=(const Prazo&) = delete;
 
 private:
-    QElapsedTimer m_tempo;
+    static qint64 agoraMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    }
+    qint64 m_inicio;
 };
 
 // The bytes after the first, for the targets whose first byte is flags or
