@@ -315,16 +315,3 @@ int CLNegGrid::colunaSelecionar(const Grade& grid, const QString& titulo, int in
 {
     return mensagens().selecionarColuna(titulo, itensColunas(grid), indiceDefault);
 }
-
-// ------------------------------------------------- file chooser and save-as
-
-QString CLNegGrid::getFileSelect(const QString& aPath, const QString& aExtension, const QString& aFiltro,
-                                 bool multiselect)
-{
-    return mensagens().getFileSelect(aPath, aExtension, aFiltro, multiselect);
-}
-
-QString CLNegGrid::getFileSave(const QString& aPastaPadrao, const QString& aFilePath, const QString& aExtension)
-{
-    return mensagens().getFileSave(aPastaPadrao, aFilePath, aExtension);
-}

@@ -146,8 +146,7 @@ void TstGradeTabela::teclasPadrao()
     preencher(g, {"a|b", "1|2", "3|4"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
-    QCOMPARE(neg.gGridMaster, &g);
+    QCOMPARE(configGGrid(neg, g).gGridMaster, &g);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
     t.setFocus();
@@ -311,7 +310,7 @@ void TstGradeTabela::cliqueNoTitulo()
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
+    const EstadoCliquesGrade& estado = configGGrid(neg, g);
     t.resize(500, 300);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -323,11 +322,11 @@ void TstGradeTabela::cliqueNoTitulo()
     QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "a|3", "b|2", "c|1"}));
     // Column 0 starts as "already sorted ascending": its first click is descending.
     QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 0));
-    QCOMPARE(neg.gSortedColumn, 0);
-    QVERIFY(!neg.gDesc);
+    QCOMPARE(estado.gSortedColumn, 0);
+    QVERIFY(!estado.gDesc);
     QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "a|3", "b|2", "c|1"}));
     QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 0));
-    QVERIFY(neg.gDesc);
+    QVERIFY(estado.gDesc);
     QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
 
     // Pressed and released at different points: a drag, no sort.
@@ -348,13 +347,13 @@ void TstGradeTabela::selecaoArrastando()
     preencher(g, {"a|b|c", "1|2|3", "4|5|6", "7|8|9"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
+    const EstadoCliquesGrade& estado = configGGrid(neg, g);
     t.resize(500, 300);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
     QTest::mousePress(t.viewport(), Qt::LeftButton, {}, celula(t, 0, 1));
-    QCOMPARE(neg.gMouseDownRow, 1);
-    QCOMPARE(neg.gMouseDownCol, 0);
+    QCOMPARE(estado.gMouseDownRow, 1);
+    QCOMPARE(estado.gMouseDownCol, 0);
     QMouseEvent mover(QEvent::MouseMove, celula(t, 1, 3), t.viewport()->mapToGlobal(celula(t, 1, 3)),
                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(t.viewport(), &mover);

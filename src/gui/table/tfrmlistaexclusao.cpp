@@ -75,7 +75,7 @@ void TfrmListaExclusao::exclusaoAvancada(int coluna)
 {
     if (!gGrid)
         return;
-    const QString escolha = gNegGrid.getFileSelect(caminhoPrograma(QStringLiteral("dados")), QStringLiteral("*.*"),
+    const QString escolha = mensagens().getFileSelect(caminhoPrograma(QStringLiteral("dados")), QStringLiteral("*.*"),
                                                    QString(), true);
     QStringList arquivos;
     for (const QString& linha : escolha.split(QLatin1Char('\n'))) {
