@@ -195,7 +195,6 @@ int CLNegGrid::novalinha(Grade& grid, bool irColuna1)
     grid.setRow(nova);
     if (irColuna1)
         grid.setCol(0);
-    grid.focar();
     return nova;
 }
 

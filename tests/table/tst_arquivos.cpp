@@ -170,11 +170,10 @@ void TstArquivos::carregar()
     CLNegGrid n;
     Grade g;
     n.zerarGrid(g);
-    g.setVisivel(true);
     QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), delimitador));
     QCOMPARE(textoLinhas(g), esperado);
     QCOMPARE(msg.exibidas.size(), 0);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
     QCOMPARE(progresso.inicios.size(), 1);
     QCOMPARE(progresso.inicios[0].operacao, QStringLiteral("Carregando dados..."));
@@ -275,7 +274,7 @@ void TstArquivos::carregarFalhas()
         QVERIFY(msg.textos(2).first().endsWith(QFileInfo(caminho).fileName()));
     // A file that brings no rows leaves the table exactly as it was.
     QCOMPARE(textoLinhas(g), (QStringList{"whatsapp", "antes"}));
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
 }
 
@@ -312,7 +311,7 @@ void TstArquivos::carregarCancelado()
     QCOMPARE(progresso.inicios[0].valorMax, 2);
     QCOMPARE(progresso.inicios[0].legendas[0], QStringLiteral("Total de linhas: 2.501"));
     QCOMPARE(progresso.legendas[1], QStringLiteral("Processados: 1.000"));
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
 }
 
@@ -584,7 +583,7 @@ void TstArquivos::carregarArquivoQueEncolheu()
     const QStringList esperada{QStringLiteral("Jo\u00e3o"), QString(480, QLatin1Char('a')), QString(), QString()};
     for (int r = 1; r < g.rowCount(); ++r)
         QVERIFY2(g.linha(r) == esperada, qPrintable(QStringLiteral("linha %1").arg(r)));
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
 }
 
@@ -627,7 +626,7 @@ void TstArquivos::salvarFormato()
     QCOMPARE(progresso.inicios[0].legendas[0], QStringLiteral("Total de registros: 2"));
     QCOMPARE(progresso.legendas[2], QStringLiteral("Copiados: 3"));
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(QFileInfo(m_dir->filePath("dados")).isDir());
 }
 
@@ -722,7 +721,7 @@ void TstArquivos::salvarGrande()
         QCOMPARE(progresso.legendas[2], QStringLiteral("Copiados: 100.001"));
     }
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
 }
 
 // A table of very many columns (a list opened from one line) saves in the
@@ -789,7 +788,7 @@ void TstArquivos::salvarCanceladoOuFalho()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("antigo"));
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
 
     progresso.cancelarNoPasso = 0;
     msg.limpar();
@@ -797,7 +796,7 @@ void TstArquivos::salvarCanceladoOuFalho()
     QVERIFY(!n.salvarComo(g, m_dir->path(), true));
     QCOMPARE(msg.exibidas.size(), 0);
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
 }
 
 void TstArquivos::salvarSobreSomenteLeitura()
@@ -821,12 +820,12 @@ void TstArquivos::salvarSobreSomenteLeitura()
     QCOMPARE(QDir(m_dir->path()).entryList({"protegido.txt*"}, QDir::Files), QStringList{"protegido.txt"});
     QCOMPARE(msg.exibidas.size(), 0);
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     // Asked for by the user, the failure is said.
     QVERIFY(!n.salvarComo(g, caminho, false));
     QCOMPARE(msg.textos(2), QStringList{QStringLiteral("Não foi possível salvar o arquivo: ") + caminho});
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QFile::setPermissions(caminho, somenteLeitura | QFileDevice::WriteOwner);
 }
 
@@ -860,7 +859,7 @@ void TstArquivos::salvarSemEspaco()
     f.close();
     QCOMPARE(QDir(m_dir->path()).entryList({"semespaco.txt*"}, QDir::Files), QStringList{"semespaco.txt"});
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     // With room again the same table saves whole.
     QVERIFY(n.salvarComo(g, caminho, true));
     QVERIFY(QFileInfo(caminho).size() > qint64(limite.rlim_cur));
@@ -904,7 +903,7 @@ void TstArquivos::colar()
         g.setLinha(r, antes[r].split('|'));
     n.executarColar(g, texto);
     QCOMPARE(textoLinhas(g), esperado);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
     QCOMPARE(msg.exibidas.size(), 0);
 }

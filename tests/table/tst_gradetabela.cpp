@@ -126,16 +126,23 @@ void TstGradeTabela::espelhoNosDoisSentidos()
     g.setCelula(0, 0, QStringLiteral("título"));
     t.sincronizar();
     QCOMPARE(t.modelo()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("título"));
-    // Hidden and shown again by the grid, and only when it was shown.
-    g.setVisivel(false);
-    QVERIFY(!t.isVisible());
-    g.setVisivel(true);
+    // Hidden while the grid is busy and shown again after, and only when it
+    // was shown.
+    {
+        const GradeOcupada ocupada(g);
+        QVERIFY(!t.isVisible());
+        {
+            const GradeOcupada dentro(g);
+        }
+        QVERIFY(!t.isVisible());
+    }
     QVERIFY(t.isVisible());
     GradeTabela solta;
     Grade outra;
     solta.setGrade(&outra);
-    outra.setVisivel(false);
-    outra.setVisivel(true);
+    {
+        const GradeOcupada ocupada(outra);
+    }
     QVERIFY(!solta.isVisible());
 }
 
@@ -466,9 +473,10 @@ void TstGradeTabela::ocultarComFocoNaoMoveACelula()
     g.setCol(1);
     g.setRow(2);
     QApplication::processEvents();
-    g.setVisivel(false);
-    QApplication::processEvents();
-    g.setVisivel(true);
+    {
+        const GradeOcupada ocupada(g);
+        QApplication::processEvents();
+    }
     QApplication::processEvents();
     QCOMPARE(g.col(), 1);
     QCOMPARE(g.row(), 2);

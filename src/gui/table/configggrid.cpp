@@ -54,6 +54,7 @@ public:
             if (g->row() == g->rowCount() - 1) {
                 fecharEditor();
                 m_neg.novalinha(*g, false);
+                tabela.focar();
             }
             break;
         case Qt::Key_Right:
@@ -120,6 +121,8 @@ public:
         m_estado.gDesc = e.col == m_estado.gSortedColumn ? !m_estado.gDesc : false;
         m_estado.gSortedColumn = e.col;
         m_neg.SortStringGrid(*g, e.col, m_estado.gDesc);
+        // The keys go on in the sorted table.
+        tabela.focar();
     }
 
     void celulaEditada(GradeTabela&, int, int) override { m_neg.gEditou = true; }

@@ -76,15 +76,16 @@ public:
     QWidget* editorAberto() const { return m_editor; }
     // Closes the open editor, writing its text into the grid.
     void fecharEditorAberto();
+    // Takes the keyboard focus when the table can have it (shown, enabled):
+    // what the view does after the user's own sort or new row.
+    bool focar();
     // The grid cell under a point of the cells' viewport.
     EventoMouseGrade eventoEm(const QPoint& posViewport, bool titulo) const;
 
     // GradeVisao
     void gradeMudou() override;
     void gradeCursorMudou() override;
-    void gradeVisibilidade(bool visivel) override;
-    bool gradeFocar() override;
-    void gradeRepintar() override;
+    void gradeOcupacaoMudou(bool ocupada) override;
     void gradeFecharEditor() override;
     int gradeLarguraTexto(const QString& texto) const override;
     int gradeLarguraLimite(std::string_view utf8) const override;
