@@ -83,6 +83,8 @@ private slots:
     void copiarMuitasLinhasComoCelulaACelula();
     void apagar_data();
     void apagar();
+    void ocupadaDurante_data();
+    void ocupadaDurante();
 
 private:
     QString gravar(const QByteArray& bytes, const QString& nome = QStringLiteral("entrada.txt"));
@@ -1065,4 +1067,58 @@ void TstArquivos::apagar()
 }
 
 QTEST_MAIN(TstArquivos)
+void TstArquivos::ocupadaDurante_data()
+{
+    QTest::addColumn<int>("operacao");
+    QTest::newRow("abrir") << 0;
+    QTest::newRow("salvar") << 1;
+    QTest::newRow("colar") << 2;
+    QTest::newRow("ordenar") << 3;
+}
+
+// While a long operation steps its progress, events run: the table is busy
+// at every step (its view stays out of sight and out of reach) and free
+// again when the operation ends.
+void TstArquivos::ocupadaDurante()
+{
+    QFETCH(int, operacao);
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    QByteArray bytes = "nome;whatsapp\r\n";
+    for (int i = 0; i < 3000; ++i)
+        bytes += "Ana " + QByteArray::number(i) + ";5511" + QByteArray::number(i) + "\r\n";
+    if (operacao == 1 || operacao == 3)
+        QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), QString()));
+    QVERIFY(!g.ocupada());
+    int passos = 0;
+    int livres = 0;
+    progresso.aoPassar = [&](int) {
+        ++passos;
+        if (!g.ocupada())
+            ++livres;
+    };
+    switch (operacao) {
+    case 0:
+        QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), QString()));
+        break;
+    case 1:
+        QVERIFY(n.salvarComo(g, m_dir->filePath(QStringLiteral("saida.txt")), true));
+        break;
+    case 2:
+        n.executarColar(g, QString::fromUtf8(bytes));
+        break;
+    default:
+        n.SortStringGrid(g, 0, true);
+        break;
+    }
+    QVERIFY(passos > 0);
+    QCOMPARE(livres, 0);
+    QVERIFY(!g.ocupada());
+    QVERIFY(g.rowCount() >= 3001);
+    QCOMPARE(msg.exibidas.size(), 0);
+}
+
 #include "tst_arquivos.moc"
