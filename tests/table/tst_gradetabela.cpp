@@ -63,6 +63,7 @@ private slots:
     void seletorDeColuna_data();
     void seletorDeColuna();
     void ocultarComFocoNaoMoveACelula();
+    void ordenarPeloTituloDevolveOFoco();
     void larguraAjustadaComoMedida_data();
     void larguraAjustadaComoMedida();
 };
@@ -480,6 +481,39 @@ void TstGradeTabela::ocultarComFocoNaoMoveACelula()
     QApplication::processEvents();
     QCOMPARE(g.col(), 1);
     QCOMPARE(g.row(), 2);
+}
+
+// The table is out of sight while it sorts, so the focus leaves it; the
+// keys go on in the sorted table, not in the next widget.
+void TstGradeTabela::ordenarPeloTituloDevolveOFoco()
+{
+    FakeMensagens msg;
+    Grade g;
+    preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
+    QWidget janela;
+    auto* layout = new QVBoxLayout(&janela);
+    auto* t = new GradeTabela(&g);
+    auto* campo = new QLineEdit;
+    layout->addWidget(t);
+    layout->addWidget(campo);
+    CLNegGrid neg;
+    configGGrid(neg, g);
+    janela.resize(500, 400);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    janela.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    t->setFocus();
+    QTRY_VERIFY(t->hasFocus());
+    bool focoFora = false;
+    QObject::connect(qApp, &QApplication::focusChanged, &janela, [&](QWidget*, QWidget* agora) {
+        if (agora == campo)
+            focoFora = true;
+    });
+    QTest::mouseClick(t->horizontalHeader()->viewport(), Qt::LeftButton, {}, titulo(*t, 1));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
+    QVERIFY(focoFora);
+    QTRY_VERIFY(t->hasFocus());
 }
 
 void TstGradeTabela::larguraAjustadaComoMedida_data()
