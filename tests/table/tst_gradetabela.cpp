@@ -453,8 +453,8 @@ void TstGradeTabela::seletorDeColuna()
     QCOMPARE(titulo, QStringLiteral("Selecionar uma coluna"));
 }
 
-// Loads and saves hide the table while they work; the focus leaving a hidden
-// table must not act as a Tab press on it.
+// A view hides itself while loads and saves keep its grid busy; the focus
+// leaving a hidden table must not act as a Tab press on it.
 void TstGradeTabela::ocultarComFocoNaoMoveACelula()
 {
     Grade g(4, 5);
