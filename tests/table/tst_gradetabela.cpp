@@ -30,6 +30,33 @@ QPoint celula(GradeTabela& t, int col, int row)
     return t.visualRect(t.modelo()->index(row - 1, col)).center();
 }
 
+// The grid's view in a window, above a line edit that takes the focus when
+// the view hides.
+struct JanelaComTabela {
+    QWidget janela;
+    GradeTabela* tabela;
+    QLineEdit* campo;
+    explicit JanelaComTabela(Grade& g) : tabela(new GradeTabela(&g)), campo(new QLineEdit)
+    {
+        auto* layout = new QVBoxLayout(&janela);
+        layout->addWidget(tabela);
+        layout->addWidget(campo);
+        janela.resize(500, 400);
+    }
+    // Shown and active, the focus in the view.
+    bool mostrar()
+    {
+        janela.show();
+        if (!QTest::qWaitForWindowExposed(&janela))
+            return false;
+        janela.activateWindow();
+        if (!QTest::qWaitForWindowActive(&janela))
+            return false;
+        tabela->setFocus();
+        return QTest::qWaitFor([this] { return tabela->hasFocus(); });
+    }
+};
+
 // Shows the view, makes (col, row) current and opens its in-place editor
 // with F2; null when no editor opened.
 QLineEdit* editarCelula(GradeTabela& t, Grade& g, int col, int row)
@@ -460,17 +487,8 @@ void TstGradeTabela::ocultarComFocoNaoMoveACelula()
     Grade g(4, 5);
     for (int r = 1; r < 5; ++r)
         g.setLinha(r, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
-    QWidget janela;
-    auto* layout = new QVBoxLayout(&janela);
-    auto* t = new GradeTabela(&g);
-    layout->addWidget(t);
-    layout->addWidget(new QLineEdit);
-    janela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&janela));
-    janela.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&janela));
-    t->setFocus();
-    QTRY_VERIFY(t->hasFocus());
+    JanelaComTabela j(g);
+    QVERIFY(j.mostrar());
     g.setCol(1);
     g.setRow(2);
     QApplication::processEvents();
@@ -490,30 +508,19 @@ void TstGradeTabela::ordenarPeloTituloDevolveOFoco()
     FakeMensagens msg;
     Grade g;
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
-    QWidget janela;
-    auto* layout = new QVBoxLayout(&janela);
-    auto* t = new GradeTabela(&g);
-    auto* campo = new QLineEdit;
-    layout->addWidget(t);
-    layout->addWidget(campo);
+    JanelaComTabela j(g);
     CLNegGrid neg;
     configGGrid(neg, g);
-    janela.resize(500, 400);
-    janela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&janela));
-    janela.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&janela));
-    t->setFocus();
-    QTRY_VERIFY(t->hasFocus());
+    QVERIFY(j.mostrar());
     bool focoFora = false;
-    QObject::connect(qApp, &QApplication::focusChanged, &janela, [&](QWidget*, QWidget* agora) {
-        if (agora == campo)
+    QObject::connect(qApp, &QApplication::focusChanged, &j.janela, [&](QWidget*, QWidget* agora) {
+        if (agora == j.campo)
             focoFora = true;
     });
-    QTest::mouseClick(t->horizontalHeader()->viewport(), Qt::LeftButton, {}, titulo(*t, 1));
+    QTest::mouseClick(j.tabela->horizontalHeader()->viewport(), Qt::LeftButton, {}, titulo(*j.tabela, 1));
     QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
     QVERIFY(focoFora);
-    QTRY_VERIFY(t->hasFocus());
+    QTRY_VERIFY(j.tabela->hasFocus());
 }
 
 void TstGradeTabela::larguraAjustadaComoMedida_data()
