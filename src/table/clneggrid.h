@@ -10,9 +10,9 @@
 class Progresso;
 
 // The table operations. A CLNegGrid owns no table: every operation takes the
-// grid it works on, so one instance serves any number of grids. It keeps
-// alive the view's rules attached with configGGrid (gui/table), which hold
-// the view's own mouse and sort state.
+// grid it works on, so one instance serves any number of grids. The view's
+// rules and their mouse and sort state are the view's (configGGrid in
+// gui/table).
 class CLNegGrid {
 public:
     CLNegGrid();
@@ -82,10 +82,4 @@ public:
     QString copiarSelecionados(const Grade& grid, bool retornarValor);
     void deletarConteudoSelecionado(Grade& grid);
     void deletarLinhasSelecionados(Grade& grid);
-    // The view's standard key and mouse rules (configGGrid in gui/table)
-    // live as long as this CLNegGrid or until the next one is attached.
-    void anexarManipulador(std::shared_ptr<void> manipulador) { m_manipulador = std::move(manipulador); }
-
-private:
-    std::shared_ptr<void> m_manipulador;
 };

@@ -181,7 +181,8 @@ void TstGradeTabela::teclasPadrao()
     preencher(g, {"a|b", "1|2", "3|4"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    QCOMPARE(configGGrid(neg, g).gGridMaster, &g);
+    const auto regras = configGGrid(neg, g);
+    QCOMPARE(regras->estado.gGridMaster, &g);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
     t.setFocus();
@@ -225,7 +226,7 @@ void TstGradeTabela::colarComEditorAberto()
     preencher(g, {"a|b", "1|2"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
+    const auto regras = configGGrid(neg, g);
     auto* editor = editarCelula(t, g, 1, 1);
     QVERIFY(g.editorMode());
     QVERIFY(editor);
@@ -273,7 +274,7 @@ void TstGradeTabela::regrasComEditorAberto()
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
+    const auto regras = configGGrid(neg, g);
     t.resize(500, 300);
     auto* editor = editarCelula(t, g, 1, 3);
     QVERIFY(editor);
@@ -345,7 +346,8 @@ void TstGradeTabela::cliqueNoTitulo()
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    const EstadoCliquesGrade& estado = configGGrid(neg, g);
+    const auto regras = configGGrid(neg, g);
+    const EstadoCliquesGrade& estado = regras->estado;
     t.resize(500, 300);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -382,7 +384,8 @@ void TstGradeTabela::selecaoArrastando()
     preencher(g, {"a|b|c", "1|2|3", "4|5|6", "7|8|9"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    const EstadoCliquesGrade& estado = configGGrid(neg, g);
+    const auto regras = configGGrid(neg, g);
+    const EstadoCliquesGrade& estado = regras->estado;
     t.resize(500, 300);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -421,7 +424,7 @@ void TstGradeTabela::arrastoEntreTituloECelulas()
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
+    const auto regras = configGGrid(neg, g);
     t.resize(500, 300);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -510,7 +513,7 @@ void TstGradeTabela::ordenarPeloTituloDevolveOFoco()
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
     JanelaComTabela j(g);
     CLNegGrid neg;
-    configGGrid(neg, g);
+    const auto regras = configGGrid(neg, g);
     QVERIFY(j.mostrar());
     bool focoFora = false;
     QObject::connect(qApp, &QApplication::focusChanged, &j.janela, [&](QWidget*, QWidget* agora) {

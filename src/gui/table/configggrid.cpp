@@ -6,8 +6,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-#include <memory>
-
 // The standard keyboard and mouse behaviour of a table, on top of the view's
 // own: it runs first and leaves every event to the view afterwards.
 namespace {
@@ -133,22 +131,18 @@ private:
     QPointer<GradeTabela> m_tabela;
 };
 
-// Held by the CLNegGrid: the state outlives no handler that uses it.
-struct RegrasGrade {
-    EstadoCliquesGrade estado;
+class RegrasPadrao final : public RegrasGrade {
+public:
     std::unique_ptr<ManipuladorPadraoGrade> manipulador;
 };
 
 } // namespace
 
-EstadoCliquesGrade& configGGrid(CLNegGrid& neg, Grade& grid)
+std::unique_ptr<RegrasGrade> configGGrid(CLNegGrid& neg, Grade& grid)
 {
-    neg.anexarManipulador({});
-    auto regras = std::make_shared<RegrasGrade>();
+    auto regras = std::make_unique<RegrasPadrao>();
     regras->estado.gGridMaster = &grid;
     if (auto* tabela = dynamic_cast<GradeTabela*>(grid.visao()))
         regras->manipulador = std::make_unique<ManipuladorPadraoGrade>(neg, regras->estado, tabela);
-    EstadoCliquesGrade& estado = regras->estado;
-    neg.anexarManipulador(std::move(regras));
-    return estado;
+    return regras;
 }

@@ -2,6 +2,8 @@
 
 #include "table/clneggrid.h"
 
+#include <memory>
+
 // What the standard rules of a table remember between events: the press a
 // drag or a title click started from and the column the titles last sorted.
 struct EstadoCliquesGrade {
@@ -13,7 +15,15 @@ struct EstadoCliquesGrade {
     bool gDesc = false;
 };
 
-// Attaches the standard keyboard and mouse rules of a table to the grid's
-// view (a GradeTabela, attached to the grid first); they and their state go
-// away with neg, or when the next configGGrid on neg replaces them.
-EstadoCliquesGrade& configGGrid(CLNegGrid& neg, Grade& grid);
+// The standard keyboard and mouse rules attached to a grid's view, and what
+// they remember; attached while this lives. They work through neg, which
+// must outlive them.
+class RegrasGrade {
+public:
+    virtual ~RegrasGrade() = default;
+    EstadoCliquesGrade estado;
+};
+
+// Attaches the standard rules of a table to the grid's view (a GradeTabela,
+// attached to the grid first); the window that shows the view keeps them.
+[[nodiscard]] std::unique_ptr<RegrasGrade> configGGrid(CLNegGrid& neg, Grade& grid);

@@ -124,7 +124,7 @@ TfrmFiltro::TfrmFiltro(QWidget* parent) : QDialog(parent), gridRegras(3, 5)
         conectarAcao(lista, &QComboBox::activated, this, [this, lista](int i) { escolher(lista, lista->itemText(i)); });
     }
 
-    configGGrid(gNegGrid, gridRegras);
+    m_regras = configGGrid(gNegGrid, gridRegras);
     m_teclas = std::make_unique<TeclasRegras>(*this);
     gridFiltro->adicionarManipulador(m_teclas.get());
     connect(gridFiltro->selectionModel(), &QItemSelectionModel::currentChanged, this,

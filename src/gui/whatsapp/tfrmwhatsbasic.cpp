@@ -888,7 +888,7 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     // The table's standard keys and mouse (delete, paste, copy, growing at
     // the edges, renaming and sorting by the titles) come from CLNegGrid;
     // this window adds its own rules after them.
-    configGGrid(m_lista.gNegGrid, m_lista.gridDados);
+    m_regras = configGGrid(m_lista.gNegGrid, m_lista.gridDados);
     m_manipulador = std::make_unique<ManipuladorGerenciador>(*this);
     gradeView->adicionarManipulador(m_manipulador.get());
     // What one key or click does to the table (a paste, a delete, a sort,
