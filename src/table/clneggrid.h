@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class Progresso;
 
 // The table operations. A CLNegGrid owns no table: every operation takes the
