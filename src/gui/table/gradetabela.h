@@ -48,8 +48,9 @@ public:
 
 // The view of a Grade: a virtual table (fixed row heights, the title row as
 // the horizontal header) that mirrors the grid's current cell, selection,
-// column widths, visibility and editor both ways, and hands its input to
-// the attached handlers (CLNegGrid::configGGrid attaches the standard ones).
+// column widths and editor both ways, hides itself while the grid is busy,
+// and hands its input to the attached handlers (configGGrid attaches the
+// standard ones).
 class GradeTabela : public QTableView, public GradeVisao {
     Q_OBJECT
 public:
