@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -45,9 +46,10 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
 {
     Progresso& progresso = frmProgress();
     const QString nome = QFileInfo(arquivo).fileName();
+    std::optional<GradeOcupada> ocupada;
     auto terminar = [&] {
         grid.setRow(1);
-        grid.setVisivel(true);
+        ocupada.reset();
         progresso.fechar();
     };
 
@@ -119,7 +121,7 @@ bool abrirPlanilhaNaGrade(Grade& grid, const QString& arquivo)
     progresso.setProgress(QStringLiteral("Carregando dados..."), total > 0 ? int(total / 1000) : 0,
                           total >= 0 ? QStringLiteral("Total de linhas: ") + formatarContagem(total) : QString(),
                           QStringLiteral("Processados: 0"));
-    grid.setVisivel(false);
+    ocupada.emplace(grid);
 
     // Each sheet is read into its own batch (several at once on their own
     // threads); this thread takes the steps the rows done without a gap

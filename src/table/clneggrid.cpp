@@ -205,7 +205,6 @@ int CLNegGrid::novalinha(Grade& grid, bool irColuna1)
     grid.setRow(nova);
     if (irColuna1)
         grid.setCol(0);
-    grid.focar();
     return nova;
 }
 
@@ -414,17 +413,4 @@ QStringList CLNegGrid::itensColunas(const Grade& grid) const
 int CLNegGrid::colunaSelecionar(const Grade& grid, const QString& titulo, int indiceDefault)
 {
     return mensagens().selecionarColuna(titulo, itensColunas(grid), indiceDefault);
-}
-
-// ------------------------------------------------- file chooser and save-as
-
-QString CLNegGrid::getFileSelect(const QString& aPath, const QString& aExtension, const QString& aFiltro,
-                                 bool multiselect)
-{
-    return mensagens().getFileSelect(aPath, aExtension, aFiltro, multiselect);
-}
-
-QString CLNegGrid::getFileSave(const QString& aPastaPadrao, const QString& aFilePath, const QString& aExtension)
-{
-    return mensagens().getFileSave(aPastaPadrao, aFilePath, aExtension);
 }

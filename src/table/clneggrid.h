@@ -5,24 +5,18 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 class Progresso;
 
 // The table operations. A CLNegGrid owns no table: every operation takes the
-// grid it works on, so one instance serves any number of grids. Its only
-// state is the interaction state of the grid attached with configGGrid.
+// grid it works on, so one instance serves any number of grids. The view's
+// rules and their mouse and sort state are the view's (configGGrid in
+// gui/table).
 class CLNegGrid {
 public:
     CLNegGrid();
     ~CLNegGrid();
 
-    Grade* gGridMaster = nullptr;
-    int gMouseX = 0;
-    int gMouseDownRow = 0;
-    int gMouseDownCol = 0;
-    int gSortedColumn = 0;
-    bool gDesc = false;
+    // Set when a cell of the attached view was edited.
     bool gEditou = false;
 
     // Look-up and values.
@@ -86,15 +80,4 @@ public:
     QString copiarSelecionados(const Grade& grid, bool retornarValor);
     void deletarConteudoSelecionado(Grade& grid);
     void deletarLinhasSelecionados(Grade& grid);
-    // The view's standard key and mouse rules (configGGrid in gui/table)
-    // live as long as this CLNegGrid or until the next one is attached.
-    void anexarManipulador(std::shared_ptr<void> manipulador) { m_manipulador = std::move(manipulador); }
-
-    // File chooser and save-as dialog.
-    QString getFileSelect(const QString& aPath, const QString& aExtension, const QString& aFiltro,
-                          bool multiselect);
-    QString getFileSave(const QString& aPastaPadrao, const QString& aFilePath, const QString& aExtension);
-
-private:
-    std::shared_ptr<void> m_manipulador;
 };

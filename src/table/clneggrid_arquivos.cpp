@@ -25,6 +25,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -836,9 +837,10 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
         msgErro(recusa);
         return false;
     }
+    std::optional<GradeOcupada> ocupada;
     auto terminar = [&] {
         grid.setRow(1);
-        grid.setVisivel(true);
+        ocupada.reset();
         progresso.fechar();
     };
     const QFileInfo info(filename);
@@ -940,7 +942,7 @@ bool CLNegGrid::abrirCSVTurbo(Grade& grid, const QString& filename, const QStrin
     progresso.setProgress(QStringLiteral("Carregando dados..."), int(total / 1000),
                           QStringLiteral("Total de linhas: ") + formatarContagem(total),
                           QStringLiteral("Processados: 0"));
-    grid.setVisivel(false);
+    ocupada.emplace(grid);
 
     // The lines are read and split into rows on a worker thread, each run
     // of lines in pieces on all cores, into batches of rows the table takes
@@ -1140,13 +1142,13 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
 {
     Progresso& progresso = frmProgress();
     QDir().mkpath(caminhoPrograma(QStringLiteral("dados")));
-    grid.setVisivel(false);
+    std::optional<GradeOcupada> ocupada(std::in_place, grid);
     const int registros = grid.rowCount() - 1;
     progresso.setProgress(QStringLiteral("Preparando dados..."), registros / 100,
                           QStringLiteral("Total de registros: ") + formatarContagem(registros));
     auto terminar = [&](bool resultado) {
         progresso.fechar();
-        grid.setVisivel(true);
+        ocupada.reset();
         return resultado;
     };
 
@@ -1165,7 +1167,7 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
     // saved while the file on disk is old or missing.
     auto falhar = [&] {
         progresso.fechar();
-        grid.setVisivel(true);
+        ocupada.reset();
         if (!silent)
             msgErro(QStringLiteral("Não foi possível salvar o arquivo: ") + QDir::toNativeSeparators(arquivo));
         return false;
@@ -1227,22 +1229,20 @@ bool CLNegGrid::salvarComo(Grade& grid, const QString& arquivo, bool silent)
 void CLNegGrid::executarColar(Grade& grid, const QString& texto)
 {
     Progresso& progresso = frmProgress();
+    std::optional<GradeOcupada> ocupada;
     auto terminar = [&] {
         progresso.fechar();
-        // Shown, hidden and shown again with events processed in between:
-        // a full repaint of a grid that changed while hidden.
-        grid.setVisivel(true);
+        // The view brings the table up to date as the grid is free again;
+        // the events run then, before the blank columns go.
+        ocupada.reset();
         QCoreApplication::processEvents();
-        grid.setVisivel(false);
-        QCoreApplication::processEvents();
-        grid.setVisivel(true);
         eliminarColunasEmBranco(grid);
     };
     if (aparar(texto).isEmpty()) {
         terminar();
         return;
     }
-    grid.setVisivel(false);
+    ocupada.emplace(grid);
     // The lines at CR LF, LF or CR; a final line break ends the last line,
     // it does not start a blank one (copied cells always end that way).
     std::vector<QStringView> linhas;

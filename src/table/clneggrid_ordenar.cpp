@@ -436,25 +436,15 @@ void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc, Progresso& p
     // Progress steps run events, and this sort holds views into the rows
     // until it writes them back: a title click or a key on the table must
     // not re-enter a sort or change the rows meanwhile. A nested call does
-    // nothing, and the table is hidden while it sorts, as loads and saves do.
+    // nothing, and the table is busy while it sorts, as in loads and saves.
     static bool ordenando = false;
     if (ordenando)
         return;
     ordenando = true;
-    const bool estavaVisivel = grid.visivel();
-    grid.setVisivel(false);
+    const GradeOcupada ocupada(grid);
     struct Fim {
-        Grade& grid;
-        bool mostrar;
-        ~Fim()
-        {
-            ordenando = false;
-            if (mostrar) {
-                grid.setVisivel(true);
-                grid.focar();
-            }
-        }
-    } fim{grid, estavaVisivel};
+        ~Fim() { ordenando = false; }
+    } fim;
     const int total = grid.rowCount();
     progresso.setProgress(QStringLiteral("Ordenando coluna..."), total * 3 / 10, QStringLiteral("Aguarde..."));
     const int n = total - 1;
@@ -504,5 +494,4 @@ void CLNegGrid::SortStringGrid(Grade& grid, int ThatCol, bool desc, Progresso& p
     if (n > 0)
         grid.reordenarLinhas(1, ordenadas);
     progresso.fechar();
-    grid.repintar();
 }

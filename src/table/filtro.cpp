@@ -63,14 +63,13 @@ ResultadoFiltro executarFiltro(Grade& dados, const QList<RegraFiltro>& regras, b
         preparadas.push_back(std::move(p));
     }
 
-    const bool visivel = dados.visivel();
-    dados.setVisivel(false);
+    std::optional<GradeOcupada> ocupada(std::in_place, dados);
     const int total = dados.rowCount();
     progresso.setProgress(QStringLiteral("Filtrando dados..."), total / 10,
                           QStringLiteral("Total de registros: ") + formatarContagem(total - 1));
     auto terminar = [&](ResultadoFiltro::Situacao s) {
         progresso.fechar();
-        dados.setVisivel(visivel);
+        ocupada.reset();
         resultado.situacao = s;
         if (s != ResultadoFiltro::Situacao::Concluido)
             resultado.linhas.clear();

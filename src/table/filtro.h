@@ -30,7 +30,7 @@ struct ResultadoFiltro {
 // Rules without a Campo are skipped; a Campo the table lacks stops the run
 // without a result (an untitled column is named by its place, "Coluna 3",
 // as the Campo list shows it); a rule without an Operação is skipped. The
-// table is not changed; it is hidden while the run lasts.
+// table is not changed; it is busy (Grade::ocupada) while the run lasts.
 ResultadoFiltro executarFiltro(Grade& dados, const QList<RegraFiltro>& regras, bool todas, Progresso& progresso);
 
 // The taken rows as the export window receives them: one line per row, each

@@ -790,19 +790,12 @@ void Grade::setEditorMode(bool aberto)
         m_visao->gradeFecharEditor();
 }
 
-void Grade::setVisivel(bool visivel)
+void Grade::mudarOcupacao(int delta)
 {
-    m_visivel = visivel;
-    if (m_visao)
-        m_visao->gradeVisibilidade(visivel);
-}
-
-bool Grade::focar() { return m_visao ? m_visao->gradeFocar() : false; }
-
-void Grade::repintar()
-{
-    if (m_visao)
-        m_visao->gradeRepintar();
+    const bool antes = ocupada();
+    m_ocupacao += delta;
+    if (ocupada() != antes && m_visao)
+        m_visao->gradeOcupacaoMudou(ocupada());
 }
 
 bool Grade::excluirLinha(int row)

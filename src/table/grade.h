@@ -29,9 +29,9 @@ public:
     virtual void gradeMudou() = 0;
     // Current cell or selection changed from logic.
     virtual void gradeCursorMudou() = 0;
-    virtual void gradeVisibilidade(bool visivel) = 0;
-    virtual bool gradeFocar() = 0;
-    virtual void gradeRepintar() = 0;
+    // The grid became busy or free again (Grade::ocupada). What a view does
+    // meanwhile is its own affair; it may not show half-written rows.
+    virtual void gradeOcupacaoMudou(bool ocupada) = 0;
     virtual void gradeFecharEditor() = 0;
     virtual int gradeLarguraTexto(const QString& texto) const = 0;
     // A cheap width never below gradeLarguraTexto of the same text, so a
@@ -219,10 +219,11 @@ public:
     bool editorMode() const { return m_editorMode; }
     void setEditorMode(bool aberto);
 
-    bool visivel() const { return m_visivel; }
-    void setVisivel(bool visivel);
-    bool focar();
-    void repintar();
+    // Busy while a long operation works on the whole table (a load, a save,
+    // a sort, a paste, a filter, an extraction) and runs events meanwhile:
+    // its rows may be half-written. Marked by GradeOcupada; the view hears
+    // of it and keeps the table out of sight and out of reach meanwhile.
+    bool ocupada() const { return m_ocupacao > 0; }
 
     bool excluirLinha(int row);
     // Deletes n rows from row de on in one step (n clamped to the rows left).
@@ -272,6 +273,8 @@ private:
     void ajustarCursor();
     void notificar();
     void notificarCursor();
+    friend class GradeOcupada;
+    void mudarOcupacao(int delta);
 
     std::vector<quint64> m_linhas;
     std::vector<int> m_larguras;
@@ -299,10 +302,23 @@ private:
     int m_row = 1;
     Selecao m_selecao;
     bool m_editorMode = false;
-    bool m_visivel = true;
+    int m_ocupacao = 0;
     quint64 m_geracao = 0;
     GradeVisao* m_visao = nullptr;
     GradeObservador* m_observador = nullptr;
+};
+
+// Marks a grid busy for its lifetime (see Grade::ocupada). Marks nest: the
+// grid is free again when the outermost one ends.
+class GradeOcupada {
+public:
+    explicit GradeOcupada(Grade& grid) : m_grid(grid) { m_grid.mudarOcupacao(1); }
+    ~GradeOcupada() { m_grid.mudarOcupacao(-1); }
+    GradeOcupada(const GradeOcupada&) = delete;
+    GradeOcupada& operator=(const GradeOcupada&) = delete;
+
+private:
+    Grade& m_grid;
 };
 
 // The rows a fit of the column widths measures: every row of a table of up

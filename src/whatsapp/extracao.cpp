@@ -29,13 +29,6 @@ void moverColunasPrincipais(Grade& grid, CLNegGrid& neg)
     neg.colunaMoverPeloNome(grid, QStringLiteral("whatsapp"), 2);
 }
 
-GradeOcultaDurante::GradeOcultaDurante(Grade& grid) : m_grid(grid), m_visivel(grid.visivel())
-{
-    m_grid.setVisivel(false);
-}
-
-GradeOcultaDurante::~GradeOcultaDurante() { m_grid.setVisivel(m_visivel); }
-
 FecharProgressoSeErro::FecharProgressoSeErro(Progresso& p) : m_p(p), m_excecoes(std::uncaught_exceptions()) {}
 
 FecharProgressoSeErro::~FecharProgressoSeErro()

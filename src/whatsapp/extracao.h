@@ -56,17 +56,3 @@ private:
     int m_excecoes;
 };
 
-// Hides the table while a run writes it and shows it again on every way
-// out: no click or key changes the rows under the run, and an error never
-// leaves the table hidden.
-class GradeOcultaDurante {
-public:
-    explicit GradeOcultaDurante(Grade& grid);
-    ~GradeOcultaDurante();
-    GradeOcultaDurante(const GradeOcultaDurante&) = delete;
-    GradeOcultaDurante& operator=(const GradeOcultaDurante&) = delete;
-
-private:
-    Grade& m_grid;
-    bool m_visivel;
-};

@@ -4,6 +4,7 @@
 #include "base/progresso.h"
 #include "base/texto.h"
 #include "recognize/dtmextrator.h"
+#include "table/grade.h"
 #include "whatsapp/adicionadorregistros.h"
 #include "whatsapp/paginawhatsapp.h"
 #include "whatsapp/varredura.h"
@@ -70,7 +71,8 @@ ResultadoExtracao extrairNumerosBrutos(const QString& fonte, bool somenteGrupos,
 
     const QString cadastro = dataCadastro(destino.hoje);
     const QString origem = QStringLiteral("extração bruta - ") + nomeIdentificacao;
-    GradeOcultaDurante oculta(destino.grid);
+    // Busy while the run writes it, freed on every way out (an error too).
+    const GradeOcupada ocupada(destino.grid);
     AdicionadorRegistros adicionador(destino.grid, destino.neg);
     for (const QString& linha : linhas) {
         if (progresso.cancelou()) {

@@ -63,7 +63,8 @@ ResultadoExtracao extrairParticipantesGrupo(QStringView fonte, ContaWhatsapp con
                           QStringLiteral("Aguarde, isso pode demorar um pouco..."));
     progresso.stepProgress(QStringLiteral("Encontrados: 0"));
     {
-        GradeOcultaDurante oculta(grid);
+        // Busy while the run writes it, freed on every way out (an error too).
+        const GradeOcupada ocupada(grid);
         AdicionadorRegistros adicionador(grid, neg);
         int pos = 1;
         for (;;) {

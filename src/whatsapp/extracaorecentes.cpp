@@ -57,7 +57,8 @@ ResultadoExtracao extrairConversasRecentes(const QString& fonte, DestinoExtracao
     const QString deTotal = QStringLiteral(" de ") + QString::number(total);
     QHash<QString, QString> datas;
     {
-        GradeOcultaDurante oculta(grid);
+        // Busy while the run writes it, freed on every way out (an error too).
+        const GradeOcupada ocupada(grid);
         neg.ColunaCriarSeNaoExistir(grid, QStringLiteral("nome"), 100);
         AdicionadorRegistros adicionador(grid, neg);
         int pos = 0;

@@ -157,7 +157,7 @@ private slots:
         neg.abrirCSVTurbo(g, arquivo, QString());
         QVERIFY(dedo.pressionou);
         QCOMPARE(msgs.textos(4), pergunta(gesto) ? QStringList{kPergunta} : QStringList{});
-        QVERIFY(g.visivel());
+        QVERIFY(!g.ocupada());
         if (cancela(gesto)) {
             QCOMPARE(msgs.textos(1), QStringList{QStringLiteral("Procedimento cancelado")});
             // What was read stays; the file's title line is an ordinary row.
@@ -199,7 +199,7 @@ private slots:
         const bool ok = neg.salvarComo(g, arquivo, true);
         QVERIFY(dedo.pressionou);
         QCOMPARE(msgs.textos(4), pergunta(gesto) ? QStringList{kPergunta} : QStringList{});
-        QVERIFY(g.visivel());
+        QVERIFY(!g.ocupada());
         QFile f(arquivo);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray escrito = f.readAll();
@@ -232,7 +232,7 @@ private slots:
         neg.executarColar(g, texto);
         QVERIFY(dedo.pressionou);
         QCOMPARE(msgs.textos(4), pergunta(gesto) ? QStringList{kPergunta} : QStringList{});
-        QVERIFY(g.visivel());
+        QVERIFY(!g.ocupada());
         if (cancela(gesto)) {
             QCOMPARE(msgs.textos(1), QStringList{QStringLiteral("Operação cancelada")});
             QVERIFY(!p->gCancelou);

@@ -281,7 +281,7 @@ void TstExtracaoWeb::recentesDe3000Conversas()
     QCOMPARE(prog.inicios[0].operacao, QStringLiteral("Obtendo contatos das conversas recentes..."));
     QCOMPARE(prog.concluido, QStringLiteral("Processamento concluído"));
     QVERIFY(msgs.exibidas.isEmpty());
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
 
     // A second run finds every chat already there.
     m_g->btnExtrairRecentes->click();

@@ -256,7 +256,7 @@ private slots:
         j->btnEditForm->click();
         QCOMPARE(m_msgs->textos(1), QStringList{QStringLiteral("Procedimento cancelado")});
         QCOMPARE(lerArquivo(arquivo), QByteArray("nome;whatsapp\r\nJos\xE9;5511900000009\r\n"));
-        QVERIFY(j->gridDados.visivel());
+        QVERIFY(!j->gridDados.ocupada());
     }
 
     void salvarEmHtmlPerguntaSobreposicaoEAbreOArquivo()
@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(m_msgs->textos(2), QStringList{QStringLiteral("O processamento foi interrompido")});
         QVERIFY(!QFile::exists(outro));
         QCOMPARE(m_abridor.abertos.size(), 1);
-        QVERIFY(j->gridDados.visivel());
+        QVERIFY(!j->gridDados.ocupada());
     }
 
     // With the real progress window the steps run events: the window
@@ -343,7 +343,7 @@ private slots:
         QVERIFY(!j.isNull());
         QVERIFY(j->isVisible());
         QVERIFY(j->pgcPaginas->isEnabled());
-        QVERIFY(j->gridDados.visivel());
+        QVERIFY(!j->gridDados.ocupada());
         QVERIFY(!frmProgressJanela()->isVisible());
         QVERIFY(lerArquivo(arquivo).startsWith("PK"));
         QCOMPARE(m_abridor.abertos, QList<QUrl>{QUrl::fromLocalFile(arquivo)});

@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(m_msgs->ultimoPrompt, QStringLiteral("Coluna base para exclusão de repetidos:"));
         QCOMPARE(celulasColuna(w->lista().gridDados, 0), (QStringList{"ana souza", "Bia"}));
         QVERIFY(w->lista().gEditou);
-        QVERIFY(w->lista().gridDados.visivel());
+        QVERIFY(!w->lista().gridDados.ocupada());
         janelaAberta<TfrmEdicaoMassa>()->close();
     }
 

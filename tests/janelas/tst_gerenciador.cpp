@@ -209,6 +209,30 @@ private slots:
             QVERIFY(!w->lista().gridDados.celula(c, 0).trimmed().isEmpty());
     }
 
+    // The table is out of sight while a file loads into it, and back, shown
+    // and up to date, when the load ends.
+    void tabelaOcultaEnquantoAbre()
+    {
+        QByteArray conteudo;
+        for (int i = 0; i < 3000; ++i)
+            conteudo += "Bia " + QByteArray::number(i) + ";55119" + QByteArray::number(i) + "\r\n";
+        const QString arq = escreverArquivo(m_tmp.filePath(QStringLiteral("grande.txt")), conteudo);
+        QVERIFY(w->gradeView->isVisible());
+        int passos = 0;
+        int visivel = 0;
+        m_prog->aoPassar = [&](int) {
+            ++passos;
+            if (w->gradeView->isVisible())
+                ++visivel;
+        };
+        m_msgs->responder(arq);
+        w->btnAbrir->click();
+        QVERIFY(passos > 0);
+        QCOMPARE(visivel, 0);
+        QVERIFY(w->gradeView->isVisible());
+        QCOMPARE(w->gradeView->model()->rowCount(), 3001);
+    }
+
     void abrirRecusadoNaoMexe()
     {
         w->lista().gEditou = true;

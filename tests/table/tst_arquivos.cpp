@@ -83,6 +83,8 @@ private slots:
     void copiarMuitasLinhasComoCelulaACelula();
     void apagar_data();
     void apagar();
+    void ocupadaDurante_data();
+    void ocupadaDurante();
 
 private:
     QString gravar(const QByteArray& bytes, const QString& nome = QStringLiteral("entrada.txt"));
@@ -176,11 +178,10 @@ void TstArquivos::carregar()
     CLNegGrid n;
     Grade g;
     n.zerarGrid(g);
-    g.setVisivel(true);
     QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), delimitador));
     QCOMPARE(textoLinhas(g), esperado);
     QCOMPARE(msg.exibidas.size(), 0);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
     QCOMPARE(progresso.inicios.size(), 1);
     QCOMPARE(progresso.inicios[0].operacao, QStringLiteral("Carregando dados..."));
@@ -281,7 +282,7 @@ void TstArquivos::carregarFalhas()
         QVERIFY(msg.textos(2).first().endsWith(QFileInfo(caminho).fileName()));
     // A file that brings no rows leaves the table exactly as it was.
     QCOMPARE(textoLinhas(g), (QStringList{"whatsapp", "antes"}));
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
 }
 
@@ -318,7 +319,7 @@ void TstArquivos::carregarCancelado()
     QCOMPARE(progresso.inicios[0].valorMax, 2);
     QCOMPARE(progresso.inicios[0].legendas[0], QStringLiteral("Total de linhas: 2.501"));
     QCOMPARE(progresso.legendas[1], QStringLiteral("Processados: 1.000"));
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
 }
 
@@ -590,7 +591,7 @@ void TstArquivos::carregarArquivoQueEncolheu()
     const QStringList esperada{QStringLiteral("Jo\u00e3o"), QString(480, QLatin1Char('a')), QString(), QString()};
     for (int r = 1; r < g.rowCount(); ++r)
         QVERIFY2(g.linha(r) == esperada, qPrintable(QStringLiteral("linha %1").arg(r)));
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
 }
 
@@ -633,7 +634,7 @@ void TstArquivos::salvarFormato()
     QCOMPARE(progresso.inicios[0].legendas[0], QStringLiteral("Total de registros: 2"));
     QCOMPARE(progresso.legendas[2], QStringLiteral("Copiados: 3"));
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(QFileInfo(m_dir->filePath("dados")).isDir());
 }
 
@@ -728,7 +729,7 @@ void TstArquivos::salvarGrande()
         QCOMPARE(progresso.legendas[2], QStringLiteral("Copiados: 100.001"));
     }
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
 }
 
 // A table of very many columns (a list opened from one line) saves in the
@@ -795,7 +796,7 @@ void TstArquivos::salvarCanceladoOuFalho()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("antigo"));
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
 
     progresso.cancelarNoPasso = 0;
     msg.limpar();
@@ -803,7 +804,7 @@ void TstArquivos::salvarCanceladoOuFalho()
     QVERIFY(!n.salvarComo(g, m_dir->path(), true));
     QCOMPARE(msg.exibidas.size(), 0);
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
 }
 
 void TstArquivos::salvarSobreSomenteLeitura()
@@ -827,12 +828,12 @@ void TstArquivos::salvarSobreSomenteLeitura()
     QCOMPARE(QDir(m_dir->path()).entryList({"protegido.txt*"}, QDir::Files), QStringList{"protegido.txt"});
     QCOMPARE(msg.exibidas.size(), 0);
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     // Asked for by the user, the failure is said.
     QVERIFY(!n.salvarComo(g, caminho, false));
     QCOMPARE(msg.textos(2), QStringList{QStringLiteral("Não foi possível salvar o arquivo: ") + caminho});
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QFile::setPermissions(caminho, somenteLeitura | QFileDevice::WriteOwner);
 }
 
@@ -866,7 +867,7 @@ void TstArquivos::salvarSemEspaco()
     f.close();
     QCOMPARE(QDir(m_dir->path()).entryList({"semespaco.txt*"}, QDir::Files), QStringList{"semespaco.txt"});
     QVERIFY(!progresso.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     // With room again the same table saves whole.
     QVERIFY(n.salvarComo(g, caminho, true));
     QVERIFY(QFileInfo(caminho).size() > qint64(limite.rlim_cur));
@@ -910,7 +911,7 @@ void TstArquivos::colar()
         g.setLinha(r, antes[r].split('|'));
     n.executarColar(g, texto);
     QCOMPARE(textoLinhas(g), esperado);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
     QCOMPARE(msg.exibidas.size(), 0);
 }
@@ -1072,4 +1073,58 @@ void TstArquivos::apagar()
 }
 
 QTEST_MAIN(TstArquivos)
+void TstArquivos::ocupadaDurante_data()
+{
+    QTest::addColumn<int>("operacao");
+    QTest::newRow("abrir") << 0;
+    QTest::newRow("salvar") << 1;
+    QTest::newRow("colar") << 2;
+    QTest::newRow("ordenar") << 3;
+}
+
+// While a long operation steps its progress, events run: the table is busy
+// at every step (its view stays out of sight and out of reach) and free
+// again when the operation ends.
+void TstArquivos::ocupadaDurante()
+{
+    QFETCH(int, operacao);
+    FakeMensagens msg;
+    FakeProgresso progresso;
+    CLNegGrid n;
+    Grade g;
+    n.zerarGrid(g);
+    QByteArray bytes = "nome;whatsapp\r\n";
+    for (int i = 0; i < 3000; ++i)
+        bytes += "Ana " + QByteArray::number(i) + ";5511" + QByteArray::number(i) + "\r\n";
+    if (operacao == 1 || operacao == 3)
+        QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), QString()));
+    QVERIFY(!g.ocupada());
+    int passos = 0;
+    int livres = 0;
+    progresso.aoPassar = [&](int) {
+        ++passos;
+        if (!g.ocupada())
+            ++livres;
+    };
+    switch (operacao) {
+    case 0:
+        QVERIFY(n.abrirCSVTurbo(g, gravar(bytes), QString()));
+        break;
+    case 1:
+        QVERIFY(n.salvarComo(g, m_dir->filePath(QStringLiteral("saida.txt")), true));
+        break;
+    case 2:
+        n.executarColar(g, QString::fromUtf8(bytes));
+        break;
+    default:
+        n.SortStringGrid(g, 0, true);
+        break;
+    }
+    QVERIFY(passos > 0);
+    QCOMPARE(livres, 0);
+    QVERIFY(!g.ocupada());
+    QVERIFY(g.rowCount() >= 3001);
+    QCOMPARE(msg.exibidas.size(), 0);
+}
+
 #include "tst_arquivos.moc"

@@ -345,18 +345,18 @@ void TstCLNegGrid::ordenarNaoReentra()
     Grade g(2, 3001);
     for (int r = 1; r <= 3000; ++r)
         g.setLinha(r, {QStringLiteral("n%1").arg((r * 7919) % 3000, 4, 10, QLatin1Char('0')), QString::number(r)});
-    bool visivelDurante = true;
+    bool ocupadaDurante = false;
     // A progress step runs events; one of them (a second title click) asks
     // for another sort of the same table while the first holds its rows.
     progresso.aoPassar = [&](int passo) {
         if (passo != 2)
             return;
-        visivelDurante = g.visivel();
+        ocupadaDurante = g.ocupada();
         n.SortStringGrid(g, 0, true);
     };
     n.SortStringGrid(g, 0, false);
-    QVERIFY(!visivelDurante);
-    QVERIFY(g.visivel());
+    QVERIFY(ocupadaDurante);
+    QVERIFY(!g.ocupada());
     for (int r = 1; r <= 3000; ++r)
         QCOMPARE(g.celula(0, r), QStringLiteral("n%1").arg(r - 1, 4, 10, QLatin1Char('0')));
 }
@@ -630,9 +630,7 @@ void TstCLNegGrid::ajustarLargurasAmostra()
         mutable int medidas = 0;
         void gradeMudou() override {}
         void gradeCursorMudou() override {}
-        void gradeVisibilidade(bool) override {}
-        bool gradeFocar() override { return false; }
-        void gradeRepintar() override {}
+        void gradeOcupacaoMudou(bool) override {}
         void gradeFecharEditor() override {}
         int gradeLarguraTexto(const QString& texto) const override
         {

@@ -156,7 +156,7 @@ void TstFerramentas::filtroModos()
     QCOMPARE(res.situacao, ResultadoFiltro::Situacao::Concluido);
     QCOMPARE(QList<int>(res.linhas.begin(), res.linhas.end()), linhas);
     QCOMPARE(textoLinhas(g), antes);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QCOMPARE(prog.inicios.first().operacao, QStringLiteral("Filtrando dados..."));
     QCOMPARE(prog.inicios.first().legendas[0], QStringLiteral("Total de registros: 4"));
 }
@@ -185,7 +185,7 @@ void TstFerramentas::filtroCampoInexistenteECancelamento()
     r = executarFiltro(g, {{"nome", "contém", "n"}}, false, prog);
     QCOMPARE(r.situacao, ResultadoFiltro::Situacao::Interrompido);
     QVERIFY(r.linhas.empty());
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
 
     // The export window's input: each cell followed by ";".
     Grade p;

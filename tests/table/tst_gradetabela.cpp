@@ -30,6 +30,33 @@ QPoint celula(GradeTabela& t, int col, int row)
     return t.visualRect(t.modelo()->index(row - 1, col)).center();
 }
 
+// The grid's view in a window, above a line edit that takes the focus when
+// the view hides.
+struct JanelaComTabela {
+    QWidget janela;
+    GradeTabela* tabela;
+    QLineEdit* campo;
+    explicit JanelaComTabela(Grade& g) : tabela(new GradeTabela(&g)), campo(new QLineEdit)
+    {
+        auto* layout = new QVBoxLayout(&janela);
+        layout->addWidget(tabela);
+        layout->addWidget(campo);
+        janela.resize(500, 400);
+    }
+    // Shown and active, the focus in the view.
+    bool mostrar()
+    {
+        janela.show();
+        if (!QTest::qWaitForWindowExposed(&janela))
+            return false;
+        janela.activateWindow();
+        if (!QTest::qWaitForWindowActive(&janela))
+            return false;
+        tabela->setFocus();
+        return QTest::qWaitFor([this] { return tabela->hasFocus(); });
+    }
+};
+
 // Shows the view, makes (col, row) current and opens its in-place editor
 // with F2; null when no editor opened.
 QLineEdit* editarCelula(GradeTabela& t, Grade& g, int col, int row)
@@ -63,6 +90,7 @@ private slots:
     void seletorDeColuna_data();
     void seletorDeColuna();
     void ocultarComFocoNaoMoveACelula();
+    void ordenarPeloTituloDevolveOFoco();
     void larguraAjustadaComoMedida_data();
     void larguraAjustadaComoMedida();
 };
@@ -126,16 +154,23 @@ void TstGradeTabela::espelhoNosDoisSentidos()
     g.setCelula(0, 0, QStringLiteral("título"));
     t.sincronizar();
     QCOMPARE(t.modelo()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("título"));
-    // Hidden and shown again by the grid, and only when it was shown.
-    g.setVisivel(false);
-    QVERIFY(!t.isVisible());
-    g.setVisivel(true);
+    // Hidden while the grid is busy and shown again after, and only when it
+    // was shown.
+    {
+        const GradeOcupada ocupada(g);
+        QVERIFY(!t.isVisible());
+        {
+            const GradeOcupada dentro(g);
+        }
+        QVERIFY(!t.isVisible());
+    }
     QVERIFY(t.isVisible());
     GradeTabela solta;
     Grade outra;
     solta.setGrade(&outra);
-    outra.setVisivel(false);
-    outra.setVisivel(true);
+    {
+        const GradeOcupada ocupada(outra);
+    }
     QVERIFY(!solta.isVisible());
 }
 
@@ -146,8 +181,8 @@ void TstGradeTabela::teclasPadrao()
     preencher(g, {"a|b", "1|2", "3|4"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
-    QCOMPARE(neg.gGridMaster, &g);
+    const auto regras = configGGrid(neg, g);
+    QCOMPARE(regras->estado.gGridMaster, &g);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
     t.setFocus();
@@ -191,7 +226,7 @@ void TstGradeTabela::colarComEditorAberto()
     preencher(g, {"a|b", "1|2"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
+    const auto regras = configGGrid(neg, g);
     auto* editor = editarCelula(t, g, 1, 1);
     QVERIFY(g.editorMode());
     QVERIFY(editor);
@@ -239,7 +274,7 @@ void TstGradeTabela::regrasComEditorAberto()
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
+    const auto regras = configGGrid(neg, g);
     t.resize(500, 300);
     auto* editor = editarCelula(t, g, 1, 3);
     QVERIFY(editor);
@@ -311,7 +346,8 @@ void TstGradeTabela::cliqueNoTitulo()
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
+    const auto regras = configGGrid(neg, g);
+    const EstadoCliquesGrade& estado = regras->estado;
     t.resize(500, 300);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -323,11 +359,11 @@ void TstGradeTabela::cliqueNoTitulo()
     QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "a|3", "b|2", "c|1"}));
     // Column 0 starts as "already sorted ascending": its first click is descending.
     QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 0));
-    QCOMPARE(neg.gSortedColumn, 0);
-    QVERIFY(!neg.gDesc);
+    QCOMPARE(estado.gSortedColumn, 0);
+    QVERIFY(!estado.gDesc);
     QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "a|3", "b|2", "c|1"}));
     QTest::mouseClick(cabecalho, Qt::LeftButton, {}, titulo(t, 0));
-    QVERIFY(neg.gDesc);
+    QVERIFY(estado.gDesc);
     QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
 
     // Pressed and released at different points: a drag, no sort.
@@ -348,13 +384,14 @@ void TstGradeTabela::selecaoArrastando()
     preencher(g, {"a|b|c", "1|2|3", "4|5|6", "7|8|9"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
+    const auto regras = configGGrid(neg, g);
+    const EstadoCliquesGrade& estado = regras->estado;
     t.resize(500, 300);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
     QTest::mousePress(t.viewport(), Qt::LeftButton, {}, celula(t, 0, 1));
-    QCOMPARE(neg.gMouseDownRow, 1);
-    QCOMPARE(neg.gMouseDownCol, 0);
+    QCOMPARE(estado.gMouseDownRow, 1);
+    QCOMPARE(estado.gMouseDownCol, 0);
     QMouseEvent mover(QEvent::MouseMove, celula(t, 1, 3), t.viewport()->mapToGlobal(celula(t, 1, 3)),
                       Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(t.viewport(), &mover);
@@ -387,7 +424,7 @@ void TstGradeTabela::arrastoEntreTituloECelulas()
     preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
     GradeTabela t(&g);
     CLNegGrid neg;
-    configGGrid(neg, g);
+    const auto regras = configGGrid(neg, g);
     t.resize(500, 300);
     t.show();
     QVERIFY(QTest::qWaitForWindowExposed(&t));
@@ -446,33 +483,47 @@ void TstGradeTabela::seletorDeColuna()
     QCOMPARE(titulo, QStringLiteral("Selecionar uma coluna"));
 }
 
-// Loads and saves hide the table while they work; the focus leaving a hidden
-// table must not act as a Tab press on it.
+// A view hides itself while loads and saves keep its grid busy; the focus
+// leaving a hidden table must not act as a Tab press on it.
 void TstGradeTabela::ocultarComFocoNaoMoveACelula()
 {
     Grade g(4, 5);
     for (int r = 1; r < 5; ++r)
         g.setLinha(r, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")});
-    QWidget janela;
-    auto* layout = new QVBoxLayout(&janela);
-    auto* t = new GradeTabela(&g);
-    layout->addWidget(t);
-    layout->addWidget(new QLineEdit);
-    janela.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&janela));
-    janela.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&janela));
-    t->setFocus();
-    QTRY_VERIFY(t->hasFocus());
+    JanelaComTabela j(g);
+    QVERIFY(j.mostrar());
     g.setCol(1);
     g.setRow(2);
     QApplication::processEvents();
-    g.setVisivel(false);
-    QApplication::processEvents();
-    g.setVisivel(true);
+    {
+        const GradeOcupada ocupada(g);
+        QApplication::processEvents();
+    }
     QApplication::processEvents();
     QCOMPARE(g.col(), 1);
     QCOMPARE(g.row(), 2);
+}
+
+// The table is out of sight while it sorts, so the focus leaves it; the
+// keys go on in the sorted table, not in the next widget.
+void TstGradeTabela::ordenarPeloTituloDevolveOFoco()
+{
+    FakeMensagens msg;
+    Grade g;
+    preencher(g, {"nome|n", "b|2", "c|1", "a|3"});
+    JanelaComTabela j(g);
+    CLNegGrid neg;
+    const auto regras = configGGrid(neg, g);
+    QVERIFY(j.mostrar());
+    bool focoFora = false;
+    QObject::connect(qApp, &QApplication::focusChanged, &j.janela, [&](QWidget*, QWidget* agora) {
+        if (agora == j.campo)
+            focoFora = true;
+    });
+    QTest::mouseClick(j.tabela->horizontalHeader()->viewport(), Qt::LeftButton, {}, titulo(*j.tabela, 1));
+    QCOMPARE(textoLinhas(g), (QStringList{"nome|n", "c|1", "b|2", "a|3"}));
+    QVERIFY(focoFora);
+    QTRY_VERIFY(j.tabela->hasFocus());
 }
 
 void TstGradeTabela::larguraAjustadaComoMedida_data()

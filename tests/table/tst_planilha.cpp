@@ -574,7 +574,7 @@ void TstPlanilha::exportadaAbreIgual()
         QCOMPARE(msg.ultimosItens, (QStringList{"Planilha1 (3 linhas)", "Planilha2 (3 linhas)", "Planilha3 (3 linhas)",
                                                 "Todas (9 linhas)"}));
     QCOMPARE(textoLinhas(g), textoLinhas(origem));
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
 }
 
@@ -660,7 +660,7 @@ void TstPlanilha::variasFolhas()
         QCOMPARE(msg.textos(2).size(), 1);
         QVERIFY2(msg.textos(2).first().contains(erro), qPrintable(msg.textos(2).first()));
     }
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
 }
 
@@ -933,7 +933,7 @@ void TstPlanilha::entradaRuim()
     QVERIFY2(texto.contains(trecho), qPrintable(texto));
     QVERIFY2(!texto.contains(u'\n'), qPrintable(texto));
     QVERIFY(texto.contains(QFileInfo(arquivo).fileName()));
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QVERIFY(!progresso.aberto);
 }
 

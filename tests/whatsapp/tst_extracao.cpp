@@ -122,7 +122,7 @@ void TstExtracao::recentesLinhas()
                  {kCadastro, "Bia", "", "conversas", "14:32", "Oi"},
                  {kCadastro, "Caio", "", "conversas", "Ontem", "Até"},
              }));
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QCOMPARE(prog.inicios.size(), 1);
     QCOMPARE(prog.inicios[0].operacao, QStringLiteral("Processando os dados..."));
     QCOMPARE(prog.inicios[0].valorMax, int(fonte.size()));
@@ -255,7 +255,7 @@ void TstExtracao::recentesCancelada()
     QCOMPARE(msgs.textos(1), QStringList{"Processamento interrompido"});
     QCOMPARE(msgs.exibidas[0].tempoSeg, 3);
     QVERIFY(!prog.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
     QCOMPARE(g.linha(0).mid(0, 3), (QStringList{"cadastro", "nome", "whatsapp"}));
 }
 
@@ -498,7 +498,7 @@ void TstExtracao::brutaCancelada()
     QCOMPARE(g.rowCount(), 3);
     QCOMPARE(msgs.textos(1), QStringList{"Extração cancelada"});
     QVERIFY(!prog.aberto);
-    QVERIFY(g.visivel());
+    QVERIFY(!g.ocupada());
 }
 
 // Random runs of records into tables of every shape give exactly the table

@@ -121,7 +121,7 @@ private slots:
         QVERIFY(abortou);
         QVERIFY(c.nav.cliques.isEmpty());
         QVERIFY(!c.prog.aberto);
-        QVERIFY(c.grid.visivel());
+        QVERIFY(!c.grid.ocupada());
     }
 
     void listagemRecusadaNaoTocaATabela()

@@ -12,7 +12,8 @@ namespace {
 
 class ManipuladorPadraoGrade final : public ManipuladorGrade {
 public:
-    ManipuladorPadraoGrade(CLNegGrid& neg, GradeTabela* tabela) : m_neg(neg), m_tabela(tabela)
+    ManipuladorPadraoGrade(CLNegGrid& neg, EstadoCliquesGrade& estado, GradeTabela* tabela)
+        : m_neg(neg), m_estado(estado), m_tabela(tabela)
     {
         tabela->adicionarManipulador(this);
     }
@@ -51,6 +52,7 @@ public:
             if (g->row() == g->rowCount() - 1) {
                 fecharEditor();
                 m_neg.novalinha(*g, false);
+                tabela.focar();
             }
             break;
         case Qt::Key_Right:
@@ -88,13 +90,13 @@ public:
         Grade* g = tabela.grade();
         if (!g)
             return;
-        m_neg.gMouseDownCol = e.col;
+        m_estado.gMouseDownCol = e.col;
         // A press on the titles starts a range selection at the first row.
-        m_neg.gMouseDownRow = e.titulo ? 1 : e.row;
+        m_estado.gMouseDownRow = e.titulo ? 1 : e.row;
         if (e.botao == Qt::RightButton && e.titulo && e.col >= 0)
             m_neg.colunaRenomear(*g, e.col);
         if (e.botao == Qt::LeftButton)
-            m_neg.gMouseX = e.x;
+            m_estado.gMouseX = e.x;
     }
 
     void mouseMovido(GradeTabela& tabela, const EventoMouseGrade& e) override
@@ -102,36 +104,45 @@ public:
         Grade* g = tabela.grade();
         if (!g || e.titulo || e.row < 1 || e.col < 0 || !(e.botoes & (Qt::LeftButton | Qt::RightButton)))
             return;
-        if (m_neg.gMouseDownCol < 0 || m_neg.gMouseDownRow < 1)
+        if (m_estado.gMouseDownCol < 0 || m_estado.gMouseDownRow < 1)
             return;
-        g->setSelecao(Selecao{std::min(m_neg.gMouseDownCol, e.col), std::min(m_neg.gMouseDownRow, e.row),
-                              std::max(m_neg.gMouseDownCol, e.col), std::max(m_neg.gMouseDownRow, e.row)});
+        g->setSelecao(Selecao{std::min(m_estado.gMouseDownCol, e.col), std::min(m_estado.gMouseDownRow, e.row),
+                              std::max(m_estado.gMouseDownCol, e.col), std::max(m_estado.gMouseDownRow, e.row)});
     }
 
     void mouseSolto(GradeTabela& tabela, const EventoMouseGrade& e) override
     {
         Grade* g = tabela.grade();
         // A title click that moved (a column drag or resize) does not sort.
-        if (!g || e.botao != Qt::LeftButton || !e.titulo || e.col < 0 || e.x != m_neg.gMouseX)
+        if (!g || e.botao != Qt::LeftButton || !e.titulo || e.col < 0 || e.x != m_estado.gMouseX)
             return;
-        m_neg.gDesc = e.col == m_neg.gSortedColumn ? !m_neg.gDesc : false;
-        m_neg.gSortedColumn = e.col;
-        m_neg.SortStringGrid(*g, e.col, m_neg.gDesc);
+        m_estado.gDesc = e.col == m_estado.gSortedColumn ? !m_estado.gDesc : false;
+        m_estado.gSortedColumn = e.col;
+        m_neg.SortStringGrid(*g, e.col, m_estado.gDesc);
+        // The keys go on in the sorted table.
+        tabela.focar();
     }
 
     void celulaEditada(GradeTabela&, int, int) override { m_neg.gEditou = true; }
 
 private:
     CLNegGrid& m_neg;
+    EstadoCliquesGrade& m_estado;
     QPointer<GradeTabela> m_tabela;
+};
+
+class RegrasPadrao final : public RegrasGrade {
+public:
+    std::unique_ptr<ManipuladorPadraoGrade> manipulador;
 };
 
 } // namespace
 
-void configGGrid(CLNegGrid& neg, Grade& grid)
+std::unique_ptr<RegrasGrade> configGGrid(CLNegGrid& neg, Grade& grid)
 {
-    neg.gGridMaster = &grid;
-    neg.anexarManipulador({});
+    auto regras = std::make_unique<RegrasPadrao>();
+    regras->estado.gGridMaster = &grid;
     if (auto* tabela = dynamic_cast<GradeTabela*>(grid.visao()))
-        neg.anexarManipulador(std::make_shared<ManipuladorPadraoGrade>(neg, tabela));
+        regras->manipulador = std::make_unique<ManipuladorPadraoGrade>(neg, regras->estado, tabela);
+    return regras;
 }

@@ -244,11 +244,12 @@ void GradeTabela::aplicarCursor()
     m_espelhando = false;
 }
 
-void GradeTabela::gradeVisibilidade(bool visivel)
+void GradeTabela::gradeOcupacaoMudou(bool ocupada)
 {
-    // Hidden during bulk work; shown again only if it was shown before, so a
-    // view that never appeared does not pop up as a window of its own.
-    if (!visivel) {
+    // Hidden while the grid is busy; shown again only if it was shown
+    // before, so a view that never appeared does not pop up as a window of
+    // its own. The rows changed wholesale meanwhile: all of it is repainted.
+    if (ocupada) {
         if (isVisible()) {
             m_ocultaPelaGrade = true;
             hide();
@@ -260,21 +261,16 @@ void GradeTabela::gradeVisibilidade(bool visivel)
         m_ocultaPelaGrade = false;
         show();
     }
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
 }
 
-bool GradeTabela::gradeFocar()
+bool GradeTabela::focar()
 {
     if (!isVisible() || !isEnabled())
         return false;
     setFocus(Qt::OtherFocusReason);
     return true;
-}
-
-void GradeTabela::gradeRepintar()
-{
-    sincronizar();
-    viewport()->update();
-    horizontalHeader()->viewport()->update();
 }
 
 void GradeTabela::fecharEditorAberto()

@@ -48,8 +48,9 @@ public:
 
 // The view of a Grade: a virtual table (fixed row heights, the title row as
 // the horizontal header) that mirrors the grid's current cell, selection,
-// column widths, visibility and editor both ways, and hands its input to
-// the attached handlers (CLNegGrid::configGGrid attaches the standard ones).
+// column widths and editor both ways, hides itself while the grid is busy,
+// and hands its input to the attached handlers (configGGrid attaches the
+// standard ones).
 class GradeTabela : public QTableView, public GradeVisao {
     Q_OBJECT
 public:
@@ -76,15 +77,16 @@ public:
     QWidget* editorAberto() const { return m_editor; }
     // Closes the open editor, writing its text into the grid.
     void fecharEditorAberto();
+    // Takes the keyboard focus when the table can have it (shown, enabled):
+    // what the view does after the user's own sort or new row.
+    bool focar();
     // The grid cell under a point of the cells' viewport.
     EventoMouseGrade eventoEm(const QPoint& posViewport, bool titulo) const;
 
     // GradeVisao
     void gradeMudou() override;
     void gradeCursorMudou() override;
-    void gradeVisibilidade(bool visivel) override;
-    bool gradeFocar() override;
-    void gradeRepintar() override;
+    void gradeOcupacaoMudou(bool ocupada) override;
     void gradeFecharEditor() override;
     int gradeLarguraTexto(const QString& texto) const override;
     int gradeLarguraLimite(std::string_view utf8) const override;

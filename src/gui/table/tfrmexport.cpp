@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -427,11 +428,9 @@ QString TfrmExport::gravarExportacao(const QString& arquivo, bool silent, const 
     const QString pasta = pastaArquivos();
     Ocupada ocupada(*this);
     Progresso& progresso = frmProgress();
-    gridDados.setVisivel(false);
-    const auto fim = qScopeGuard([&] {
-        progresso.fechar();
-        gridDados.setVisivel(true);
-    });
+    // Freed after the progress closes.
+    const GradeOcupada gradeOcupada(gridDados);
+    const auto fim = qScopeGuard([&] { progresso.fechar(); });
     ArquivoExportacao saida;
     const bool montou = montar(gridDados, progresso, &saida);
     if (fecharAntesDeEscolher)
@@ -483,12 +482,12 @@ bool TfrmExport::exportarExcel()
         return false;
     Ocupada ocupada(*this);
     Progresso& progresso = frmProgress();
-    gridDados.setVisivel(false);
+    std::optional<GradeOcupada> gradeOcupada(std::in_place, gridDados);
     CLNegOffice office;
     const int porPlanilha = m_linhasPorPlanilha > 1 ? m_linhasPorPlanilha : CLNegOffice::kLinhasPlanilha;
     const CLNegOffice::Resultado r = office.exportGridToExcel(gridDados, destino, progresso, porPlanilha);
     progresso.fechar();
-    gridDados.setVisivel(true);
+    gradeOcupada.reset();
     if (r.cancelado) {
         msgErro(QStringLiteral("O processamento foi interrompido"));
         return false;
@@ -515,11 +514,8 @@ QString TfrmExport::getGridText()
 {
     Ocupada ocupada(*this);
     Progresso& progresso = frmProgress();
-    gridDados.setVisivel(false);
-    const auto fim = qScopeGuard([&] {
-        progresso.fechar();
-        gridDados.setVisivel(true);
-    });
+    const GradeOcupada gradeOcupada(gridDados);
+    const auto fim = qScopeGuard([&] { progresso.fechar(); });
     QString texto;
     if (!montarTabulado(gridDados, progresso, &texto)) {
         msgInfo(QStringLiteral("Procedimento cancelado"));
@@ -582,6 +578,8 @@ void TfrmExport::copiarColuna(int coluna)
 void TfrmExport::SortStringGrid(Grade& grid, int ThatCol, bool desc)
 {
     gNegGrid.SortStringGrid(grid, ThatCol, desc, progressoSilencioso());
+    if (auto* tabela = dynamic_cast<GradeTabela*>(grid.visao()))
+        tabela->focar();
 }
 
 void TfrmExport::ordenarColuna(int coluna)

@@ -124,7 +124,7 @@ TfrmFiltro::TfrmFiltro(QWidget* parent) : QDialog(parent), gridRegras(3, 5)
         conectarAcao(lista, &QComboBox::activated, this, [this, lista](int i) { escolher(lista, lista->itemText(i)); });
     }
 
-    configGGrid(gNegGrid, gridRegras);
+    m_regras = configGGrid(gNegGrid, gridRegras);
     m_teclas = std::make_unique<TeclasRegras>(*this);
     gridFiltro->adicionarManipulador(m_teclas.get());
     connect(gridFiltro->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -222,7 +222,7 @@ void TfrmFiltro::btnNovoClick()
 void TfrmFiltro::btnAbrirClick()
 {
     QDir().mkpath(pastaFiltros());
-    const QString escolha = gNegGrid.getFileSelect(pastaFiltros(), QStringLiteral("*.*"), QString(), false);
+    const QString escolha = mensagens().getFileSelect(pastaFiltros(), QStringLiteral("*.*"), QString(), false);
     QStringList arquivos;
     for (const QString& linha : escolha.split(QLatin1Char('\n'))) {
         const QString a = aparar(linha);
@@ -255,7 +255,7 @@ void TfrmFiltro::btnSalvarClick()
 {
     QDir().mkpath(pastaFiltros());
     const QString pasta = gLastFile.isEmpty() ? pastaFiltros() : QFileInfo(gLastFile).absolutePath();
-    const QString arquivo = gNegGrid.getFileSave(pasta, gLastFile, QStringLiteral(".txt"));
+    const QString arquivo = mensagens().getFileSave(pasta, gLastFile, QStringLiteral(".txt"));
     if (arquivo.isEmpty())
         return;
     if (gNegGrid.salvarComo(gridRegras, arquivo, false))

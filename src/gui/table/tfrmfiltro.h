@@ -8,6 +8,7 @@
 #include <memory>
 
 class GradeTabela;
+class RegrasGrade;
 class QComboBox;
 class QPushButton;
 class QRadioButton;
@@ -61,6 +62,7 @@ protected:
 
 private:
     class TeclasRegras;
+    std::unique_ptr<RegrasGrade> m_regras;
     std::unique_ptr<TeclasRegras> m_teclas;
     void escolher(QComboBox* lista, const QString& texto);
 };

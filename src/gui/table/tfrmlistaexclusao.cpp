@@ -4,6 +4,7 @@
 #include "base/mensagens.h"
 #include "base/progresso.h"
 #include "base/texto.h"
+#include "gui/table/gradetabela.h"
 #include "gui/table/povoacolunas.h"
 #include "platform/pastas.h"
 #include "table/listaexclusao.h"
@@ -75,7 +76,7 @@ void TfrmListaExclusao::exclusaoAvancada(int coluna)
 {
     if (!gGrid)
         return;
-    const QString escolha = gNegGrid.getFileSelect(caminhoPrograma(QStringLiteral("dados")), QStringLiteral("*.*"),
+    const QString escolha = mensagens().getFileSelect(caminhoPrograma(QStringLiteral("dados")), QStringLiteral("*.*"),
                                                    QString(), true);
     QStringList arquivos;
     for (const QString& linha : escolha.split(QLatin1Char('\n'))) {
@@ -88,6 +89,10 @@ void TfrmListaExclusao::exclusaoAvancada(int coluna)
     if (!arquivos.isEmpty()) {
         r = ::exclusaoAvancada(*gGrid, coluna, arquivos, frmProgress());
         m_alterou = true;
+        // A file read was sorted into the table: the keys go on there.
+        if (r.ignorados.size() < arquivos.size())
+            if (auto* tabela = dynamic_cast<GradeTabela*>(gGrid->visao()))
+                tabela->focar();
     }
     // A file left out is named, so "eliminados: 0" is never a silent skip.
     QString ignorados;

@@ -123,7 +123,7 @@ TfrmLocate::TfrmLocate(QWidget* parent) : QDialog(parent)
     }
     raiz->addLayout(botoes);
 
-    configGGrid(gNegGrid, gradeDados);
+    m_regras = configGGrid(gNegGrid, gradeDados);
     m_teclas = std::make_unique<TeclasGrade>(*this);
     gridDados->adicionarManipulador(m_teclas.get());
     gridFiltro->adicionarManipulador(m_teclas.get());

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class GradeTabela;
+class RegrasGrade;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -55,6 +56,7 @@ protected:
 
 private:
     class TeclasGrade;
+    std::unique_ptr<RegrasGrade> m_regras;
     std::unique_ptr<TeclasGrade> m_teclas;
     void focarGrade();
 };

@@ -283,7 +283,7 @@ void edicaoEmMassa(ListaContatos& l, QWidget* dono) { abrirEdicaoMassa(l, dono);
 
 void edicaoMassaEliminarRepetidos(ListaContatos& l, QWidget* dono)
 {
-    l.gridDados.setVisivel(false);
+    const GradeOcupada ocupada(l.gridDados);
     QApplication::processEvents();
     const int c = l.gNegGrid.colunaSelecionar(l.gridDados, QStringLiteral("Coluna base para exclusão de repetidos:"),
                                               l.gridDados.col());
@@ -293,7 +293,6 @@ void edicaoMassaEliminarRepetidos(ListaContatos& l, QWidget* dono)
         janela->cmbColuna->setCurrentIndex(c);
         janela->eliminarRepetidos();
     }
-    l.gridDados.setVisivel(true);
 }
 
 void fundirColunas(ListaContatos& l, QWidget* dono)

@@ -704,7 +704,7 @@ void TfrmWhatsBasic::btnAbrirClick()
         && msgPergunta(QStringLiteral("Já existem dados na tabela atual. Abrindo outro arquivo, os dados dele serão inseridos no final. Deseja continuar?"))
                != 6)
         return;
-    const QString escolha = m_lista.gNegGrid.getFileSelect(caminhoPrograma(QStringLiteral("dados/listas")),
+    const QString escolha = mensagens().getFileSelect(caminhoPrograma(QStringLiteral("dados/listas")),
                                                    QStringLiteral("*.*"), QString(), true);
     QStringList arquivos;
     for (const QString& linha : escolha.split(QLatin1Char('\n'))) {
@@ -751,7 +751,7 @@ void TfrmWhatsBasic::btnSalvarGridClick()
 {
     const QString pasta = m_lista.gGridFile.isEmpty() ? caminhoPrograma(QStringLiteral("dados/listas"))
                                               : QFileInfo(m_lista.gGridFile).absolutePath();
-    const QString arquivo = m_lista.gNegGrid.getFileSave(pasta, m_lista.gGridFile, QStringLiteral(".txt"));
+    const QString arquivo = mensagens().getFileSave(pasta, m_lista.gGridFile, QStringLiteral(".txt"));
     if (arquivo.isEmpty())
         return;
     const DesfechoLista d = m_lista.salvarComo(arquivo);
@@ -888,7 +888,7 @@ void TfrmWhatsBasic::montarTabela(QVBoxLayout* destino)
     // The table's standard keys and mouse (delete, paste, copy, growing at
     // the edges, renaming and sorting by the titles) come from CLNegGrid;
     // this window adds its own rules after them.
-    configGGrid(m_lista.gNegGrid, m_lista.gridDados);
+    m_regras = configGGrid(m_lista.gNegGrid, m_lista.gridDados);
     m_manipulador = std::make_unique<ManipuladorGerenciador>(*this);
     gradeView->adicionarManipulador(m_manipulador.get());
     // What one key or click does to the table (a paste, a delete, a sort,

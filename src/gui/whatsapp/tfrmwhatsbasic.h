@@ -8,6 +8,7 @@
 #include <memory>
 
 class GradeTabela;
+class RegrasGrade;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
@@ -151,6 +152,7 @@ private:
     bool m_vigiandoEstado = false;
     bool m_exibida = false;
     class ManipuladorGerenciador;
+    std::unique_ptr<RegrasGrade> m_regras;
     std::unique_ptr<ManipuladorGerenciador> m_manipulador;
 };
 
