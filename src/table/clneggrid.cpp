@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 #include <numeric>
+#include <optional>
 
 CLNegGrid::CLNegGrid() = default;
 CLNegGrid::~CLNegGrid() = default;
@@ -374,18 +375,16 @@ void CLNegGrid::selecionarTudo(Grade& grid)
 void CLNegGrid::AutoSizeGrid(Grade& grid)
 {
     // A list saved as one line has millions of cells to measure (seconds of
-    // text shaping): the window runs its events meanwhile, the grid hidden
-    // as during a load, so nothing changes the cells being read.
+    // text shaping): the window runs its events meanwhile, the grid marked
+    // busy as during a load, so nothing changes the cells being read.
     QElapsedTimer desdeEventos;
     desdeEventos.start();
-    bool escondeu = false;
+    std::optional<GradeOcupada> ocupada;
     std::vector<int> larguras = largurasConteudo(grid, 60, 400, [&] {
         if (desdeEventos.elapsed() < kPassoEventosMs)
             return;
-        if (!escondeu && grid.visivel()) {
-            grid.setVisivel(false);
-            escondeu = true;
-        }
+        if (!ocupada)
+            ocupada.emplace(grid);
         relogio::processarEventos();
         desdeEventos.restart();
     });
@@ -396,8 +395,6 @@ void CLNegGrid::AutoSizeGrid(Grade& grid)
             w = 100;
     }
     grid.setLarguras(larguras);
-    if (escondeu)
-        grid.setVisivel(true);
 }
 
 QStringList CLNegGrid::itensColunas(const Grade& grid) const
