@@ -50,6 +50,8 @@ void FakeProgresso::fechar()
 {
     aberto = false;
     ++fechamentos;
+    if (aoFechar)
+        aoFechar();
 }
 
 void FakeProgresso::setLegenda(int numero, const QString& texto)

@@ -35,6 +35,8 @@ public:
     // number of steps the current operation has taken.
     std::function<void()> aoIniciar;
     std::function<void(int passo)> aoPassar;
+    // Run when an operation closes its progress.
+    std::function<void()> aoFechar;
 
     void setProgress(const QString& operacao, int valorMax, const QString& legenda1, const QString& legenda2,
                      const QString& legenda3, int bloqueadoCode) override;

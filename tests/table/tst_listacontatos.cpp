@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -148,9 +147,11 @@ private slots:
         const QString b = m_tmp.filePath(QStringLiteral("b.txt"));
         escreverArquivo(a, "Caio\t5531998765432\n");
         escreverArquivo(b, "Duda\t5541998765432\n");
-        // "Cancelar" pressed while the first file's events are let through,
-        // once its load has ended.
-        QTimer::singleShot(0, this, [&f] { f.prog.setCancelou(true); });
+        // "Cancelar" pressed once the first file's load has ended.
+        f.prog.aoFechar = [&f] {
+            if (f.prog.fechamentos == 1)
+                f.prog.setCancelou(true);
+        };
         const DesfechoLista d = l.abrir({a, b});
         QVERIFY(d.cancelado);
         QVERIFY(!d.ok);
