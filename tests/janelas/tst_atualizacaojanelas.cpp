@@ -145,13 +145,15 @@ void TstAtualizacaoJanelas::avisoNaBarra()
         QCOMPARE(f.lbAtualizacao->cursor().shape(), Qt::PointingHandCursor);
         capturar(f.pnOpcoes, QStringLiteral("barra-com-aviso"));
     } else {
-        QTest::qWait(200);
+        // The answer is handled once no request is left to end.
+        QTRY_COMPARE(atualizacao().pedidosEmCurso(), 0);
         QVERIFY(f.pnAtualizacao->isHidden());
     }
     // Once per run: another show asks nothing.
     f.hide();
     f.show();
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
+    QCOMPARE(atualizacao().pedidosEmCurso(), 0);
     QCOMPARE(m_servidor.pedidos().count(QStringLiteral("/quorvin/download/buildatual.txt")), antes + 1);
 }
 
@@ -407,7 +409,7 @@ void TstAtualizacaoJanelas::notas()
     QPointer<TfrmNotasOnline> w = frmNotasOnline();
     QVERIFY(w);
     if (!servidorNoAr || branco) {
-        QTest::qWait(500);
+        QTRY_COMPARE(atualizacao().pedidosEmCurso(), 0);
         QVERIFY(!w->isVisible());
         qputenv("QUORVIN_SERVIDOR", m_servidor.endereco().toString().toUtf8());
         delete w;
@@ -526,7 +528,7 @@ void TstAtualizacaoJanelas::avisoDeMarcadores()
             // A minute later (1.2 s on this clock) it goes by itself.
             QTRY_VERIFY_WITH_TIMEOUT(!f.lbAviso->isVisible(), 5000);
         } else {
-            QTest::qWait(200);
+            QTRY_COMPARE(atualizacao().pedidosEmCurso(), 0);
             QVERIFY(f.lbAviso->isHidden());
         }
     }

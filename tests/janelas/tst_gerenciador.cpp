@@ -809,7 +809,7 @@ private slots:
         if (const QString pasta = qEnvironmentVariable("QUORVIN_CAPTURAS"); !pasta.isEmpty()) {
             w->resize(1048, 600);
             w->showStatus();
-            QTest::qWait(50);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             w->grab().save(QDir(pasta).filePath(QStringLiteral("gerenciador-esvaziadas.png")));
         }
         QVERIFY(w->btnDesfazer->isEnabled());

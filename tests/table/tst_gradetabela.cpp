@@ -112,8 +112,7 @@ void TstGradeTabela::milhaoDeLinhas()
     QVERIFY(!t.modelo()->data(ultima, Qt::DecorationRole).isValid());
     QVERIFY(!t.modelo()->data(ultima, Qt::FontRole).isValid());
     t.scrollToBottom();
-    QTest::qWait(20);
-    QCOMPARE(t.rowAt(t.viewport()->height() - 2) + 1, 1000000);
+    QTRY_COMPARE(t.rowAt(t.viewport()->height() - 2) + 1, 1000000);
     // Bulk appends reach the view once, as inserts.
     for (int i = 0; i < 1000; ++i)
         g.setLinhaUtf8(g.anexarLinha(), campos, 5);
@@ -298,9 +297,8 @@ void TstGradeTabela::regrasComEditorAberto()
         g.excluirLinha(3);
         t.sincronizar();
     }
-    QTest::qWait(20);
-    QVERIFY(!t.editorAberto());
-    QVERIFY(!g.editorMode());
+    QTRY_VERIFY(!t.editorAberto());
+    QTRY_VERIFY(!g.editorMode());
     QCOMPARE(textoLinhas(g), esperado);
     // The next key reaches the rules again: Delete empties the selected cell.
     t.setFocus();
