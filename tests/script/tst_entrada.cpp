@@ -335,7 +335,7 @@ void TstEntrada::aguardarCorDoPixel()
 {
     Janela a(QStringLiteral("Cor"), QPoint(20, 40));
     QVERIFY(a.ativar());
-    QTest::qWait(50);
+    // No wait for the paint: the first command itself waits for the colour.
     instalarEntrada(m_x11);
     const QPoint p = a.cor->mapToGlobal(a.cor->rect().center());
     CLScript s;
